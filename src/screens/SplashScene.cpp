@@ -1,0 +1,7 @@
+#include "screens/SplashScene.h"
+
+namespace quenvale {
+
+bool SplashScene::UntilWhite = false;
+
+}  // namespace quenvale
