@@ -17,13 +17,15 @@ class Scene;
 // thread; an exception escaping one of them abandons that call only (the engine logs it and goes on).
 //
 // Delayed calls and coroutine tasks started through a component belong to it: they end when the component
-// is destroyed, and pause while its object is inactive in the hierarchy (as a disabled behaviour would).
+// is destroyed. Delayed calls still run while its object is inactive in the hierarchy; tasks are stopped
+// when the object becomes inactive, and none can be started while it is inactive.
 class Component {
  public:
   virtual ~Component();
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
+  // The engine of the scene the object is in; throws std::logic_error outside any scene.
   Engine& engine() const;
 
   // Copy of this component for a copy of its object (Instantiate). The copy keeps plain settings and
@@ -56,10 +58,12 @@ class Component {
   bool IsInvoking(TimerHandle handle) const;
 
   // --- coroutine tasks ------------------------------------------------------------------------------
-  // Runs task up to its first wait now, then resumes it frame by frame.
+  // Runs task up to its first wait now, then resumes it frame by frame. On an object inactive in the
+  // hierarchy the task is dropped (with a warning) and the handle is empty.
   TaskHandle StartCoroutine(Task task);
   void StopCoroutine(TaskHandle handle);
   void StopAllCoroutines();
+  bool IsRunning(TaskHandle handle) const;
 
  protected:
   Component() = default;
@@ -70,9 +74,13 @@ class Component {
  private:
   friend class GameObject;
   friend class Engine;
+  // The engine of the owner's scene, or nullptr outside any scene.
+  Engine* FindEngine() const;
+
   GameObject* owner_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
+  bool enabled_ = false;  // OnEnable was called without a matching OnDisable
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // tells timers and tasks the owner is gone
 };
 

@@ -74,18 +74,24 @@ class GameObject {
   GameObject* FindDeep(std::string_view name);
 
   GameObject& CreateChild(std::string name);
-  // Moves this object under newParent, at the end of its children.
+  // Moves this object under newParent, at the end of its children. Throws std::invalid_argument when
+  // newParent is this object or one of its descendants.
   void SetParent(GameObject& newParent);
   int siblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling();
   void SetAsLastSibling();
-  // Destroyed at the end of the current frame (at once when no frame is running).
+  // Destroyed at the end of the current frame (at once when no frame or callback is running): its
+  // components get OnDisable, then are deleted with the object and its descendants. Until then it still
+  // counts as active but receives no more Start or Update.
   void Destroy();
+  bool destroyRequested() const { return pendingDestroy_; }
 
   // Deep copy of original (children and components) as the last child of parent; the copy is active if
   // the original is. Its components wake as new ones do.
   static GameObject& Instantiate(const GameObject& original, GameObject& parent);
+  // The same, as the last root of scene.
+  static GameObject& Instantiate(const GameObject& original, Scene& scene);
 
   // --- components -------------------------------------------------------------------------------------
   template <class T, class... Args>
@@ -98,17 +104,21 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        return t;
     }
     return nullptr;
   }
   // This object first, then its descendants depth-first; inactive ones too when includeInactive.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy())
+      return nullptr;
+    if (auto* t = GetComponent<T>())
+      return t;
     for (const auto& child : children_) {
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive))
+        return t;
     }
     return nullptr;
   }
@@ -118,8 +128,13 @@ class GameObject {
   RectTransform rect;
   Transform transform;
 
-  // The layout box in canvas units, resolved through the parents' boxes (the root's parent is the canvas).
+  // The layout box in canvas units, resolved through the parents' boxes (the root's parent is the canvas,
+  // (0,0)-kCanvasReferenceSize). With S the product of the ancestors' scales:
+  //   position = parentBox.min + anchor * parentBox.size + anchoredPosition * S
+  //   box      = position - pivot * size * S * scale  ..  position + (1 - pivot) * size * S * scale
+  // so scaling an object scales everything below it around its pivot.
   CanvasRect CanvasBox() const;
+  // Translation * rotation * scale, composed with the parents'.
   glm::mat4 LocalToWorld() const;
   glm::vec3 WorldPosition() const;
   glm::quat WorldRotation() const;
@@ -129,7 +144,18 @@ class GameObject {
   friend class Scene;
   friend class Engine;
   void Attach(std::unique_ptr<Component> component);
-  void PropagateActivity(bool wasActive);
+  // Brings every component of this subtree in line with its object's activity: Awake (once) and OnEnable
+  // when it became active, OnDisable (and its tasks stopped) when it became inactive. Callbacks may change
+  // the hierarchy; each component is checked against the state at the moment it is visited.
+  void Reconcile(Engine* engine);
+  void ReconcileComponent(Component& component, Engine* engine);
+  Engine* FindEngine() const;
+  // This object or an ancestor was asked to be destroyed.
+  bool InDestroyedBranch() const;
+  // The list that owns this object (its parent's children or its scene's roots), or nullptr.
+  std::vector<std::unique_ptr<GameObject>>* Siblings() const;
+  std::unique_ptr<GameObject> TakeFromOwner();
+  static std::unique_ptr<GameObject> CloneTree(const GameObject& original);
 
   std::string name_;
   bool activeSelf_ = true;
@@ -138,6 +164,7 @@ class GameObject {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool pendingDestroy_ = false;
+  bool destroying_ = false;  // being torn down at the safe point: inactive from then on
 };
 
 }  // namespace quenvale
