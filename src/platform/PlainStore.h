@@ -1,0 +1,126 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quenvale {
+
+class Log;
+
+// The store could not be opened (missing folder, unreadable file, not a database).
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The persistent preference store: one key holds one value, an int, a float or a string, kept in one
+// SQLite database file. Reading a key that is absent or holds a value of another type gives the default.
+//
+// Every write outside a Batch is committed at once. The database runs in WAL mode with synchronous=NORMAL:
+// a committed write survives the process being killed at any moment (kill -9); only a crash of the whole
+// system may lose the last commits, which the periodic server upload makes good.
+//
+// Failures after opening (disk full, I/O error) never throw: a failed write or read is written to the log
+// and the read gives its default, so a broken disk costs the current save but never crashes the game.
+// Main thread only; not safe for concurrent use.
+class PlainStore {
+ public:
+  // Opens or creates the database file; its folder must exist. Throws StoreError when that fails.
+  explicit PlainStore(std::filesystem::path dbFile);
+  ~PlainStore();
+  PlainStore(const PlainStore&) = delete;
+  PlainStore& operator=(const PlainStore&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  int GetInt(std::string_view key, int def = 0) const;
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  // Removes every key, including those a SecureStore keeps here (its installation salt among them): a
+  // SecureStore over this store must be made anew afterwards.
+  void DeleteAll();
+
+  // Groups writes into one transaction: all of them reach the disk, or none. The batch commits when it
+  // goes out of scope normally (or at Commit) and rolls back when an exception leaves its scope (or at
+  // Rollback). Batches nest: an inner batch that rolls back undoes only its own writes. When any write of
+  // a batch fails, the whole outermost batch is rolled back and logged, and its later writes are skipped.
+  // A batch must not outlive its store.
+  class Batch {
+   public:
+    explicit Batch(PlainStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Ends the batch now; false when nothing was committed.
+    bool Commit();
+    void Rollback();
+
+   private:
+    PlainStore& store_;
+    int uncaughtAtStart_;
+    bool open_ = true;
+  };
+
+  // Runs writes inside one Batch; an exception from writes rolls it back and propagates.
+  void Transaction(const std::function<void()>& writes);
+
+  // Where failures are reported; without a log they go to stderr. Messages never hold values.
+  void SetLog(Log* log) { log_ = log; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Db = std::unique_ptr<sqlite3, DbCloser>;
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+  enum class ValueType { Int = 0, Float = 1, String = 2 };
+
+  Statement Prepare(const char* sql) const;
+  // Looks the key up and, when it holds a value of the wanted type, hands the row to read.
+  bool ReadValue(std::string_view key, ValueType type, const std::function<void(sqlite3_stmt*)>& read) const;
+  // Binds the key, lets bindValue bind the value, and runs the upsert.
+  void WriteValue(std::string_view key, ValueType type, const std::function<int(sqlite3_stmt*)>& bindValue);
+  // Runs a statement that returns no rows; false (and logged) on failure.
+  bool Run(sqlite3_stmt* statement, std::string_view what);
+  // Outside a batch, reports the failure. Inside one, also dooms the outermost batch.
+  void WriteFailed(std::string_view what);
+  void Report(std::string_view what) const;
+
+  void BeginBatch();
+  bool EndBatch(bool commit);
+
+  std::filesystem::path path_;
+  Log* log_ = nullptr;
+  Db db_;
+  // Prepared once; declared after db_ so that they are finalised before it closes.
+  Statement select_;
+  Statement upsert_;
+  Statement delete_;
+  Statement deleteAll_;
+  Statement begin_;
+  Statement commit_;
+  Statement rollback_;
+  Statement savepoint_;
+  Statement release_;
+  Statement rollbackTo_;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+};
+
+}  // namespace quenvale
