@@ -90,6 +90,7 @@ class Engine {
   SceneManager& sceneManager() { return scenes_; }
   const SceneManager& sceneManager() const { return scenes_; }
   Log& log() { return log_; }
+  const Log& log() const { return log_; }
   TimerQueue& timers() { return timers_; }
   TaskScheduler& tasks() { return tasks_; }
 
