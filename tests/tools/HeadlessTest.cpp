@@ -1,0 +1,244 @@
+#include "headless/ScenarioRunner.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Config.h"
+#include "platform/Engine.h"
+#include "platform/PlainStore.h"
+#include "platform/SecureStore.h"
+
+namespace quenvale::headless {
+namespace {
+
+using ::testing::HasSubstr;
+
+// One in-process run of the demo scene.
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::json> dumps;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  HeadlessTest() { options.silentLog = true; }
+
+  Outcome RunScript(const std::string& script) {
+    std::istringstream in(script);
+    Outcome run;
+    if (!runner)
+      runner = std::make_unique<ScenarioRunner>(options, out_, err_);
+    run.code = runner->Run(in);
+    run.out = out_.str();
+    run.err = err_.str();
+    out_.str("");
+    err_.str("");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+      run.dumps.push_back(nlohmann::json::parse(line));
+    return run;
+  }
+
+  Options options;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  std::unique_ptr<ScenarioRunner> runner;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::filesystem::path kSample =
+    std::filesystem::path(config::kSourceDir) / "tools/headless/sample.scenario";
+
+TEST_F(HeadlessTest, SampleScenarioTapsTheDemoButtonAndDumps) {
+  const Outcome run = RunScript(ReadFile(kSample));
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_FALSE(run.dumps.empty());
+  const nlohmann::json& last = run.dumps.back();
+  EXPECT_EQ(last["texts"]["Counter"], "3");
+  EXPECT_EQ(last["active"]["TAP"], true);
+  EXPECT_GT(last["frame"].get<int>(), 0);
+}
+
+TEST_F(HeadlessTest, DumpReportsActivityOfNamedObjects) {
+  const Outcome run = RunScript("frames 2\ndump Counter Missing\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_EQ(run.dumps[0]["frame"], 2);
+  EXPECT_EQ(run.dumps[0]["active"]["Counter"], true);
+  EXPECT_TRUE(run.dumps[0]["active"]["Missing"].is_null());
+  EXPECT_EQ(run.dumps[0]["texts"]["Counter"], "0");
+}
+
+struct BadLine {
+  const char* line;
+  const char* expected;  // part of the error message
+};
+
+class BadScenarioTest : public HeadlessTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(BadScenarioTest, StopsWithTheLineNumberAndExitCodeTwo) {
+  const Outcome run = RunScript(std::string("# a comment\nframes 1\n") + GetParam().line + "\ndump\n");
+
+  EXPECT_EQ(run.code, ScenarioRunner::kBadScenario);
+  EXPECT_THAT(run.err, HasSubstr("line 3: "));
+  EXPECT_THAT(run.err, HasSubstr(GetParam().expected));
+  EXPECT_TRUE(run.dumps.empty());  // nothing after the bad line ran
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadScenarioTest,
+                         ::testing::Values(BadLine{"jump 3", "unknown command 'jump'"},
+                                           BadLine{"wait", "wait: expected SECONDS"},
+                                           BadLine{"wait -1", "wait: expected SECONDS"},
+                                           BadLine{"wait soon", "wait: expected SECONDS"},
+                                           BadLine{"frames 1.5", "frames: expected a count"},
+                                           BadLine{"down 10", "down: expected X Y"},
+                                           BadLine{"move 1 2 thumb", "move: expected X Y [FINGER]"},
+                                           BadLine{"tap 1 2 3", "tap: expected X Y"},
+                                           BadLine{"set secure Key float 1", "set: expected secure|plain"},
+                                           BadLine{"set cloud Key int 1", "set: expected secure|plain"},
+                                           BadLine{"set plain Key int one", "set: expected an integer"},
+                                           BadLine{"key space", "key: unknown key 'space'"},
+                                           BadLine{"resume later", "resume: expected"},
+                                           BadLine{"quit now", "quit: takes no arguments"}));
+
+TEST_F(HeadlessTest, PressingAMissingButtonFails) {
+  const Outcome run = RunScript("press NOPE\n");
+
+  EXPECT_EQ(run.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(run.err, HasSubstr("line 1: no button named 'NOPE'"));
+}
+
+TEST_F(HeadlessTest, SetWritesTheStores) {
+  ASSERT_EQ(RunScript("set secure Coins int 42\nset plain PlayerName string Paper  Hero\n").code,
+            ScenarioRunner::kOk);
+
+  Engine& engine = runner->engine();
+  EXPECT_EQ(engine.GetService<SecureStore>()->GetInt("Coins", 0), 42);
+  EXPECT_EQ(engine.GetService<PlainStore>()->GetString("PlayerName"), "Paper  Hero");
+}
+
+TEST_F(HeadlessTest, WaitRunsWholeFramesOfDt) {
+  const struct {
+    float dt;
+    const char* wait;
+    std::uint64_t frames;
+  } cases[] = {
+      {1.0f / 60.0f, "wait 1", 60}, {0.02f, "wait 0.05", 3}, {0.1f, "wait 0", 0}, {0.5f, "wait 0.1", 1}};
+  for (const auto& c : cases) {
+    options.dt = c.dt;
+    runner.reset();
+    ASSERT_EQ(RunScript(std::string(c.wait) + "\n").code, ScenarioRunner::kOk);
+    EXPECT_EQ(runner->engine().time().frameCount, c.frames) << c.wait << " at dt " << c.dt;
+  }
+}
+
+TEST_F(HeadlessTest, PausedGameRunsNoFramesWhileTheWallClockMoves) {
+  ASSERT_EQ(RunScript("frames 3\n").code, ScenarioRunner::kOk);
+  const double wallBefore = runner->engine().time().wallClock;
+
+  ASSERT_EQ(RunScript("pause\nwait 10\nframes 60\nresume 100\n").code, ScenarioRunner::kOk);
+
+  EXPECT_EQ(runner->engine().time().frameCount, 3u);
+  EXPECT_FALSE(runner->engine().paused());
+  EXPECT_NEAR(runner->engine().time().wallClock, wallBefore + 10 + 1 + 100, 1e-3);
+}
+
+TEST_F(HeadlessTest, RunEndsWhenTheGameAsksToQuit) {
+  ASSERT_EQ(RunScript("frames 1\n").code, ScenarioRunner::kOk);
+  runner->engine().RequestQuit();
+
+  const Outcome run = RunScript("frames 5\ndump\n");
+
+  EXPECT_EQ(run.code, ScenarioRunner::kOk);
+  EXPECT_TRUE(run.dumps.empty());
+  EXPECT_EQ(runner->engine().time().frameCount, 1u);
+}
+
+TEST_F(HeadlessTest, UnknownSceneIsABadArgument) {
+  options.scene = "nowhere";
+  const Outcome run = RunScript("dump\n");
+  EXPECT_EQ(run.code, ScenarioRunner::kBadScenario);
+  EXPECT_THAT(run.err, HasSubstr("unknown scene 'nowhere'"));
+}
+
+TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
+  std::string error;
+  const auto line = ParseCommandLine({"--data", "/tmp/q", "--seed", "7", "--dt", "0.05", "--screen",
+                                      "720x1280", "--scene", "demo", "--scenario", "-"},
+                                     error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->options.dataDir, "/tmp/q");
+  EXPECT_EQ(line->options.seed, 7u);
+  EXPECT_FLOAT_EQ(line->options.dt, 0.05f);
+  EXPECT_EQ(line->options.screen, glm::vec2(720.0f, 1280.0f));
+  EXPECT_EQ(line->options.scene, "demo");
+  EXPECT_EQ(line->scenario, "-");
+
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--dt", "0"},
+                                              {"--dt", "fast"},
+                                              {"--screen", "720"},
+                                              {"--screen", "0x5"},
+                                              {"--seed", "-1"},
+                                              {"--bogus", "1"},
+                                              {"--scene"}}) {
+    EXPECT_FALSE(ParseCommandLine(bad, error)) << bad[0];
+  }
+}
+
+// The built driver, fed a scenario on standard input.
+struct Spawned {
+  int code;
+  std::string out;
+};
+
+Spawned SpawnDriver(const std::string& script) {
+  const std::filesystem::path input =
+      std::filesystem::temp_directory_path() / "quenvale-headless-test.scenario";
+  std::ofstream(input) << script;
+  const std::string command = std::string("'") + QUENVALE_BINARY_DIR +
+                              "/tools/quenvale-headless' --scenario - < '" + input.string() + "' 2>/dev/null";
+  Spawned result{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return result;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    result.out.append(buffer, n);
+  const int status = pclose(pipe);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::filesystem::remove(input);
+  return result;
+}
+
+TEST(HeadlessBinaryTest, RunsAScenarioFromStandardInput) {
+  const Spawned ok = SpawnDriver(ReadFile(kSample));
+  ASSERT_EQ(ok.code, 0);
+  std::istringstream lines(ok.out);
+  std::string last;
+  for (std::string line; std::getline(lines, line);)
+    last = line;
+  EXPECT_EQ(nlohmann::json::parse(last)["texts"]["Counter"], "3");
+
+  EXPECT_EQ(SpawnDriver("frames 1\nfly away\n").code, 2);
+}
+
+}  // namespace
+}  // namespace quenvale::headless
