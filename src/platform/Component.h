@@ -46,7 +46,8 @@ class Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
 
   // --- delayed calls --------------------------------------------------------------------------------
-  // Calls fn after delay seconds of frame time (at the first frame at or after it).
+  // Calls fn after delay seconds of frame time: in the first later frame at or after it (never in the
+  // current frame, even for a delay of 0). Runs while the object is inactive; not once it is destroyed.
   TimerHandle Invoke(std::function<void()> fn, float delaySeconds);
   template <class T>
   TimerHandle Invoke(void (T::*method)(), float delaySeconds) {

@@ -6,7 +6,6 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
-#include "platform/Random.h"
 
 namespace quenvale {
 
@@ -54,11 +53,7 @@ void CollectMarked(GameObject& object, std::vector<GameObject*>& out, const Mark
 }  // namespace
 
 Engine::Engine(std::uint64_t seed)
-    : random_(std::make_unique<Random>(seed)),
-      timers_(*this),
-      tasks_(*this),
-      platformName_(DefaultPlatformName()),
-      scenes_(*this) {
+    : random_(seed), timers_(*this), tasks_(*this), platformName_(DefaultPlatformName()), scenes_(*this) {
   time_.wallClock = UnixNow();
 }
 
@@ -191,26 +186,25 @@ void Engine::Pause() {
   if (paused_)
     return;
   paused_ = true;
-  std::vector<Component*> components;
-  CollectComponents(components);
-  for (Component* component : components) {
-    if (!component->enabled_)
-      continue;
-    RunContained([&] { component->OnApplicationPause(true); },
-                 [&] { return "OnApplicationPause of " + Describe(*component); });
-  }
+  SendApplicationPause(true);
 }
 
 void Engine::Resume() {
   if (!paused_)
     return;
   paused_ = false;
+  SendApplicationPause(false);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  // Busy for the whole walk, so that nothing in the snapshot is destroyed before its turn.
+  BusyScope busy(*this);
   std::vector<Component*> components;
   CollectComponents(components);
   for (Component* component : components) {
-    if (!component->enabled_)
+    if (!component->enabled_ || component->owner_->InDestroyedBranch())
       continue;
-    RunContained([&] { component->OnApplicationPause(false); },
+    RunContained([&] { component->OnApplicationPause(paused); },
                  [&] { return "OnApplicationPause of " + Describe(*component); });
   }
 }

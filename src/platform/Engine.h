@@ -13,6 +13,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Task.h"
 #include "platform/Time.h"
@@ -22,7 +23,6 @@ namespace quenvale {
 
 class Component;
 class GameObject;
-class Random;
 
 // The headless engine: clock, input, random numbers, scenes, delayed calls, tasks and the log, driven one
 // frame at a time by a front end (the SDL app, the headless driver or a test). Single-threaded.
@@ -86,7 +86,7 @@ class Engine {
   // --- parts ------------------------------------------------------------------------------------------
   Input& input() { return input_; }
   const Input& input() const { return input_; }
-  Random& random() { return *random_; }
+  Random& random() { return random_; }
   SceneManager& sceneManager() { return scenes_; }
   const SceneManager& sceneManager() const { return scenes_; }
   Log& log() { return log_; }
@@ -163,6 +163,7 @@ class Engine {
   void StartComponents();
   void UpdateComponents();
   void ApplyStructuralChanges();
+  void SendApplicationPause(bool paused);
 
   // Calls one lifecycle hook of a component, contained.
   void Call(Component& component, void (Component::*hook)(), const char* hookName);
@@ -174,7 +175,7 @@ class Engine {
   Log log_;
   Time time_;
   Input input_;
-  std::unique_ptr<Random> random_;
+  Random random_;
   TimerQueue timers_;
   TaskScheduler tasks_;
 

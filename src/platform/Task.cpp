@@ -100,6 +100,8 @@ TaskHandle TaskScheduler::Start(Task task, std::string origin) {
 TaskHandle TaskScheduler::Launch(std::unique_ptr<TaskState> state) {
   if (!state->root.valid() || state->root.done())
     return {};
+  // Busy until the outcome is read: a safe point reached on the way out could collect a finished task.
+  Engine::BusyScope busy(engine_);
   state->scheduler = this;
   state->id = nextId_++;
   state->root.handle_.promise().state = state.get();

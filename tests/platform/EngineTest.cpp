@@ -222,6 +222,19 @@ TEST_F(EngineTest, PauseAndResumeReachActiveComponentsOnce) {
   EXPECT_FALSE(engine.paused());
 }
 
+TEST_F(EngineTest, ObjectDestroyedDuringPauseGetsNoPauseCall) {
+  Probe& first = AddProbe(scene.CreateRoot("First"), "First");
+  GameObject& later = scene.CreateRoot("Later");
+  AddProbe(later, "Later");
+  first.onPause = [&](Probe&, bool) { later.Destroy(); };
+  journal.clear();
+
+  engine.Pause();
+
+  EXPECT_THAT(journal, ElementsAre("Pause:First", "OnDisable:Later"));
+  EXPECT_EQ(scene.FindRoot("Later"), nullptr);
+}
+
 TEST_F(EngineTest, ServicesAreFoundByTypeUntilRemoved) {
   struct Haptics {
     int played = 0;

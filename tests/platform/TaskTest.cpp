@@ -228,5 +228,19 @@ TEST_F(TaskTest, TaskWithoutWaitsFinishesInsideStartCoroutine) {
   EXPECT_FALSE(owner.IsRunning(handle));
 }
 
+Task DestroyAndReturn(GameObject* victim) {
+  victim->Destroy();
+  co_return;
+}
+
+TEST_F(TaskTest, TaskThatDestroysSomethingAndEndsInItsFirstStepIsSafe) {
+  GameObject& victim = scene.CreateRoot("Victim");
+
+  TaskHandle handle = owner.StartCoroutine(DestroyAndReturn(&victim));
+
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(scene.FindRoot("Victim"), nullptr);
+}
+
 }  // namespace
 }  // namespace quenvale
