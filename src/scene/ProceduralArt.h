@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenvale {
+
+// An RGBA picture: rows from the top, each pixel packed as 0xRRGGBBAA (straight, not premultiplied alpha).
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgba;
+
+  Pixels() = default;
+  Pixels(int w, int h, std::uint32_t fill = 0)
+      : width(w), height(h), rgba(static_cast<std::size_t>(w) * h, fill) {}
+  std::uint32_t At(int x, int y) const { return rgba[static_cast<std::size_t>(y) * width + x]; }
+  std::uint32_t& At(int x, int y) { return rgba[static_cast<std::size_t>(y) * width + x]; }
+};
+
+enum class PaperPattern { Quilt, Plain, Dots, Stripes, Hearts, Stars, Gold };
+
+// How a roll's paper looks.
+struct PaperStyle {
+  PaperPattern pattern = PaperPattern::Quilt;
+  std::uint32_t paper = 0xFAF8F4FF;  // the paper's own colour, 0xRRGGBBAA
+  std::uint32_t ink = 0xE8E4DCFF;    // the colour of the printed pattern
+};
+
+// The pictures the game draws in code rather than loading: the roll's paper and cardboard, particles,
+// shapes for the UI and the window icon. Shapes and particles are white (with soft alpha edges) so that
+// an image's tint colours them.
+//
+// Each picture has a name (the part after "art:" in a sprite name). Roll papers take options after the
+// name, separated by ':' and each optional from the right: "roll_paper:PATTERN:#PAPER:#INK", e.g.
+// "roll_paper:dots:#FFF4F8:#E0407A"; an empty option keeps its default ("roll_paper::#FFE0F0"). Patterns:
+// quilt (the default), plain, dots, stripes, hearts, stars, gold.
+class ProceduralArt {
+ public:
+  ProceduralArt() = delete;
+
+  // The names Generate knows.
+  static constexpr const char* kRollPaper = "roll_paper";  // the roll's outside, wrapped once around
+  static constexpr const char* kRollEnd = "roll_end";  // the flat end of the roll: layers and the core's rim
+  static constexpr const char* kCardboard = "cardboard";  // the inside of the core
+  static constexpr const char* kRollIcon = "roll_icon";   // a standing roll seen from the front, for sprites
+  static constexpr const char* kSoftDot = "soft_dot";     // round particle with a soft edge
+  static constexpr const char* kPaperFleck = "paper_fleck";
+  static constexpr const char* kFeather = "feather";
+  static constexpr const char* kCircle = "circle";
+  static constexpr const char* kRing = "ring";
+  static constexpr const char* kRoundedRect = "rounded_rect";  // front ends may draw it with exact corners
+  static constexpr const char* kGlow = "glow";                 // wide soft radial light
+  static constexpr const char* kShadow = "shadow";             // soft dark ellipse
+  static constexpr const char* kGradient = "gradient";         // white at the top to light grey at the bottom
+
+  // Every name above.
+  static const std::vector<std::string_view>& Names();
+
+  // The picture of that name (with options for roll papers), or nullopt for an unknown name or option.
+  static std::optional<Pixels> Generate(std::string_view name);
+
+  // --- the pictures themselves ------------------------------------------------------------------------
+  // width must be a multiple of 64 so the pattern closes where the picture wraps around the roll.
+  static Pixels RollPaper(int width, int height, const PaperStyle& style = {});
+  // innerRatio: the hole's radius over the roll's.
+  static Pixels RollEnd(int size, float innerRatio);
+  static Pixels Cardboard(int width, int height);
+  static Pixels RollIcon(int size);
+  static Pixels SoftDot(int size);
+  static Pixels PaperFleck(int size);
+  static Pixels Feather(int width, int height);
+  static Pixels Circle(int size);
+  static Pixels Ring(int size, float thickness);
+  static Pixels RoundedRect(int width, int height, int radius);
+  static Pixels Glow(int size);
+  static Pixels Shadow(int width, int height);
+  static Pixels Gradient(int width, int height);
+
+  // The average colour of the opaque pixels as 0xRRGGBBFF (white for a picture without any).
+  static std::uint32_t AverageColor(const Pixels& pixels);
+};
+
+}  // namespace quenvale
