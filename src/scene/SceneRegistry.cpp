@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/UiEvents.h"
 #include "scene/DumpRegistry.h"
 
 namespace quenvale {
@@ -47,6 +48,7 @@ class DemoCounter : public ComponentBase<DemoCounter> {
 };
 
 void BuildDemoScene(Scene& scene, Engine&) {
+  scene.CreateRoot("EventSystem").AddComponent<UiEvents>();
   GameObject& canvas = scene.CreateRoot("Canvas");
   canvas.rect.size = kCanvasReferenceSize;
 
