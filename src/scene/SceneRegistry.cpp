@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/UiEvents.h"
 #include "scene/DumpRegistry.h"
+#include "scene/GameScene.h"
 
 namespace quenvale {
 
@@ -91,6 +92,7 @@ void InstallDemo(Engine& engine) {
 
 const std::vector<SceneDefinition>& BuiltInScenes() {
   static const std::vector<SceneDefinition> scenes = {
+      {"game", InstallGameScene},
       {"demo", InstallDemo},
   };
   return scenes;
@@ -104,7 +106,7 @@ const SceneDefinition* FindScene(std::string_view name) {
 }
 
 std::string_view DefaultSceneName() {
-  return "demo";
+  return "game";
 }
 
 }  // namespace quenvale

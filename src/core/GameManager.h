@@ -1,0 +1,311 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/BigRational.h"
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/Services.h"
+#include "platform/Sprite.h"
+
+namespace quenvale {
+
+class Animator;
+class Camera;
+class GameObject;
+class Image;
+class InputField;
+class Material;
+class ParticleEmitter;
+class PlainStore;
+class ScrollView;
+class SecureStore;
+
+class Text;
+class Device;
+
+// The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
+// saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
+// state, routing, settings, consent), all on this one class so the scene can wire every button to it.
+class GameManager : public ComponentBase<GameManager> {
+ public:
+  GameManager();
+  ~GameManager() override;
+  GameManager(const GameManager&);
+
+  // --- class-wide ---------------------------------------------------------------------------------------
+  static GameManager* Instance;
+  static bool SOUNDS_ENABLED;
+  static bool HAPTIC_ENABLED;
+  static float SCREEN_WIDTH;
+  static float SCREEN_HEIGHT;
+  static std::string SERVER_IP;
+  static int Retry_Count;
+  static BigRational Per_Level_Costs_Multiplicator;
+  static BigRational Double_Tap_Power_Increase;
+
+  static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
+  static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
+  static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
+  static constexpr float SERVER_POST_INTERVALL = 5.0f;
+  static constexpr float PLAY_TIME_FRAME_CAP = 0.16f;
+  static constexpr const char* UPLOAD_SAVE = "uploadsave";
+  static constexpr const char* GET_LEADERBOARD = "getleaderboard";
+  static constexpr const char* GET_BALANCE = "getbalance";
+
+  // The one vibration call: nothing when vibration is off or the device has no haptics.
+  static void DoHaptic(HapticType type);
+
+  // --- engine callbacks ----------------------------------------------------------------------------------
+  void Awake() override;   // the scene-load step
+  void Start() override;   // the first-frame step
+  void Update() override;  // the frame loop
+  void OnApplicationPause(bool paused) override;
+
+  // --- start-up, frame loop, saved state -------------------------------------------------------------------
+  void Init();
+  void AddIngameTime();
+  void UpdateBlurEffect();
+  void SaveGameState();
+
+  // --- tapping ---------------------------------------------------------------------------------------------
+  void HandleInput();
+  void OnPointerDown();
+  void OnPointerUp();
+  void OnToiletPaperCollected(bool updateText);
+  void UpdateBubbleEffect();
+
+  // --- buttons and screens
+  // -----------------------------------------------------------------------------------
+  void OnButtonPressed(const std::string& name);
+  void OnSettingsButtonPressed(const std::string& name);
+  void OnUpdateNowButtonPressed();
+  void OnPlayerNameChanged();
+  void InitAds(bool accepted);
+  void InitAnalytics(bool accepted);
+
+  // --- economy and server (filled by their subsystems)
+  // ---------------------------------------------------------
+  void OnGetBalanceUpdate(const std::string& response);
+  void InitShop();
+  void UpdateBoosters();
+  void UpdateHandBoosterAnimation();
+
+  // True while one of the screens that block taps and tint the blur is open.
+  bool IsBlurScreenOpen() const;
+  bool IsTapBlockingScreenOpen() const;
+
+  // ===========================================================================================================
+  // State. Field names follow the game's design documents so the code can be read against them.
+
+  // Life cycle
+  bool initialized = false;
+  bool firstGameStart = false;
+  std::string TheRuntimePlatform;
+  bool applicationPaused = false;
+  bool pausedThroughAdVideo = false;
+  bool pausedThroughGDPR = false;
+  bool CheckOfflineEarnings = true;
+  bool firstBalanceResponse = true;
+  bool buttonPressed = false;
+  int gdprStep = 0;
+  double timeSinceAppFocus = 0.0;
+
+  // Amounts
+  BigRational totalToiletPaperCount;
+  BigRational overallToiletPaperCount;
+  BigRational paperPerPlayerClick{1};
+  BigRational boosterPaperRollsToAdd;
+  BigRational additionalBoostersPerSecond;
+  BigRational handClickerCount;
+  BigRational currentHandClickerIncrease{1};
+  BigRational adMultiplicator{1};
+  BigRational playerPaperPerSecond;
+  BigRational currentPaperPerSecond;
+  BigRational lastFramePaperPerSecond;
+  BigRational timeSinceLastGameStateResponse;
+  BigRational offlineEarnings;
+
+  // Timers and counters
+  float gameStateUpdateTimer = 0.0f;
+  float paperPerSecondIntervallTimer = 0.0f;
+  float shopUpdateIntervallTimer = 0.0f;
+  float boosterAdIntervallTimer = 1.0f;
+  float adTimer = 0.0f;
+  int BOOSTER_TIMER_SECONDS = 300;
+  float nextDropTimer = 0.0f;
+  float lastHapticTimer = 0.0f;
+  float lastTimeCalled = 1.0f;
+  float blurLerpTimer = 1.0f;
+  double overallPlayTime = 0.0;
+  double overallPlaytime2 = 0.0;
+  bool gotFirstServerResponse = false;
+  float liveRankSameTimer = 30.0f;
+  int lastPlayerRank = -1;
+  bool firstLiveRankUse = false;
+  bool firstLiveRankSame = false;
+  float goldenPaperChance = 0.0f;
+
+  // Input and roll
+  int pointerDownCount = 0;
+  std::vector<float> userClicksTimes;
+  float clicksPerSecondLockTimer = 0.0f;
+  int clicksPerSecondLockCount = 0;
+  int CLICKS_PER_SECOND_LOCK = 60;
+  std::string increaseTextString = "1";
+  glm::vec3 initialeToiletPaperScale{1.0f};
+  glm::quat lastToiletPaperRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec2 toiletPaperScreenPosition{0.0f};
+  bool bubbleEffectActive = false;
+  int bubbleEffectCounter = 0;
+  int bubbleEffectStepCounter = 0;
+  bool paperPerSecondAbove100000 = false;
+  bool handClickerBubble = false;
+  bool releaseHandClickerBubble = false;
+  bool handClickerPositionCalculated = false;
+  glm::vec3 handClickerPosition{0.0f};
+  float lastHandClickerBubbleTime = 0.0f;
+
+  // Shop and balance
+  std::vector<BigRational> ShopPrices = std::vector<BigRational>(40);
+  std::vector<BigRational> ShopCPSs = std::vector<BigRational>(40);
+  std::vector<BigRational> UpgradePrices = std::vector<BigRational>(11);
+  std::vector<BigRational> neededPapersForBuyItems = std::vector<BigRational>(41);
+  std::vector<bool> alreadyCheckedBuyItems = std::vector<bool>(41);
+  std::vector<BigRational> neededPapersForBuySkins = std::vector<BigRational>(11);
+  std::vector<bool> alreadyCheckedBuySkins = std::vector<bool>(11);
+  BigRational nextNeededPapersForBuySomething;
+  std::vector<int> shopLevels = std::vector<int>(41);
+  int lastItemBuyed = -1;
+  int lastUpgradeBuyed = -1;
+  bool currentShopUpgradesActive = true;
+  std::vector<mpz_class> cost_double_tap{mpz_class(0), mpz_class(2000)};
+  BigRational percentage_not_in_game{1};
+  int time_difference_between_bonus_min_in_seconds = 60;
+  int booster_duration_in_seconds = 300;
+  BigRational toilet_paper_package_bonus_factor{1};
+  std::vector<BigRational> toilet_paper_package_bonus_factor_array;
+  float chance_item_drop = 0.8f;
+  mpz_class package_paper_click_factor{100};
+  bool dropSpecialItem = true;
+
+  // Cheat guards: none runs on this build; their findings travel as false/zero.
+  bool usingAutoClicker = false;
+
+  // --- scene references (set by the scene builder)
+  // -------------------------------------------------------------
+  GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
+  GameObject* ToiletPaperTransform = nullptr;  // squashes and wobbles
+  std::shared_ptr<Material> ToiletPaperMaterial;
+  ParticleEmitter* TPParticleSystem = nullptr;
+  Camera* MainCamera = nullptr;
+  GameObject* HandBoosterPivotTransform = nullptr;
+  Text* TextTotalToiletPaperCounter = nullptr;
+  Text* TextToiletPaperPerSecond = nullptr;
+  Text* BoosterTimerText = nullptr;
+  Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
+  GameObject* TheShop = nullptr;
+  GameObject* Settings = nullptr;
+  GameObject* TheLeaderboard = nullptr;
+  GameObject* OfflineEarning = nullptr;
+  GameObject* RequireUpdatePopup = nullptr;
+  GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup (not used on this build)
+  GameObject* SplashImage = nullptr;
+  std::shared_ptr<Material> BlurMaterial;
+  Color BlurColor = Color::white;
+  GameObject* BlurImage = nullptr;
+  GameObject* TheOutline = nullptr;
+  Color GoldenTPColor = Color::white;
+  std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
+  // Start size of the falling background roll pool; sets how often a tap may release one.
+  int backgroundRollPoolStartSize = 30;
+
+  // Settings screen and consent popup
+  Image* SoundImage = nullptr;
+  Image* HapticImage = nullptr;
+  Image* FlagImage = nullptr;
+  std::array<SpriteRef, 2> SettingsButtonSprites;
+  std::vector<SpriteRef> FlagsSprites;
+  std::vector<std::string> FlagsNamesList;
+  InputField* NameInputField = nullptr;
+  Animator* GDPRAnimator = nullptr;
+  GameObject* GDPRBackground = nullptr;
+  GameObject* GDPRExitButton = nullptr;
+  GameObject* GDPRContentRectTransform = nullptr;
+  ScrollView* GDPRScrollRect = nullptr;
+  std::array<GameObject*, 2> GDPRTexts{nullptr, nullptr};
+  GameObject* OrderOfNumberPopup = nullptr;
+
+  // Services found in the engine at scene load (any may be missing in a test).
+  SecureStore* secureStore = nullptr;
+  PlainStore* plainStore = nullptr;
+
+ private:
+  // Frame-loop steps, in the order Update runs them.
+  void AdvanceTimers(float dt);
+  void PostPeriodicServerRequest();
+  void RunHoldButtonGuard();
+  void ForgetOldClicks();
+  void UpdateBoosterCountdown(float dt);
+  void UpdateDropTimer(float dt);
+  void ComputePaperPerSecond();
+  void UpdatePaperPerSecondText(float dt);
+  void UpdateShopHints(float dt);
+  void UpdateShopMarker();
+  void UpdateRollTiltTarget(float dt);
+  void TurnRoll();
+  void SquashRoll(float dt);
+
+  // Start-up pieces.
+  void FitRollToScreen();
+  void ApplyOneTimeFixes();
+  void CreateOrCheckIdentity();
+  void MigrateOrRestoreLooks();
+  void ShowConsentAtFirstStart();
+  void CheckPartnerEventReset();
+
+  // Server traffic hooks: the client's requests are posted here.
+  void PostBalanceRequest();
+  void PostGameStateUpload();
+  void ResumeUpload();
+
+  // Effects taken from pools; each finds no free object until the pools exist.
+  void ShowTapScoreText();
+  void PopFeatherAtPointer();
+  GameObject* NextBackgroundRoll();
+
+  // Actions of the routed names whose screens belong to other subsystems.
+  void OpenShop();
+  void CloseShop();
+  void SwitchShopTab(bool upgrades);
+  void OpenLeaderboard();
+  void CloseLeaderboard();
+  void StartPartnerEventReset();
+  void HideResetPopup();
+  void HideResetSuccessPopup();
+  void ClaimOfflineEarnings();
+  void ClaimOfflineEarningsWithVideo();
+  void StartBoosterVideo(int booster);
+  void OpenPartnerLink();
+  void OpenUrl(const std::string& url);
+
+  // Screens.
+  void ShowSettingsScreen();
+  void StepFlag(bool left);
+  void ReopenConsent();
+  void AnswerConsent(bool yes);
+  void CloseConsent();
+  void SetOutlineVisible(bool visible);
+
+  static glm::quat RestRotation();
+  IHaptics* haptics_ = nullptr;
+  static IHaptics* activeHaptics_;
+};
+
+}  // namespace quenvale

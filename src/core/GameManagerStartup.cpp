@@ -1,0 +1,285 @@
+// Start-up of the game scene: the scene-load step, the first-frame step and Init, each in its fixed order.
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/MyUtils.h"
+#include "core/StoreKeys.h"
+#include "core/ValueText.h"
+#include "economy/BuiltInBalance.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Material.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/PlainStore.h"
+#include "platform/Random.h"
+#include "platform/SecureStore.h"
+#include "platform/Text.h"
+#include "screens/SplashScene.h"
+#include "server/Country.h"
+
+namespace quenvale {
+
+GameManager* GameManager::Instance = nullptr;
+bool GameManager::SOUNDS_ENABLED = true;
+bool GameManager::HAPTIC_ENABLED = true;
+float GameManager::SCREEN_WIDTH = 0.0f;
+float GameManager::SCREEN_HEIGHT = 0.0f;
+std::string GameManager::SERVER_IP;
+int GameManager::Retry_Count = 1;
+BigRational GameManager::Per_Level_Costs_Multiplicator;
+BigRational GameManager::Double_Tap_Power_Increase;
+IHaptics* GameManager::activeHaptics_ = nullptr;
+
+GameManager::GameManager() {
+  userClicksTimes.reserve(64);
+}
+
+GameManager::GameManager(const GameManager& other) = default;
+
+GameManager::~GameManager() {
+  if (Instance == this)
+    Instance = nullptr;
+  if (activeHaptics_ == haptics_)
+    activeHaptics_ = nullptr;
+}
+
+void GameManager::Awake() {
+  Engine& e = engine();
+  secureStore = e.GetService<SecureStore>();
+  plainStore = e.GetService<PlainStore>();
+  haptics_ = e.GetService<IHaptics>();
+  activeHaptics_ = haptics_;
+
+  // 1. Platform, frame rate, keep awake.
+  TheRuntimePlatform = e.platformName();
+  e.SetTargetFrameRate(60);
+  e.SetKeepAwake(true);
+
+  // 2. The encrypted store before anything reads it.
+  if (secureStore && !secureStore->IsInitialized())
+    secureStore->Init();
+
+  // 3. The splash scene reached its white end: keep the hand-over seamless.
+  if (SplashImage && SplashScene::UntilWhite) {
+    if (auto* image = SplashImage->GetComponent<Image>())
+      image->color = Color::white;
+  }
+
+  // 4. Consent was never completed: start blurred behind the consent dialog.
+  if (secureStore && !secureStore->HasKey(keys::Initialized))
+    ShowConsentAtFirstStart();
+
+  // 5./6. The auto-clicker scan and the emulator check have nothing to look at on this build: a desktop
+  // has no installed-package list to scan, and the game is not offered on emulators there.
+}
+
+void GameManager::ShowConsentAtFirstStart() {
+  SetOutlineVisible(false);
+  if (GDPRAnimator)
+    GDPRAnimator->gameObject().SetActive(true);
+  if (BlurImage)
+    BlurImage->SetActive(true);
+  if (BlurMaterial) {
+    BlurMaterial->SetColor(BlurColor);
+    BlurMaterial->SetFloat("_Size", 15.0f);
+  }
+}
+
+void GameManager::Start() {
+  // 1. Publish the controller and the screen size.
+  Instance = this;
+  const glm::vec2 screen = engine().screenSize();
+  SCREEN_WIDTH = screen.x;
+  SCREEN_HEIGHT = screen.y;
+
+  // 2. Settings.
+  if (secureStore) {
+    SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
+    HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;
+  }
+
+  // 3./4. The roll fits the screen and taps are measured from where it shows.
+  FitRollToScreen();
+
+  // 5.-7. Play times and the one-time fixes.
+  ApplyOneTimeFixes();
+
+  // 8. A device that completed consent starts its SDKs with the stored answers, then the game.
+  if (secureStore && secureStore->HasKey(keys::Initialized)) {
+    InitAds(secureStore->GetInt(keys::GDPR_ADS_ACCEPTED, 0) == 1);
+    InitAnalytics(secureStore->GetInt(keys::GDPR_ANALYTICS_ACCEPTED, 0) == 1);
+    Init();
+  } else {
+    firstGameStart = true;
+  }
+
+  // 9. Back from a partner-event reset.
+  CheckPartnerEventReset();
+}
+
+void GameManager::FitRollToScreen() {
+  const float f = SCREEN_HEIGHT > 0.0f ? (SCREEN_WIDTH / SCREEN_HEIGHT) / 0.5625f : 1.0f;
+  if (ToiletPaperTransform) {
+    glm::vec3& scale = ToiletPaperTransform->transform.localScale;
+    scale *= f;
+    if (scale.x > 1.25f)
+      scale = glm::vec3(1.25f);
+    initialeToiletPaperScale = scale;
+  }
+  if (TPParticleSystem)
+    TPParticleSystem->gameObject().transform.localScale *= f;
+
+  if (ToiletPaperModel && HandBoosterPivotTransform) {
+    const glm::vec3 pivot = HandBoosterPivotTransform->WorldPosition();
+    ToiletPaperModel->SetWorldPosition({pivot.x, pivot.y, -1.5f});
+  }
+  if (ToiletPaperModel && MainCamera) {
+    const glm::vec3 onScreen = MainCamera->WorldToScreenPoint(ToiletPaperModel->WorldPosition());
+    toiletPaperScreenPosition = {onScreen.x, onScreen.y};
+  }
+}
+
+void GameManager::ApplyOneTimeFixes() {
+  if (!secureStore)
+    return;
+  SecureStore& store = *secureStore;
+  if (!store.HasKey(keys::TIME_RESET_5)) {
+    store.Transaction([&store] {
+      store.SetInt(keys::Got_First_Server_Response, 0);
+      store.SetString(keys::Overall_Playtime_2, "0");
+      store.SetInt(keys::TIME_RESET_5, 1);
+    });
+  }
+  gotFirstServerResponse = store.GetInt(keys::Got_First_Server_Response, 0) == 1;
+  overallPlayTime = ParseDoubleText(store.GetString(keys::Overall_Playtime, "0"));
+  overallPlaytime2 = ParseDoubleText(store.GetString(keys::Overall_Playtime_2, "0"));
+
+  if (!store.HasKey(keys::Name_Convert) && plainStore) {
+    plainStore->SetString(keys::PlayerName, store.GetString(keys::PlayerName, "Player"));
+    store.SetInt(keys::Name_Convert, 1);
+  }
+}
+
+void GameManager::CheckPartnerEventReset() {
+  if (!secureStore || secureStore->GetInt(keys::RESET, 0) != 1)
+    return;
+  secureStore->SetInt(keys::RESET, 0);
+  OnButtonPressed("LEADERBOARD");
+  // Switching to the partner ranking and its reset-successful popup arrive with the leaderboard.
+  buttonPressed = false;
+}
+
+void GameManager::Init() {
+  SecureStore* store = secureStore;
+  if (!store)
+    return;
+  Engine& e = engine();
+  const Device* device = e.GetService<Device>();
+  const std::string appVersion = device ? device->AppVersion() : std::string();
+
+  // 1. The server called this version outdated before.
+  if (RequireUpdatePopup && !appVersion.empty() &&
+      store->GetString(keys::Old_APK_Version, "") == appVersion) {
+    RequireUpdatePopup->SetActive(true);
+  }
+
+  // 2. Rewarded-video outcomes reach the controller once videos exist.
+
+  // 3./4. Amounts.
+  totalToiletPaperCount = BigRational::Parse(store->GetString(keys::TotalPaperCount, "0"));
+  if (TextTotalToiletPaperCounter) {
+    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  }
+  overallToiletPaperCount = BigRational::Parse(store->GetString(keys::OverallPaperCount, "0"));
+  goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
+
+  // 5. Tap cap.
+  CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, 60);
+
+  // 6. Flag names come from the flag pictures.
+  FlagsNamesList.clear();
+  for (const SpriteRef& flag : FlagsSprites)
+    FlagsNamesList.push_back(flag ? flag->name : std::string());
+
+  // 7. Live rank first use.
+  if (overallToiletPaperCount < BigRational(1)) {
+    firstLiveRankUse = true;
+  } else {
+    firstLiveRankSame = store->GetInt(keys::First_Live_Rank_Use, 1) == 1;
+    store->SetInt(keys::First_Live_Rank_Use, 0);
+  }
+
+  // 8. Identity.
+  CreateOrCheckIdentity();
+
+  // 9. Data version.
+  MigrateOrRestoreLooks();
+
+  // 10. The stored economy.
+  OnGetBalanceUpdate(store->GetString(keys::Balance, BuiltInBalanceText()));
+
+  // 11./12. Rank and a fresh balance from the server.
+  lastPlayerRank = store->GetInt(keys::Last_Player_Rank, -1);
+  PostBalanceRequest();
+
+  // 13. The particle emission is reached through TPParticleSystem directly.
+
+  // 14. First drop.
+  nextDropTimer = static_cast<float>(e.random().Range(30, 70) + (firstGameStart ? 50 : 0));
+
+  // 15. Shop.
+  InitShop();
+
+  // 16. The hold-a-button guard has no timer to arm on this build.
+
+  // 17.
+  initialized = true;
+}
+
+void GameManager::CreateOrCheckIdentity() {
+  SecureStore& store = *secureStore;
+  if (store.HasKey(keys::Initialized)) {
+    if (Country::IndexOfCode(store.GetString(keys::Country_Code, "")) < 0) {
+      store.SetString(keys::Country_Code, "UNKNOWN");
+    }
+    return;
+  }
+  Engine& e = engine();
+  const Device* device = e.GetService<Device>();
+  const std::string region = Country::GetISOCode(device ? device->RegionCode() : std::string());
+  const std::string playerName = "Player " + std::to_string(e.random().Range(1000, 999999));
+  const std::string playerId = e.random().NewGuid();
+  // The identity and the consent marker belong together: a crash in between must not leave a device that
+  // is "Initialized" without an identifier.
+  store.Transaction([&] {
+    store.SetString(keys::Country_Code, Country::IndexOfCode(region) >= 0 ? region : "UNKNOWN");
+    store.SetString(keys::UniquePlayerID, playerId);
+    if (plainStore)
+      plainStore->SetString(keys::PlayerName, playerName);
+    store.SetInt(keys::Initialized, 1);
+  });
+}
+
+void GameManager::MigrateOrRestoreLooks() {
+  SecureStore& store = *secureStore;
+  if (store.GetInt(keys::Last_Running_Version, 1) < keys::kCurrentDataVersion) {
+    store.Transaction([&store] {
+      store.SetString(keys::Balance, BuiltInBalanceText());
+      store.SetInt(keys::Last_Running_Version, keys::kCurrentDataVersion);
+      for (int skin = 0; skin < 3; ++skin)
+        store.SetInt(keys::SkinUnlocked(skin), 1);
+      store.SetInt(keys::Active_Background_Index, 0);
+      store.SetInt(keys::Active_ToiletPaper_Index, 0);
+      store.SetInt(keys::Active_BackgroundObjects_Index, 0);
+    });
+    return;
+  }
+  // Restoring the chosen background, falling objects and roll texture arrives with the shop's skins.
+}
+
+}  // namespace quenvale

@@ -1,0 +1,168 @@
+// Taps on the roll: input, the per-second cap, the paper a tap makes, the wobble and the vibration rule.
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "core/MyUtils.h"
+#include "core/StoreKeys.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/SecureStore.h"
+#include "platform/Text.h"
+
+namespace quenvale {
+
+void GameManager::DoHaptic(HapticType type) {
+  if (!HAPTIC_ENABLED || !activeHaptics_ || !activeHaptics_->IsSupported())
+    return;
+  activeHaptics_->Play(type);
+}
+
+void GameManager::HandleInput() {
+  const Input& input = engine().input();
+  // The back key saves and quits; nothing else happens in that frame's input step.
+  if (input.GetBackKeyDown()) {
+    SaveGameState();
+    engine().RequestQuit();
+    return;
+  }
+  const int touches = input.touchCount();
+  if (touches == 0) {
+    // Presses that never ended (cancelled touches) unwind one per frame.
+    if (pointerDownCount > 0)
+      OnPointerUp();
+    return;
+  }
+  for (int i = 0; i < touches; ++i) {
+    const Touch& touch = input.GetTouch(i);
+    if (touch.phase == TouchPhase::Ended) {
+      OnPointerUp();
+    } else if (touch.phase == TouchPhase::Began) {
+      const float distance = glm::distance(touch.position, toiletPaperScreenPosition);
+      if (distance < 0.45f * SCREEN_WIDTH && !IsTapBlockingScreenOpen()) {
+        // The tap-pattern guard would record position and interval here; none runs on this build.
+        OnPointerDown();
+      }
+    }
+  }
+}
+
+void GameManager::OnPointerDown() {
+  // 1. The per-second cap. A timer of exactly one second still counts in the old window.
+  ++clicksPerSecondLockCount;
+  if (clicksPerSecondLockTimer > 1.0f) {
+    clicksPerSecondLockTimer = 0.0f;
+    clicksPerSecondLockCount = 1;
+  } else if (clicksPerSecondLockTimer < 1.0f && clicksPerSecondLockCount > CLICKS_PER_SECOND_LOCK) {
+    return;
+  }
+
+  // 2.-5. The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
+  ++pointerDownCount;
+  userClicksTimes.push_back(static_cast<float>(engine().time().time));
+  if (lastHapticTimer > 0.05f) {
+    DoHaptic(HapticType::Light);
+    lastHapticTimer = 0.0f;
+  }
+  if (FlashAnimator)
+    FlashAnimator->SetTrigger("Flash");
+  bubbleEffectCounter = 0;
+  bubbleEffectStepCounter = 1;
+  bubbleEffectActive = false;
+
+  // 6./7. The paper; the ad multiplier's extra is paid out in whole rolls by the booster step.
+  const bool outdated = RequireUpdatePopup && RequireUpdatePopup->activeSelf();
+  if (!outdated) {
+    totalToiletPaperCount += paperPerPlayerClick;
+    overallToiletPaperCount += paperPerPlayerClick;
+  }
+  boosterPaperRollsToAdd += paperPerPlayerClick * adMultiplicator - paperPerPlayerClick;
+
+  // 8.-10. Counter, floating text, feather.
+  OnToiletPaperCollected(true);
+  ShowTapScoreText();
+  PopFeatherAtPointer();
+
+  // 11. The live rank shows from the first tap of a new player (the display arrives with the server answers).
+  if (firstLiveRankUse && !CheckOfflineEarnings) {
+    firstLiveRankUse = false;
+    if (secureStore)
+      secureStore->SetInt(keys::First_Live_Rank_Use, 0);
+  }
+}
+
+void GameManager::OnPointerUp() {
+  if (pointerDownCount == 0)
+    return;
+  pointerDownCount = std::max(0, pointerDownCount - 1);
+  if (pointerDownCount == 0) {
+    bubbleEffectCounter = 0;
+    bubbleEffectStepCounter = 1;
+    bubbleEffectActive = true;
+    lastToiletPaperRotation = RestRotation();
+  }
+}
+
+void GameManager::OnToiletPaperCollected(bool updateText) {
+  if (updateText && TextTotalToiletPaperCounter) {
+    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  }
+  // The faster the production, the denser the falling background rolls.
+  const float a = paperPerSecondAbove100000 ? 100000.0f : currentPaperPerSecond.ToFloat();
+  const float t = std::clamp(a / 100000.0f, 0.0f, 1.0f);
+  const float interval =
+      (30.0f + (5.0f - 30.0f) * t) / static_cast<float>(std::max(1, backgroundRollPoolStartSize));
+  if (lastTimeCalled < interval)
+    return;
+  GameObject* roll = NextBackgroundRoll();
+  if (!roll)
+    return;
+  // Colouring a roll gold and releasing it arrive with the falling rolls.
+  lastTimeCalled = 0.0f;
+}
+
+void GameManager::UpdateBubbleEffect() {
+  if (!bubbleEffectActive || !ToiletPaperTransform)
+    return;
+  const glm::vec3 S = initialeToiletPaperScale;
+  glm::vec3& scale = ToiletPaperTransform->transform.localScale;
+  auto lerp = [](glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); };
+  const float c = static_cast<float>(bubbleEffectCounter);
+  int stepEnd = 0;
+  switch (bubbleEffectStepCounter) {
+    case 1:
+      scale = lerp(scale, 1.05f * S, c / 10.0f);
+      stepEnd = 10;
+      break;
+    case 2:
+      scale = lerp(1.05f * S, 0.97f * S, c / 8.0f);
+      stepEnd = 8;
+      break;
+    case 3:
+      scale = lerp(0.97f * S, S, c / 6.0f);
+      stepEnd = 6;
+      break;
+    default:
+      bubbleEffectActive = false;
+      bubbleEffectCounter = 0;
+      bubbleEffectStepCounter = 0;
+      return;
+  }
+  if (bubbleEffectCounter >= stepEnd) {
+    ++bubbleEffectStepCounter;
+    bubbleEffectCounter = 0;
+  }
+  ++bubbleEffectCounter;
+}
+
+// Pools of floating texts, feathers and background rolls arrive with the effects; until then every take
+// finds no free object and the effect is skipped, as with an exhausted pool.
+void GameManager::ShowTapScoreText() {}
+void GameManager::PopFeatherAtPointer() {}
+GameObject* GameManager::NextBackgroundRoll() {
+  return nullptr;
+}
+
+}  // namespace quenvale

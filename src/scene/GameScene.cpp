@@ -1,0 +1,224 @@
+#include "scene/GameScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "platform/Animator.h"
+#include "platform/AnimatorPresets.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/CanvasSize.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/PlainStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/SecureStore.h"
+#include "platform/Text.h"
+#include "platform/UiEvents.h"
+#include "scene/DumpRegistry.h"
+#include "scene/SpriteNames.h"
+#include "scene/UiFactory.h"
+#include "screens/ButtonNames.h"
+
+namespace quenvale {
+namespace {
+
+using ui::Palette;
+
+// The world: the camera looks along +Z at the roll, which stands 8.5 units in front of it.
+constexpr glm::vec3 kCameraPosition{0.0f, 0.0f, -10.0f};
+constexpr glm::vec3 kRollPivot{0.0f, 0.35f, 0.0f};
+
+void BuildWorld(Scene& scene, GameManager& game) {
+  GameObject& cameraObject = scene.CreateRoot("Main Camera");
+  cameraObject.transform.localPosition = kCameraPosition;
+  Camera& camera = cameraObject.AddComponent<Camera>();
+  camera.isMain = true;
+  camera.fieldOfView = 60.0f;
+  camera.backgroundColor = Palette::kBackground;
+  game.MainCamera = &camera;
+
+  GameObject& world = scene.CreateRoot("World");
+  GameObject& pivot = world.CreateChild("HandBoosterPivot");
+  pivot.transform.localPosition = kRollPivot;
+  game.HandBoosterPivotTransform = &pivot;
+
+  // Behind the roll: paper flecks whose density follows the production.
+  GameObject& particles = world.CreateChild("TPParticleSystem");
+  particles.transform.localPosition = {kRollPivot.x, kRollPivot.y, 1.0f};
+  ParticleEmitter& emitter = particles.AddComponent<ParticleEmitter>();
+  emitter.emissionRate = 5.0f;
+  emitter.startLifetime = {1.2f, 2.2f};
+  emitter.startSpeed = {0.8f, 1.8f};
+  emitter.startSize = {0.05f, 0.12f};
+  emitter.shapeRadius = 1.2f;
+  emitter.gravity = {0.0f, -0.6f, 0.0f};
+  emitter.startColorA = Color::white;
+  emitter.startColorB = Color::FromHex("#FFE9B0");
+  game.TPParticleSystem = &emitter;
+
+  // The roll: the model tilts toward the finger; its child squashes and wobbles.
+  GameObject& model = world.CreateChild("ToiletPaperModel");
+  model.transform.localPosition = {kRollPivot.x, kRollPivot.y, -1.5f};
+  GameObject& roll = model.CreateChild("ToiletPaperTransform");
+  auto material = std::make_shared<Material>("ToiletPaper");
+  material->SetMainTexture(MakeSprite(sprite_names::Art("roll-paper"), {512.0f, 256.0f}));
+  roll.AddComponent<MeshRenderer>("ToiletPaperRoll", material);
+  game.ToiletPaperMaterial = material;
+  game.ToiletPaperModel = &model;
+  game.ToiletPaperTransform = &roll;
+
+  GameObject& outline = roll.CreateChild("TheOutline");
+  auto outlineMaterial = std::make_shared<Material>("Outline");
+  outlineMaterial->SetColor(Color::FromHex("#FFFFFFC0"));
+  outline.AddComponent<MeshRenderer>("ToiletPaperRollOutline", outlineMaterial);
+  game.TheOutline = &outline;
+}
+
+void BuildMainScreen(GameObject& canvas, GameManager& game) {
+  // The yellow flash of every counted tap; it never takes a touch.
+  Image& flash = ui::Panel(canvas, "YellowFlash", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize,
+                           Color::FromHex("#FFE45C00"));
+  flash.raycastTarget = false;
+  game.FlashAnimator = &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
+
+  Text& counter = ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f},
+                            {1000.0f, 150.0f}, "0", 120.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  game.TextTotalToiletPaperCounter = &counter;
+  Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
+                              {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
+  game.TextToiletPaperPerSecond = &perSecond;
+  Text& boosterTimer = ui::Label(canvas, "BoosterTimerText", {0.5f, 1.0f}, {0.0f, -440.0f}, {600.0f, 60.0f},
+                                 "", 44.0f, Palette::kAccent, TextAnchor::MiddleCenter, true);
+  boosterTimer.gameObject().SetActive(false);
+  game.BoosterTimerText = &boosterTimer;
+
+  ui::IconButton(canvas, "OrderOfNumber", {1.0f, 1.0f}, {-90.0f, -250.0f}, 96.0f, "help", Palette::kQuiet,
+                 Palette::kSoftInk);
+  ui::IconButton(canvas, "SETTINGS", {1.0f, 1.0f}, {-90.0f, -100.0f}, 120.0f, "cog", Palette::kQuiet,
+                 Palette::kInk);
+  ui::TextButton(canvas, "SHOP", {0.0f, 0.0f}, {270.0f, 150.0f}, {440.0f, 150.0f}, "Shop", Palette::kAccent,
+                 Palette::kAccentInk);
+  ui::TextButton(canvas, "LEADERBOARD", {1.0f, 0.0f}, {-270.0f, 150.0f}, {440.0f, 150.0f}, "Ranks",
+                 Palette::kAccent, Palette::kAccentInk);
+  ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!", 44.0f,
+            Palette::kSoftInk, TextAnchor::MiddleCenter);
+}
+
+void BuildBlur(GameObject& canvas, GameManager& game) {
+  auto blur = std::make_shared<Material>("Blur", "blur");
+  blur->SetColor(Color::white);
+  blur->SetFloat("_Size", 0.0f);
+  Image& overlay =
+      ui::Panel(canvas, "BlurImage", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Color::white);
+  overlay.material = blur;
+  overlay.gameObject().SetActive(false);
+  game.BlurMaterial = blur;
+  game.BlurColor = Color::FromHex("#C9BFCF");
+  game.BlurImage = &overlay.gameObject();
+}
+
+void AddDumpContributor(Engine& engine) {
+  auto* dump = engine.GetService<DumpRegistry>();
+  if (!dump)
+    return;
+  dump->Add([&engine](nlohmann::json& out) {
+    const GameManager* game = GameManager::Instance;
+    if (!game)
+      return;
+    out["game"] = {
+        {"initialized", game->initialized},
+        {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
+        {"overallToiletPaperCount", game->overallToiletPaperCount.ToString()},
+        {"currentPaperPerSecond", game->currentPaperPerSecond.ToString()},
+        {"pointerDownCount", game->pointerDownCount},
+        {"buttonPressed", game->buttonPressed},
+        {"gdprStep", game->gdprStep},
+        {"overallPlayTime", game->overallPlayTime},
+        {"overallPlaytime2", game->overallPlaytime2},
+    };
+    if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
+      nlohmann::json keys = nlohmann::json::object();
+      for (const char* key :
+           {keys::Initialized, keys::TotalPaperCount, keys::OverallPaperCount, keys::Overall_Playtime,
+            keys::Country_Code, keys::UniquePlayerID, keys::Last_Running_Version, keys::Session_Count,
+            keys::GDPR_ADS_ACCEPTED, keys::GDPR_ANALYTICS_ACCEPTED, keys::SOUNDS_ENABLED,
+            keys::HAPTIC_ENABLED, keys::Flag_Index}) {
+        if (store->HasKey(key))
+          keys[key] = store->GetString(key, "");
+      }
+      if (const PlainStore* plain = engine.GetService<PlainStore>()) {
+        keys[keys::PlayerName] = plain->GetString(keys::PlayerName, "Player");
+      }
+      out["stored"] = std::move(keys);
+    }
+  });
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& scene, Engine& /*engine*/) {
+  GameObject& controller = scene.CreateRoot("GameManager");
+  GameManager& game = controller.AddComponent<GameManager>();
+
+  BuildWorld(scene, game);
+
+  GameObject& canvas = scene.CreateRoot("Canvas");
+  canvas.rect.size = kCanvasReferenceSize;
+  canvas.AddComponent<UiEvents>();
+  BuildMainScreen(canvas, game);
+  BuildBlur(canvas, game);
+  BuildPlaceholderScreens(canvas, game);
+  BuildSettingsScreen(canvas, game);
+  BuildOrderOfNumberPopup(canvas, game);
+  BuildRequireUpdatePopup(canvas, game);
+  BuildConsentPopup(canvas, game);
+
+  WireMainButtons(canvas, game);
+}
+
+void InstallGameScene(Engine& engine) {
+  engine.sceneManager().Register(kGameSceneBuildIndex, "game", BuildGameScene);
+  AddDumpContributor(engine);
+  engine.sceneManager().LoadScene(kGameSceneBuildIndex);
+}
+
+namespace {
+
+template <class Visit>
+void ForEachButton(GameObject& root, const Visit& visit) {
+  if (auto* button = root.GetComponent<Button>())
+    visit(*button);
+  for (std::size_t i = 0; i < root.childCount(); ++i)
+    ForEachButton(root.child(i), visit);
+}
+
+}  // namespace
+
+void WireMainButtons(GameObject& root, GameManager& game) {
+  ForEachButton(root, [&game](Button& button) {
+    if (!button.onClick.empty())
+      return;  // already wired by its screen (settings, update-now)
+    RequireMainButton(button.name());
+    button.AddListener([&game](const std::string& name) { game.OnButtonPressed(name); });
+  });
+}
+
+void WireSettingsButtons(GameObject& root, GameManager& game) {
+  ForEachButton(root, [&game](Button& button) {
+    if (!button.onClick.empty())
+      return;
+    if (FindMainButton(button.name()))
+      return;  // the screen's exit goes to the main dispatcher
+    RequireSettingsButton(button.name());
+    button.AddListener([&game](const std::string& name) { game.OnSettingsButtonPressed(name); });
+  });
+}
+
+}  // namespace quenvale

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace quenvale {
+
+class Engine;
+class GameManager;
+class GameObject;
+class Scene;
+
+// Build index of the game scene (the splash scene opens the app at 0).
+inline constexpr int kGameSceneBuildIndex = 1;
+
+// Registers the game scene with the engine, loads it, and adds the controller's state to the headless
+// driver's dump when the driver is there.
+void InstallGameScene(Engine& engine);
+
+// Builds the game scene: the camera, the roll, the main screen and every screen and popup, wired to one
+// GameManager.
+void BuildGameScene(Scene& scene, Engine& engine);
+
+// The screens, each built under the canvas and wired into the controller (GameScreens.cpp).
+void BuildSettingsScreen(GameObject& canvas, GameManager& game);
+void BuildConsentPopup(GameObject& canvas, GameManager& game);
+void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
+void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);
+void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
+
+// Wires every button below root to the controller's dispatcher for its kind; throws for a button whose
+// name the dispatcher does not know, so a misspelt name fails when the scene is built.
+void WireMainButtons(GameObject& root, GameManager& game);
+void WireSettingsButtons(GameObject& root, GameManager& game);
+
+}  // namespace quenvale

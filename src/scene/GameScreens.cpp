@@ -1,0 +1,242 @@
+// The screens and popups of the game scene: layout, texts and wiring.
+
+#include <string>
+
+#include "Config.h"
+#include "core/GameManager.h"
+#include "core/MyUtils.h"
+#include "platform/Animator.h"
+#include "platform/AnimatorPresets.h"
+#include "platform/Button.h"
+#include "platform/CanvasSize.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/ScrollView.h"
+#include "platform/Text.h"
+#include "scene/GameScene.h"
+#include "scene/SpriteNames.h"
+#include "scene/UiFactory.h"
+#include "screens/OpenHyperLinks.h"
+#include "server/FlagCatalog.h"
+
+namespace quenvale {
+namespace {
+
+using ui::Palette;
+
+// A popup: a dim veil over the whole screen and a panel in the middle, inactive until opened.
+struct Popup {
+  GameObject* root;
+  GameObject* panel;
+};
+
+Popup MakePopup(GameObject& canvas, std::string name, glm::vec2 panelSize, std::string title, bool animated) {
+  GameObject& root = ui::Box(canvas, std::move(name), {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize);
+  Image& veil = ui::Panel(root, "Veil", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Palette::kDim);
+  veil.raycastTarget = true;  // nothing behind a popup takes a tap
+  Image& panel =
+      ui::Panel(root, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize, Palette::kPanel, ui::RoundedSprite());
+  ui::Label(panel.gameObject(), "Title", {0.5f, 1.0f}, {0.0f, -80.0f}, {panelSize.x - 160.0f, 90.0f},
+            std::move(title), 64.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  if (animated)
+    root.AddComponent<Animator>(MakePopupController());
+  root.SetActive(false);
+  return {&root, &panel.gameObject()};
+}
+
+void AddCloseButton(GameObject& panel, const std::string& name) {
+  ui::IconButton(panel, name, {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel", Palette::kQuiet,
+                 Palette::kSoftInk);
+}
+
+std::string PrivacyLink(const std::string& caption) {
+  return "<link=\"" + std::string(config::kPrivacyPolicyUrl) + "\"><color=#1F7FB8><u>" + caption +
+         "</u></color></link>";
+}
+
+// Our own consent texts. They say plainly what each answer changes and link to the privacy policy.
+std::string AdsConsentText() {
+  return "Quenvale is free to play. Rewarded videos are how we keep it that way: you choose to watch one "
+         "for a booster, a bonus drop or doubled offline earnings, and nothing ever plays by itself.\n\n"
+         "May our ad partner use an advertising identifier of this device to show you ads that fit your "
+         "interests? If you say no, you still get every reward; the ads are just less personal.\n\n"
+         "You can change your mind at any time under Settings. Details are in our " +
+         PrivacyLink("privacy policy") + ".";
+}
+
+std::string AnalyticsConsentText() {
+  return "Quenvale counts how it is played, for example how long a session lasts and which boosters are "
+         "used, so that we can balance the game and fix what goes wrong.\n\n"
+         "May we also share these counts with our analytics and social partners? Your paper, your name "
+         "and your rank stay with our own game server either way.\n\n"
+         "You can change this in Settings at any time. Read more in our " +
+         PrivacyLink("privacy policy") + ".";
+}
+
+}  // namespace
+
+void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1240.0f}, "Settings", true);
+  GameObject& panel = *popup.panel;
+  AddCloseButton(panel, "SETTINGS_EXIT");
+
+  game.SettingsButtonSprites = {MakeSprite(sprite_names::Art("toggle-off"), {160.0f, 96.0f}),
+                                MakeSprite(sprite_names::Art("toggle-on"), {160.0f, 96.0f})};
+
+  auto toggleRow = [&](const std::string& name, const std::string& caption, const std::string& icon,
+                       float y) {
+    GameObject& row = ui::Box(panel, name + "Row", {0.5f, 1.0f}, {0.0f, y}, {780.0f, 130.0f});
+    Image& glyph = ui::Panel(row, "Icon", {0.0f, 0.5f}, {50.0f, 0.0f}, {84.0f, 84.0f}, Palette::kInk,
+                             ui::IconSprite(icon));
+    glyph.raycastTarget = false;
+    ui::Label(row, "Caption", {0.0f, 0.5f}, {330.0f, 0.0f}, {420.0f, 100.0f}, caption, 52.0f, Palette::kInk,
+              TextAnchor::MiddleLeft);
+    Image& toggle = ui::Panel(row, name, {1.0f, 0.5f}, {-90.0f, 0.0f}, {160.0f, 96.0f}, Color::white,
+                              game.SettingsButtonSprites[1]);
+    toggle.gameObject().AddComponent<Button>();
+    return &toggle;
+  };
+  game.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -230.0f);
+  game.HapticImage = toggleRow("HAPTIC", "Vibration", "vibrating-smartphone", -370.0f);
+
+  // The flag, stepped with two arrows; the unknown-country flag is only ever shown, never stepped onto.
+  ui::Label(panel, "FlagCaption", {0.5f, 1.0f}, {0.0f, -500.0f}, {780.0f, 70.0f}, "Your country", 46.0f,
+            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  Image& flag = ui::Panel(panel, "FlagImage", {0.5f, 1.0f}, {0.0f, -660.0f}, {320.0f, 240.0f}, Color::white);
+  flag.preserveAspect = true;
+  flag.raycastTarget = false;
+  game.FlagImage = &flag;
+  ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -660.0f}, 110.0f, "plain-arrow", Palette::kQuiet,
+                 Palette::kInk)
+      .gameObject()
+      .transform.localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+  ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -660.0f}, 110.0f, "plain-arrow", Palette::kQuiet,
+                 Palette::kInk);
+  for (const FlagPicture& picture : FlagCatalog::Build()) {
+    game.FlagsSprites.push_back(
+        MakeSprite(picture.name, {320.0f, 240.0f}, 100.0f, sprite_names::File(picture.file.string())));
+  }
+
+  // The name: a real text field; the edit ends on Enter or when it loses focus.
+  ui::Label(panel, "NameCaption", {0.5f, 1.0f}, {0.0f, -850.0f}, {780.0f, 70.0f}, "Your name", 46.0f,
+            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -950.0f}, {640.0f, 110.0f},
+                           Palette::kQuiet, ui::RoundedSprite());
+  ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
+            Palette::kInk, TextAnchor::MiddleCenter);
+  InputField& input = field.gameObject().AddComponent<InputField>();
+  input.characterLimit = 13;
+  input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
+  game.NameInputField = &input;
+
+  ui::TextButton(panel, "GDPR", {0.5f, 0.0f}, {0.0f, 110.0f}, {640.0f, 120.0f}, "Privacy choices",
+                 Palette::kQuiet, Palette::kInk);
+
+  game.Settings = popup.root;
+  WireSettingsButtons(panel, game);
+}
+
+void BuildConsentPopup(GameObject& canvas, GameManager& game) {
+  // Not one of the blur screens: start-up sets the blur itself while the popup shows at the first start.
+  GameObject& root = ui::Box(canvas, "GDPR", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize);
+  Image& background =
+      ui::Panel(root, "GDPRBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Palette::kDim);
+  background.gameObject().SetActive(false);
+  Image& veil = ui::Panel(root, "Veil", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Color::clear);
+  veil.raycastTarget = true;
+  Image& panel = ui::Panel(root, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 1400.0f}, Palette::kPanel,
+                           ui::RoundedSprite());
+  GameObject& box = panel.gameObject();
+  ui::Label(box, "Title", {0.5f, 1.0f}, {0.0f, -90.0f}, {760.0f, 100.0f}, "Before you start", 64.0f,
+            Palette::kInk, TextAnchor::MiddleCenter, true);
+
+  // The scrolling text: the viewport clips, the content holds both pages (one shows at a time).
+  GameObject& viewport = ui::Box(box, "GDPRScrollRect", {0.5f, 1.0f}, {0.0f, -590.0f}, {820.0f, 820.0f});
+  GameObject& content = ui::Box(viewport, "Content", {0.5f, 1.0f}, {0.0f, 0.0f}, {820.0f, 1200.0f});
+  content.rect.pivot = {0.5f, 1.0f};
+  ScrollView& scroll = viewport.AddComponent<ScrollView>();
+  scroll.content = &content;
+  const std::string pages[2] = {AdsConsentText(), AnalyticsConsentText()};
+  for (int page = 0; page < 2; ++page) {
+    Text& text = ui::Label(content, page == 0 ? "AdsConsentText" : "AnalyticsConsentText", {0.5f, 1.0f},
+                           {0.0f, -600.0f}, {800.0f, 1200.0f}, pages[page], 44.0f, Palette::kInk,
+                           TextAnchor::UpperLeft);
+    text.raycastTarget = true;
+    text.gameObject().AddComponent<OpenHyperLinks>().theText = &text;
+    game.GDPRTexts[page] = &text.gameObject();
+  }
+  game.GDPRTexts[1]->SetActive(false);
+
+  ui::TextButton(box, "GDPR_AGREE", {0.5f, 0.0f}, {0.0f, 250.0f}, {760.0f, 130.0f}, "Yes, that's fine",
+                 Palette::kAccent, Palette::kAccentInk);
+  ui::TextButton(box, "GDPR_DISAGREE", {0.5f, 0.0f}, {0.0f, 100.0f}, {760.0f, 110.0f}, "No, thanks",
+                 Palette::kQuiet, Palette::kInk);
+  Button& exit = ui::IconButton(box, "GDPR_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel",
+                                Palette::kQuiet, Palette::kSoftInk);
+  exit.gameObject().SetActive(false);
+
+  Animator& animator = root.AddComponent<Animator>(MakePopupController());
+  root.SetActive(false);
+
+  game.GDPRAnimator = &animator;
+  game.GDPRBackground = &background.gameObject();
+  game.GDPRExitButton = &exit.gameObject();
+  game.GDPRContentRectTransform = &content;
+  game.GDPRScrollRect = &scroll;
+}
+
+void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "OrderOfNumberPopup", {920.0f, 1500.0f}, "Big numbers", true);
+  GameObject& panel = *popup.panel;
+  AddCloseButton(panel, "Exit_OrderOfNumber");
+
+  // Generated from the same table the counter's format uses, so the two can never disagree.
+  std::string table;
+  for (const NumberUnit& unit : MyUtils::NamedUnits()) {
+    table += "<b>" + std::string(unit.longName) + "</b>  (" + std::string(unit.shortName) + ")  from 10^" +
+             std::to_string(unit.digitsFrom - 1) + "\n";
+  }
+  for (int k = 0; k < 4; ++k) {
+    table += "<color=#D61FB2>" + MyUtils::getEnding(k) + "</color>  from 10^" +
+             std::to_string(MyUtils::kLetterCodeDigitsFrom - 1 + 3 * k) + "\n";
+  }
+  table += "... and so on: every letter code is a thousand times the one before (z, then aa, ab, ...).";
+  ui::Label(panel, "UnitTable", {0.5f, 1.0f}, {0.0f, -760.0f}, {780.0f, 1200.0f}, table, 44.0f, Palette::kInk,
+            TextAnchor::UpperLeft);
+  game.OrderOfNumberPopup = popup.root;
+}
+
+void BuildPlaceholderScreens(GameObject& canvas, GameManager& game) {
+  // The shop, the leaderboard and the offline-earnings popup open and close already; their contents are
+  // built with their subsystems.
+  const Popup shop = MakePopup(canvas, "Shop", {960.0f, 1600.0f}, "Shop", true);
+  AddCloseButton(*shop.panel, "SHOP_EXIT");
+  ui::TextButton(*shop.panel, "UPGRADES", {0.5f, 1.0f}, {-220.0f, -210.0f}, {400.0f, 110.0f}, "Upgrades",
+                 Palette::kAccent, Palette::kAccentInk);
+  ui::TextButton(*shop.panel, "SKINS", {0.5f, 1.0f}, {220.0f, -210.0f}, {400.0f, 110.0f}, "Skins",
+                 Palette::kQuiet, Palette::kInk);
+  game.TheShop = shop.root;
+
+  const Popup leaderboard = MakePopup(canvas, "Leaderboard", {960.0f, 1600.0f}, "Leaderboard", true);
+  AddCloseButton(*leaderboard.panel, "LEADERBOARD_EXIT");
+  game.TheLeaderboard = leaderboard.root;
+
+  const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 900.0f}, "Welcome back!", false);
+  ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f}, "Claim",
+                 Palette::kAccent, Palette::kAccentInk);
+  game.OfflineEarning = offline.root;
+}
+
+void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "RequireUpdatePopup", {900.0f, 800.0f}, "Update needed", false);
+  ui::Label(*popup.panel, "Message", {0.5f, 0.5f}, {0.0f, 40.0f}, {760.0f, 300.0f},
+            "A new version of Quenvale is out. Please update to keep your paper counting.", 46.0f,
+            Palette::kInk, TextAnchor::MiddleCenter);
+  Button& update = ui::TextButton(*popup.panel, "UPDATE_NOW", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f},
+                                  "Update now", Palette::kAccent, Palette::kAccentInk);
+  update.AddListener([&game](const std::string&) { game.OnUpdateNowButtonPressed(); });
+  game.RequireUpdatePopup = popup.root;
+}
+
+}  // namespace quenvale

@@ -1,0 +1,117 @@
+// Every button of the main screen and its screens comes here with its name.
+
+#include "Config.h"
+#include "core/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "screens/ButtonNames.h"
+
+namespace quenvale {
+
+void GameManager::OnButtonPressed(const std::string& name) {
+  // 1. While a screen or a video holds the guard, only closing and in-screen names pass; not even the
+  // haptic plays for the others.
+  if (buttonPressed && !PassesPressGuard(name))
+    return;
+
+  // 2./3. Common steps.
+  buttonPressed = name.find("EXIT") == std::string::npos;
+  DoHaptic(HapticType::Light);
+
+  // 4. The action of the exact name; any other name ends here.
+  const std::optional<MainButton> button = FindMainButton(name);
+  if (!button)
+    return;
+  switch (*button) {
+    case MainButton::Shop:
+      OpenShop();
+      break;
+    case MainButton::ShopExit:
+      CloseShop();
+      break;
+    case MainButton::Upgrades:
+      SwitchShopTab(true);
+      break;
+    case MainButton::Skins:
+      SwitchShopTab(false);
+      break;
+    case MainButton::Settings:
+      ShowSettingsScreen();
+      break;
+    case MainButton::SettingsExit:
+      blurLerpTimer = 0.0f;
+      if (Settings)
+        Settings->SetActive(false);
+      break;
+    case MainButton::GdprAgree:
+      AnswerConsent(true);
+      break;
+    case MainButton::GdprDisagree:
+      AnswerConsent(false);
+      break;
+    case MainButton::GdprExit:
+      CloseConsent();
+      break;
+    case MainButton::OrderOfNumber:
+      if (OrderOfNumberPopup)
+        OrderOfNumberPopup->SetActive(true);
+      break;
+    case MainButton::ExitOrderOfNumber:
+      if (OrderOfNumberPopup)
+        OrderOfNumberPopup->SetActive(false);
+      buttonPressed = false;
+      break;
+    case MainButton::Stellix:
+      OpenPartnerLink();
+      break;
+    case MainButton::Leaderboard:
+      OpenLeaderboard();
+      break;
+    case MainButton::LeaderboardExit:
+      CloseLeaderboard();
+      break;
+    case MainButton::Reset:
+      StartPartnerEventReset();
+      break;
+    case MainButton::ExitReset:
+      HideResetPopup();
+      break;
+    case MainButton::ResetSuccessfully:
+      HideResetSuccessPopup();
+      break;
+    case MainButton::ClaimX1:
+      ClaimOfflineEarnings();
+      break;
+    case MainButton::ClaimX2:
+      ClaimOfflineEarningsWithVideo();
+      break;
+    case MainButton::Booster1:
+      StartBoosterVideo(1);
+      break;
+    case MainButton::Booster2:
+      StartBoosterVideo(2);
+      break;
+    case MainButton::Booster3:
+      StartBoosterVideo(3);
+      break;
+  }
+}
+
+void GameManager::OpenPartnerLink() {
+  OnPointerUp();
+  buttonPressed = false;
+  OpenUrl(config::kPartnerLinkUrl);
+}
+
+void GameManager::OpenUrl(const std::string& url) {
+  if (url.empty())
+    return;
+  if (IUrlOpener* opener = engine().GetService<IUrlOpener>())
+    opener->OpenUrl(url);
+}
+
+void GameManager::OnUpdateNowButtonPressed() {
+  OpenUrl(std::string("market://details?id=") + config::kStorePackageId);
+}
+
+}  // namespace quenvale

@@ -1,0 +1,142 @@
+// The two-page consent popup (ads, then analytics) and the start of the SDKs that depends on it.
+
+#include "Config.h"
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ScrollView.h"
+#include "platform/SecureStore.h"
+
+namespace quenvale {
+namespace {
+
+// Content heights of the two pages, so the scroll view fits the text it shows.
+constexpr glm::vec2 kAdsPageContentSize{100.0f, 430.24f};
+constexpr glm::vec2 kAnalyticsPageContentSize{100.0f, 281.28f};
+
+}  // namespace
+
+void GameManager::SetOutlineVisible(bool visible) {
+  if (TheOutline)
+    TheOutline->SetActive(visible);
+}
+
+void GameManager::ReopenConsent() {
+  if (GDPRBackground)
+    GDPRBackground->SetActive(true);
+  if (GDPRContentRectTransform)
+    GDPRContentRectTransform->rect.size = kAdsPageContentSize;
+  if (GDPRTexts[0])
+    GDPRTexts[0]->SetActive(true);
+  if (GDPRTexts[1])
+    GDPRTexts[1]->SetActive(false);
+  if (GDPRScrollRect)
+    GDPRScrollRect->ScrollToTop();
+  buttonPressed = false;
+  if (GDPRExitButton && !GDPRExitButton->activeSelf())
+    GDPRExitButton->SetActive(true);
+  OnPointerUp();
+  SetOutlineVisible(false);
+  if (GDPRAnimator) {
+    GDPRAnimator->gameObject().SetActive(true);
+    GDPRAnimator->Rebind();
+    GDPRAnimator->SetTrigger("Show");
+  }
+  gdprStep = 0;
+}
+
+void GameManager::AnswerConsent(bool yes) {
+  const int step = gdprStep++;
+  if (step == 0) {
+    if (GDPRContentRectTransform)
+      GDPRContentRectTransform->rect.size = kAnalyticsPageContentSize;
+    if (GDPRTexts[0])
+      GDPRTexts[0]->SetActive(false);
+    if (GDPRTexts[1])
+      GDPRTexts[1]->SetActive(true);
+    if (GDPRScrollRect)
+      GDPRScrollRect->ScrollToTop();
+    buttonPressed = false;
+    if (secureStore)
+      secureStore->SetInt(keys::GDPR_ADS_ACCEPTED, yes ? 1 : 0);
+    InitAds(yes);
+    return;
+  }
+
+  if (secureStore)
+    secureStore->SetInt(keys::GDPR_ANALYTICS_ACCEPTED, yes ? 1 : 0);
+  InitAnalytics(yes);
+
+  if (secureStore && secureStore->HasKey(keys::Initialized)) {
+    if (GDPRAnimator)
+      GDPRAnimator->gameObject().SetActive(false);
+  } else {
+    Invoke(&GameManager::Init, 0.5f);
+    if (GDPRAnimator)
+      GDPRAnimator->SetTrigger("Hide");
+  }
+
+  if (pausedThroughGDPR) {
+    pausedThroughGDPR = false;
+    if (!firstGameStart)
+      ResumeUpload();
+  }
+  if (firstGameStart) {
+    // The ad buttons take their colours once rewarded videos arrive; the availability is asked here.
+    if (IAds* ads = engine().GetService<IAds>())
+      (void)ads->IsRewardedVideoAvailable();
+  }
+  if (!Settings || !Settings->activeSelf())
+    blurLerpTimer = 0.0f;
+  SetOutlineVisible(true);
+  buttonPressed = false;
+}
+
+void GameManager::CloseConsent() {
+  if (GDPRAnimator)
+    GDPRAnimator->gameObject().SetActive(false);
+  buttonPressed = false;
+  SetOutlineVisible(true);
+  if (pausedThroughGDPR) {
+    pausedThroughGDPR = false;
+    ResumeUpload();
+  }
+}
+
+void GameManager::InitAds(bool accepted) {
+  IAds* ads = engine().GetService<IAds>();
+  if (!ads)
+    return;
+  ads->Init(config::kAdAppKey, accepted);
+}
+
+void GameManager::InitAnalytics(bool accepted) {
+  Engine& e = engine();
+  IAnalytics* analytics = e.GetService<IAnalytics>();
+  if (analytics)
+    analytics->Init(accepted);
+  // Every start of analytics is a session, whatever the answer; the answer reaches only the social SDK.
+  const int session = secureStore ? secureStore->GetInt(keys::Session_Count, 1) : 1;
+  if (analytics)
+    analytics->AddProgressionEvent(ProgressionStatus::Start, "Session_" + std::to_string(session));
+  if (secureStore)
+    secureStore->SetInt(keys::Session_Count, session + 1);
+
+  ISocial* social = e.GetService<ISocial>();
+  if (!social)
+    return;
+  if (social->IsInitialized()) {
+    social->ActivateApp();
+  } else {
+    social->Init([social] { social->ActivateApp(); });
+  }
+  // When the SDK becomes ready only later, these two settings are not made in this call.
+  if (social->IsInitialized()) {
+    social->SetAutoLogAppEventsEnabled(accepted);
+    social->SetAdvertiserIDCollectionEnabled(accepted);
+  }
+}
+
+}  // namespace quenvale

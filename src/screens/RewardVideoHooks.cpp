@@ -1,0 +1,23 @@
+// Names that claim offline earnings or start a rewarded video. Until videos and offline earnings are
+// built, no video is ever available, so each releases the guard as an unavailable video does.
+
+#include "core/GameManager.h"
+#include "platform/GameObject.h"
+
+namespace quenvale {
+
+void GameManager::ClaimOfflineEarnings() {
+  if (OfflineEarning)
+    OfflineEarning->SetActive(false);
+  buttonPressed = false;
+}
+
+void GameManager::ClaimOfflineEarningsWithVideo() {
+  buttonPressed = false;
+}
+
+void GameManager::StartBoosterVideo(int /*booster*/) {
+  buttonPressed = false;
+}
+
+}  // namespace quenvale

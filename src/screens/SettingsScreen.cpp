@@ -1,0 +1,116 @@
+// The settings screen: sound, vibration, the flag (and with it the country), the name, and consent again.
+
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/PlainStore.h"
+#include "platform/SecureStore.h"
+#include "platform/Sprite.h"
+#include "screens/ButtonNames.h"
+#include "server/Country.h"
+#include "server/PlayerName.h"
+
+namespace quenvale {
+namespace {
+
+void ShowToggle(Image* image, const std::array<SpriteRef, 2>& sprites, bool on) {
+  if (image)
+    image->sprite = sprites[on ? 1 : 0];
+}
+
+}  // namespace
+
+void GameManager::ShowSettingsScreen() {
+  blurLerpTimer = 0.0f;
+  ShowToggle(SoundImage, SettingsButtonSprites, SOUNDS_ENABLED);
+  ShowToggle(HapticImage, SettingsButtonSprites, HAPTIC_ENABLED);
+  if (NameInputField && plainStore)
+    NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+
+  if (!FlagsSprites.empty() && secureStore) {
+    // The flag of the stored country, or the unknown-country flag (always the last picture).
+    const int index =
+        Country::GetFlagIndex(secureStore->GetString(keys::Country_Code, "UNKNOWN"), FlagsNamesList);
+    const int shown = index >= 0 && index < static_cast<int>(FlagsSprites.size())
+                          ? index
+                          : static_cast<int>(FlagsSprites.size()) - 1;
+    if (FlagImage)
+      FlagImage->sprite = FlagsSprites[shown];
+    secureStore->SetInt(keys::Flag_Index, shown);
+  }
+  if (Settings)
+    Settings->SetActive(true);
+  OnPointerUp();
+}
+
+void GameManager::OnSettingsButtonPressed(const std::string& name) {
+  if (name.find("HAPTIC") == std::string::npos)
+    DoHaptic(HapticType::Light);
+  const std::optional<SettingsButton> button = FindSettingsButton(name);
+  if (!button)
+    return;
+  switch (*button) {
+    case SettingsButton::Sounds:
+      SOUNDS_ENABLED = !SOUNDS_ENABLED;
+      ShowToggle(SoundImage, SettingsButtonSprites, SOUNDS_ENABLED);
+      if (secureStore)
+        secureStore->SetInt(keys::SOUNDS_ENABLED, SOUNDS_ENABLED ? 1 : 0);
+      break;
+    case SettingsButton::Haptic:
+      HAPTIC_ENABLED = !HAPTIC_ENABLED;
+      if (HAPTIC_ENABLED)
+        DoHaptic(HapticType::Light);  // the confirmation is the vibration itself
+      ShowToggle(HapticImage, SettingsButtonSprites, HAPTIC_ENABLED);
+      if (secureStore)
+        secureStore->SetInt(keys::HAPTIC_ENABLED, HAPTIC_ENABLED ? 1 : 0);
+      break;
+    case SettingsButton::SkipLeft:
+      StepFlag(true);
+      break;
+    case SettingsButton::SkipRight:
+      StepFlag(false);
+      break;
+    case SettingsButton::Gdpr:
+      ReopenConsent();
+      break;
+  }
+}
+
+void GameManager::StepFlag(bool left) {
+  const int n = static_cast<int>(FlagsSprites.size());
+  if (n < 2 || !secureStore)
+    return;
+  // The unknown-country flag (the last one) is never stepped onto.
+  int i = secureStore->GetInt(keys::Flag_Index, 0);
+  if (left) {
+    i = i <= 0 || i > n - 1 ? n - 2 : i - 1;
+  } else {
+    i = i >= 0 && i < n - 2 ? i + 1 : 0;
+  }
+  if (FlagImage) {
+    FlagImage->sprite = FlagsSprites[i];
+    FlagImage->SetNativeSize();
+  }
+  secureStore->SetInt(keys::Flag_Index, i);
+  if (const std::optional<std::string> code = Country::CountryCodeForFlag(FlagsNamesList.at(i))) {
+    secureStore->SetString(keys::Country_Code, *code);
+  }
+}
+
+void GameManager::OnPlayerNameChanged() {
+  if (!NameInputField || !plainStore)
+    return;
+  const std::string name = NameInputField->text();
+  if (IsAcceptedPlayerName(name, engine().GetService<IProfanityFilter>())) {
+    plainStore->SetString(keys::PlayerName, name);
+    if (secureStore)
+      secureStore->SetInt(keys::Name_Set, 1);
+  } else {
+    NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+  }
+}
+
+}  // namespace quenvale

@@ -1,0 +1,35 @@
+// Opening and closing the leaderboard and the partner-event reset popups from the routed names.
+
+#include "core/GameManager.h"
+#include "platform/GameObject.h"
+
+namespace quenvale {
+
+void GameManager::OpenLeaderboard() {
+  blurLerpTimer = 0.0f;
+  if (TheLeaderboard)
+    TheLeaderboard->SetActive(true);
+  SetOutlineVisible(false);
+  OnPointerUp();
+}
+
+void GameManager::CloseLeaderboard() {
+  blurLerpTimer = 0.0f;
+  if (TheLeaderboard)
+    TheLeaderboard->SetActive(false);
+  SetOutlineVisible(true);
+}
+
+// The partner event's reset needs the splash scene and the event ranking; until they exist the reset
+// button is not part of the scene and these do nothing beyond the guard.
+void GameManager::StartPartnerEventReset() {}
+
+void GameManager::HideResetPopup() {
+  SetOutlineVisible(true);
+}
+
+void GameManager::HideResetSuccessPopup() {
+  buttonPressed = false;
+}
+
+}  // namespace quenvale
