@@ -31,7 +31,10 @@ struct Outcome {
 
 class HeadlessTest : public ::testing::Test {
  protected:
-  HeadlessTest() { options.silentLog = true; }
+  HeadlessTest() {
+    options.silentLog = true;
+    options.scene = "demo";
+  }
 
   Outcome RunScript(const std::string& script) {
     std::istringstream in(script);
@@ -214,7 +217,8 @@ Spawned SpawnDriver(const std::string& script) {
       std::filesystem::temp_directory_path() / "quenvale-headless-test.scenario";
   std::ofstream(input) << script;
   const std::string command = std::string("'") + QUENVALE_BINARY_DIR +
-                              "/tools/quenvale-headless' --scenario - < '" + input.string() + "' 2>/dev/null";
+                              "/tools/quenvale-headless' --scene demo --scenario - < '" + input.string() +
+                              "' 2>/dev/null";
   Spawned result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe)
