@@ -194,6 +194,8 @@ std::optional<Pixels> ProceduralArt::Generate(std::string_view name) {
     return Shadow(256, 128);
   if (base == kGradient)
     return Gradient(8, 256);
+  if (base == kToggleOff || base == kToggleOn)
+    return Toggle(160, 96, base == kToggleOn);
   return std::nullopt;
 }
 

@@ -35,27 +35,29 @@ struct PaperStyle {
 // an image's tint colours them.
 //
 // Each picture has a name (the part after "art:" in a sprite name). Roll papers take options after the
-// name, separated by ':' and each optional from the right: "roll_paper:PATTERN:#PAPER:#INK", e.g.
-// "roll_paper:dots:#FFF4F8:#E0407A"; an empty option keeps its default ("roll_paper::#FFE0F0"). Patterns:
+// name, separated by ':' and each optional from the right: "roll-paper:PATTERN:#PAPER:#INK", e.g.
+// "roll-paper:dots:#FFF4F8:#E0407A"; an empty option keeps its default ("roll-paper::#FFE0F0"). Patterns:
 // quilt (the default), plain, dots, stripes, hearts, stars, gold.
 class ProceduralArt {
  public:
   ProceduralArt() = delete;
 
   // The names Generate knows.
-  static constexpr const char* kRollPaper = "roll_paper";  // the roll's outside, wrapped once around
-  static constexpr const char* kRollEnd = "roll_end";  // the flat end of the roll: layers and the core's rim
+  static constexpr const char* kRollPaper = "roll-paper";  // the roll's outside, wrapped once around
+  static constexpr const char* kRollEnd = "roll-end";  // the flat end of the roll: layers and the core's rim
   static constexpr const char* kCardboard = "cardboard";  // the inside of the core
-  static constexpr const char* kRollIcon = "roll_icon";   // a standing roll seen from the front, for sprites
-  static constexpr const char* kSoftDot = "soft_dot";     // round particle with a soft edge
-  static constexpr const char* kPaperFleck = "paper_fleck";
+  static constexpr const char* kRollIcon = "roll-icon";   // a standing roll seen from the front, for sprites
+  static constexpr const char* kSoftDot = "soft-dot";     // round particle with a soft edge
+  static constexpr const char* kPaperFleck = "paper-fleck";
   static constexpr const char* kFeather = "feather";
   static constexpr const char* kCircle = "circle";
   static constexpr const char* kRing = "ring";
-  static constexpr const char* kRoundedRect = "rounded_rect";  // front ends may draw it with exact corners
+  static constexpr const char* kRoundedRect = "rounded-rect";  // front ends may draw it with exact corners
   static constexpr const char* kGlow = "glow";                 // wide soft radial light
   static constexpr const char* kShadow = "shadow";             // soft dark ellipse
   static constexpr const char* kGradient = "gradient";         // white at the top to light grey at the bottom
+  static constexpr const char* kToggleOff = "toggle-off";      // a switch turned off (coloured, not tinted)
+  static constexpr const char* kToggleOn = "toggle-on";
 
   // Every name above.
   static const std::vector<std::string_view>& Names();
@@ -79,6 +81,7 @@ class ProceduralArt {
   static Pixels Glow(int size);
   static Pixels Shadow(int width, int height);
   static Pixels Gradient(int width, int height);
+  static Pixels Toggle(int width, int height, bool on);
 
   // The average colour of the opaque pixels as 0xRRGGBBFF (white for a picture without any).
   static std::uint32_t AverageColor(const Pixels& pixels);

@@ -48,17 +48,17 @@ TEST_P(ProceduralArtNameTest, ReadsOptionsOfRollPapersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ProceduralArtNameTest,
-    testing::Values(NameCase{"roll_paper", true}, NameCase{"roll_paper:hearts", true},
-                    NameCase{"roll_paper:dots:#FFF4F8:#E0407A", true}, NameCase{"roll_paper::#FFE0F0", true},
-                    NameCase{"roll_paper:stars:#F0F4FF80", true}, NameCase{"roll_paper:zigzag", false},
-                    NameCase{"roll_paper:dots:FFF4F8", false}, NameCase{"roll_paper:dots:#FFF4G8", false},
-                    NameCase{"roll_paper:dots:#FFF:#000", false},
-                    NameCase{"roll_paper:a:#FFFFFF:#FFFFFF:#FFFFFF", false}, NameCase{"circle:big", false},
+    testing::Values(NameCase{"roll-paper", true}, NameCase{"roll-paper:hearts", true},
+                    NameCase{"roll-paper:dots:#FFF4F8:#E0407A", true}, NameCase{"roll-paper::#FFE0F0", true},
+                    NameCase{"roll-paper:stars:#F0F4FF80", true}, NameCase{"roll-paper:zigzag", false},
+                    NameCase{"roll-paper:dots:FFF4F8", false}, NameCase{"roll-paper:dots:#FFF4G8", false},
+                    NameCase{"roll-paper:dots:#FFF:#000", false},
+                    NameCase{"roll-paper:a:#FFFFFF:#FFFFFF:#FFFFFF", false}, NameCase{"circle:big", false},
                     NameCase{"", false}, NameCase{"toilet", false}));
 
 TEST(ProceduralArtTest, RollPaperClosesWhereItWrapsAroundTheRoll) {
   for (const char* name :
-       {"roll_paper", "roll_paper:dots", "roll_paper:hearts", "roll_paper:stars", "roll_paper:gold"}) {
+       {"roll-paper", "roll-paper:dots", "roll-paper:hearts", "roll-paper:stars", "roll-paper:gold"}) {
     SCOPED_TRACE(name);
     const Pixels paper = *ProceduralArt::Generate(name);
     // The seam (last column next to the first) must look like any other pair of neighbouring columns.
@@ -73,8 +73,8 @@ TEST(ProceduralArtTest, RollPaperClosesWhereItWrapsAroundTheRoll) {
 }
 
 TEST(ProceduralArtTest, PaperTakesItsColourFromTheName) {
-  const std::uint32_t white = ProceduralArt::AverageColor(*ProceduralArt::Generate("roll_paper"));
-  const std::uint32_t pink = ProceduralArt::AverageColor(*ProceduralArt::Generate("roll_paper::#FF80C0"));
+  const std::uint32_t white = ProceduralArt::AverageColor(*ProceduralArt::Generate("roll-paper"));
+  const std::uint32_t pink = ProceduralArt::AverageColor(*ProceduralArt::Generate("roll-paper::#FF80C0"));
   EXPECT_GT(Channel(white, 8), 220);  // blue: a near-white paper
   EXPECT_GT(Channel(pink, 24), 200);
   EXPECT_LT(Channel(pink, 16), 150);
@@ -82,7 +82,7 @@ TEST(ProceduralArtTest, PaperTakesItsColourFromTheName) {
 }
 
 TEST(ProceduralArtTest, ShapesAreWhiteWithSoftTransparentEdges) {
-  for (const char* name : {"circle", "soft_dot", "glow", "rounded_rect", "ring"}) {
+  for (const char* name : {"circle", "soft-dot", "glow", "rounded-rect", "ring"}) {
     SCOPED_TRACE(name);
     const Pixels shape = *ProceduralArt::Generate(name);
     EXPECT_EQ(Alpha(shape.At(0, 0)), 0) << "corner";
