@@ -97,6 +97,9 @@ class GameManager : public ComponentBase<GameManager> {
   void UpdateBoosters();
   void UpdateHandBoosterAnimation();
 
+  // The roll's rotation when nothing taps it.
+  static glm::quat RestRotation();
+
   // True while one of the screens that block taps and tint the blur is open.
   bool IsBlurScreenOpen() const;
   bool IsTapBlockingScreenOpen() const;
@@ -194,6 +197,10 @@ class GameManager : public ComponentBase<GameManager> {
   float chance_item_drop = 0.8f;
   mpz_class package_paper_click_factor{100};
   bool dropSpecialItem = true;
+
+  // Requests posted this run, by kind: what the traffic log of an operator (and the headless dump) shows.
+  int balanceRequestsPosted = 0;
+  int gameStateUploadsPosted = 0;
 
   // Cheat guards: none runs on this build; their findings travel as false/zero.
   bool usingAutoClicker = false;
@@ -303,7 +310,6 @@ class GameManager : public ComponentBase<GameManager> {
   void CloseConsent();
   void SetOutlineVisible(bool visible);
 
-  static glm::quat RestRotation();
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;
 };

@@ -35,7 +35,7 @@ BigRational GameManager::Per_Level_Costs_Multiplicator;
 BigRational GameManager::Double_Tap_Power_Increase;
 IHaptics* GameManager::activeHaptics_ = nullptr;
 
-GameManager::GameManager() {
+GameManager::GameManager() : lastToiletPaperRotation(RestRotation()) {
   userClicksTimes.reserve(64);
 }
 

@@ -66,6 +66,7 @@ void BuildWorld(Scene& scene, GameManager& game) {
   // The roll: the model tilts toward the finger; its child squashes and wobbles.
   GameObject& model = world.CreateChild("ToiletPaperModel");
   model.transform.localPosition = {kRollPivot.x, kRollPivot.y, -1.5f};
+  model.transform.localRotation = GameManager::RestRotation();
   GameObject& roll = model.CreateChild("ToiletPaperTransform");
   auto material = std::make_shared<Material>("ToiletPaper");
   material->SetMainTexture(MakeSprite(sprite_names::Art("roll-paper"), {512.0f, 256.0f}));
@@ -142,6 +143,8 @@ void AddDumpContributor(Engine& engine) {
         {"gdprStep", game->gdprStep},
         {"overallPlayTime", game->overallPlayTime},
         {"overallPlaytime2", game->overallPlaytime2},
+        {"balanceRequestsPosted", game->balanceRequestsPosted},
+        {"gameStateUploadsPosted", game->gameStateUploadsPosted},
     };
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
       nlohmann::json keys = nlohmann::json::object();

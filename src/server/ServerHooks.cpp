@@ -5,7 +5,7 @@
 
 namespace quenvale {
 
-void GameManager::PostBalanceRequest() {}
-void GameManager::PostGameStateUpload() {}
+void GameManager::PostBalanceRequest() { ++balanceRequestsPosted; }
+void GameManager::PostGameStateUpload() { ++gameStateUploadsPosted; }
 
 }  // namespace quenvale

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/DesktopServices.h"
+#include "platform/Device.h"
+#include "platform/PlainStore.h"
+#include "platform/SecureStore.h"
+#include "platform/WordListProfanityFilter.h"
+
+namespace quenvale {
+
+class Engine;
+
+// What the game scene needs from outside, made for one data folder: the two stores, the device facts, the
+// ad, analytics and social stand-ins, and the bad-word filter. Front ends (the desktop app, the headless
+// driver, tests) make one, replace what they know better, and register it with the engine.
+struct GameServices {
+  // Opens (or creates) the stores in dataFolder; the device's identity keys the sealed values.
+  explicit GameServices(const std::filesystem::path& dataFolder);
+  ~GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  // Registers every service with the engine; device may replace the headless one (it must outlive it).
+  void Register(Engine& engine, Device* device = nullptr);
+
+  // Starts reading the word lists in the background (the filter reports "ready" once done).
+  void LoadWordLists(const std::filesystem::path& folder);
+  // The word lists installed with the game's npm data.
+  static std::filesystem::path DefaultWordListFolder();
+
+  std::filesystem::path dataFolder;
+  HeadlessDevice device;
+  std::unique_ptr<PlainStore> plain;
+  std::unique_ptr<SecureStore> secure;
+  DesktopAds ads;
+  JsonLinesAnalytics analytics;
+  DesktopSocial social;
+  WordListProfanityFilter profanityFilter;
+};
+
+}  // namespace quenvale

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/GameManager.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/Services.h"
+#include "scene/GameScene.h"
+#include "scene/GameServices.h"
+
+namespace quenvale::testing {
+
+struct RecordingHaptics : IHaptics {
+  std::vector<HapticType> played;
+  bool IsSupported() const override { return true; }
+  void Play(HapticType type) override { played.push_back(type); }
+};
+
+struct RecordingUrlOpener : IUrlOpener {
+  std::vector<std::string> opened;
+  bool OpenUrl(std::string_view url) override {
+    opened.emplace_back(url);
+    return true;
+  }
+};
+
+inline std::filesystem::path FreshFolder(std::string_view tag) {
+  static std::atomic<int> counter{0};
+  auto folder =
+      std::filesystem::temp_directory_path() /
+      ("quenvale-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The real game scene on a fresh data folder, stepped at 1/60 s, with recording haptics and links.
+class GameFixture {
+ public:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  struct Options {
+    bool consented = true;  // "Initialized" exists, so the game starts without the consent popup
+    glm::vec2 screen{1080.0f, 1920.0f};
+    std::string region = "DE";
+    std::uint64_t seed = 7;
+  };
+
+  GameFixture() : GameFixture(Options{}) {}
+  explicit GameFixture(Options options) : options_(options), folder_(FreshFolder("game")) {}
+  ~GameFixture() {
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Opens the stores, optionally seeds them, builds the scene and runs its first frame.
+  void Start() {
+    services_ = std::make_unique<GameServices>(folder_);
+    services_->device.regionCode = options_.region;
+    services_->secure->Init();
+    if (options_.consented && !services_->secure->HasKey("Initialized")) {
+      services_->secure->SetInt("Initialized", 1);
+      services_->secure->SetInt("GDPR_ADS_ACCEPTED", 1);
+      services_->secure->SetInt("GDPR_ANALYTICS_ACCEPTED", 1);
+    }
+    if (beforeStart)
+      beforeStart(*services_->secure, *services_->plain);
+    engine_ = std::make_unique<Engine>(options_.seed);
+    engine_->log().SetSilent(true);
+    engine_->SetScreenSize(options_.screen);
+    services_->Register(*engine_);
+    engine_->SetService<IHaptics>(&haptics);
+    engine_->SetService<IUrlOpener>(&links);
+    InstallGameScene(*engine_);
+    Frames(1);
+  }
+
+  // The process ends without a pause (a kill), then starts again on the same folder.
+  void Restart() {
+    Stop();
+    Start();
+  }
+
+  void Stop() {
+    engine_.reset();
+    services_.reset();
+  }
+
+  Engine& engine() { return *engine_; }
+  GameServices& services() { return *services_; }
+  SecureStore& secure() { return *services_->secure; }
+  PlainStore& plain() { return *services_->plain; }
+  GameManager& game() { return *GameManager::Instance; }
+
+  void Frames(int n, float dt = kDt) {
+    for (int i = 0; i < n; ++i)
+      engine_->Step(dt);
+  }
+  void Wait(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
+
+  glm::vec2 Roll() { return game().toiletPaperScreenPosition; }
+  void Down(glm::vec2 at, int finger = 0) {
+    engine_->input().SetPointer(at);
+    engine_->input().PressFinger(finger, at);
+    Frames(1);
+  }
+  void Up(int finger = 0) {
+    engine_->input().ReleaseFinger(finger);
+    Frames(1);
+  }
+  void Tap(glm::vec2 at) {
+    Down(at);
+    Up();
+  }
+  void TapRoll() { Tap(Roll()); }
+
+  // Clicks the active button with that object name, as a player's tap on it would; false when none.
+  bool Press(std::string_view name) {
+    for (const auto& scene : engine_->sceneManager().scenes()) {
+      for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+        if (Button* button = FindButton(scene->root(i), name)) {
+          const bool pressed = button->Press();
+          Frames(1);
+          return pressed;
+        }
+      }
+    }
+    return false;
+  }
+
+  GameObject* Find(std::string_view name) {
+    for (const auto& scene : engine_->sceneManager().scenes()) {
+      for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+        if (GameObject* found = scene->root(i).FindDeep(name))
+          return found;
+      }
+    }
+    return nullptr;
+  }
+
+  void Pause() { engine_->Pause(); }
+  void Resume() { engine_->Resume(); }
+
+  RecordingHaptics haptics;
+  RecordingUrlOpener links;
+  std::function<void(SecureStore&, PlainStore&)> beforeStart;
+
+ private:
+  static Button* FindButton(GameObject& object, std::string_view name) {
+    if (!object.activeInHierarchy())
+      return nullptr;
+    if (auto* button = object.GetComponent<Button>(); button && button->name() == name)
+      return button;
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+      if (Button* found = FindButton(object.child(i), name))
+        return found;
+    }
+    return nullptr;
+  }
+
+  Options options_;
+  std::filesystem::path folder_;
+  std::unique_ptr<GameServices> services_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace quenvale::testing
