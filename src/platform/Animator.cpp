@@ -15,6 +15,9 @@
 namespace quenvale {
 namespace {
 
+// Frame times are summed floats: a clip whose end is reached within this counts as ended.
+constexpr float kTimeTolerance = 1e-5f;
+
 // Calls fn(color) for the colour of each graphic component of object.
 template <class Fn>
 void ForEachGraphicColor(GameObject& object, Fn&& fn) {
@@ -188,7 +191,7 @@ void Animator::OnDisable() {
 }
 
 bool Animator::Holds(const AnimatorTransition& transition) const {
-  if (transition.hasExitTime && normalizedTime() < transition.exitTime)
+  if (transition.hasExitTime && normalizedTime() + kTimeTolerance < transition.exitTime)
     return false;
   for (const AnimatorCondition& condition : transition.conditions) {
     const int index = bound_->ParameterIndex(condition.parameter);
@@ -255,7 +258,7 @@ void Animator::ApplyPose() {
   float t = stateTime_;
   if (state.loop && clip->duration > 0.0f) {
     t = std::fmod(stateTime_, clip->duration);
-  } else if (t >= clip->duration) {
+  } else if (t + kTimeTolerance >= clip->duration) {
     t = clip->duration;
     settled_ = true;
   }

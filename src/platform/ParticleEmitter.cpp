@@ -99,7 +99,8 @@ void ParticleEmitter::Simulate(float dt) {
   emitDebt_ += std::max(0.0f, emissionRate) * emitTime;
   // A long frame owes at most a full store.
   emitDebt_ = std::min(emitDebt_, static_cast<float>(capacity_));
-  const float whole = std::floor(emitDebt_);
+  // Summed frame times fall a hair short of whole particles: count those as due.
+  const float whole = std::floor(emitDebt_ + 1e-3f);
   emitDebt_ -= whole;
   Emit(static_cast<int>(whole));
 }
