@@ -35,12 +35,13 @@ bool IsRaycastTarget(const GameObject& object) {
 void Visit(const GameObject& object, glm::vec2 point, GameObject*& best) {
   if (!object.activeSelf())
     return;
+  // A scroll view is a target itself, and what lies below it counts only inside its viewport.
   const bool clips = object.GetComponent<ScrollView>() != nullptr;
-  if (IsRaycastTarget(object) || clips) {
+  if (clips || IsRaycastTarget(object)) {
     const bool inside = object.CanvasBox().Contains(point);
-    if (inside && IsRaycastTarget(object))
+    if (inside)
       best = const_cast<GameObject*>(&object);
-    if (clips && !inside)
+    else if (clips)
       return;
   }
   for (std::size_t i = 0; i < object.childCount(); ++i)
@@ -144,7 +145,10 @@ UiEvents::ClickTarget UiEvents::ClickTargetAt(GameObject* hit) const {
 
 void UiEvents::ProcessFrame() {
   std::erase_if(pointers_, [](const Pointer& pointer) { return pointer.ended; });
-  if (!gameObject().activeInHierarchy()) {
+  // One system routes the touches: with two scenes loaded, the second stands by until the first is gone.
+  if (!Current(*engine_) && gameObject().activeInHierarchy())
+    engine_->SetService<UiEvents>(this);
+  if (Current(*engine_) != this || !gameObject().activeInHierarchy()) {
     for (Pointer& pointer : pointers_) {
       if (Button* button = pointer.button.get())
         button->SetPressed(false);

@@ -34,8 +34,9 @@ class IPointerClickHandler : public Trackable {
   ~IPointerClickHandler() override = default;
 };
 
-// The UI event system: one per scene that has UI, reachable through Current(engine). Each frame, before
-// any Update, it turns touches into UI events:
+// The UI event system: one per scene that has UI, reachable through Current(engine). When several exist
+// (two scenes loaded at once) the first to wake routes the touches of every scene and the others stand by
+// until it is destroyed. Each frame, before any Update, it turns touches into UI events:
 //   - a touch that begins finds the top-most raycast target under it (see Raycast) and presses the
 //     nearest button or click handler at or above it;
 //   - the touch clicks that target when it ends over the same target, unless it was cancelled or turned

@@ -202,6 +202,21 @@ TEST_F(ButtonTest, AThrowingListenerIsContainedAndLogged) {
   EXPECT_THAT(engine.log().entries().back().message, ::testing::HasSubstr("Broken"));
 }
 
+TEST_F(ButtonTest, WithTwoEventSystemsLoadedATapClicksOnce) {
+  Scene& second = engine.sceneManager().CreateScene("second");
+  GameObject& secondSystem = second.CreateRoot("EventSystem");
+  secondSystem.AddComponent<UiEvents>();
+  MakeButton("A", {0, 0}, {100, 100});
+  Tap({50, 50});
+  EXPECT_THAT(clicks, ElementsAre("A"));
+
+  events->gameObject().Destroy();  // the second takes over
+  Step();
+  Tap({50, 50});
+  EXPECT_THAT(clicks, ElementsAre("A", "A"));
+  EXPECT_NE(UiEvents::Current(engine), nullptr);
+}
+
 TEST_F(ButtonTest, ADestroyedButtonIsNeverClicked) {
   Button& button = MakeButton("Doomed", {0, 0}, {100, 100});
   Press({50, 50});
