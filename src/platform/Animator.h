@@ -12,7 +12,6 @@
 
 namespace quenvale {
 
-class Component;
 class GameObject;
 
 // --- animation data ---------------------------------------------------------------------------------
