@@ -1,0 +1,129 @@
+// The settings screen: toggles, flag stepping and the country it sets, the name field.
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "server/Country.h"
+#include "support/GameFixture.h"
+
+namespace quenvale {
+namespace {
+
+using testing::GameFixture;
+
+class SettingsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.Start();
+    game().OnButtonPressed("SETTINGS");
+    n = static_cast<int>(game().FlagsSprites.size());
+    ASSERT_GT(n, 2);
+  }
+  GameManager& game() { return f.game(); }
+  int FlagIndex() { return f.secure().GetInt(keys::Flag_Index, -1); }
+  GameFixture f;
+  int n = 0;
+};
+
+TEST_F(SettingsScreen, OpensOnTheStoredCountrysFlag) {
+  f.secure().SetString(keys::Country_Code, "DE");
+  game().OnButtonPressed("SETTINGS_EXIT");
+  game().OnButtonPressed("SETTINGS");
+  EXPECT_EQ(game().FlagsNamesList.at(FlagIndex()), "Germany");
+  EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.at(FlagIndex()));
+  EXPECT_EQ(game().FlagsNamesList.back(), "UNKNOWN");
+}
+
+TEST_F(SettingsScreen, FlagSteppingSkipsTheUnknownFlag) {
+  struct Case {
+    int from;
+    const char* button;
+    int to;
+  };
+  const Case cases[] = {
+      {0, "SKIP_LEFT", n - 2},     {n - 2, "SKIP_RIGHT", 0}, {n - 1, "SKIP_RIGHT", 0},
+      {n - 1, "SKIP_LEFT", n - 2}, {5, "SKIP_LEFT", 4},      {5, "SKIP_RIGHT", 6},
+  };
+  for (const Case& c : cases) {
+    f.secure().SetInt(keys::Flag_Index, c.from);
+    game().OnSettingsButtonPressed(c.button);
+    EXPECT_EQ(FlagIndex(), c.to) << c.from << " " << c.button;
+    EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.at(c.to));
+    EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""),
+              *Country::CountryCodeForFlag(game().FlagsNamesList.at(c.to)));
+  }
+}
+
+TEST_F(SettingsScreen, SteppingToNigeriaAndNigerPicksEachOwnCountry) {
+  const auto& names = game().FlagsNamesList;
+  const int niger = static_cast<int>(std::find(names.begin(), names.end(), "Niger") - names.begin());
+  ASSERT_EQ(names.at(niger + 1), "Nigeria");
+  f.secure().SetInt(keys::Flag_Index, niger - 1);
+  game().OnSettingsButtonPressed("SKIP_RIGHT");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "NE");
+  game().OnSettingsButtonPressed("SKIP_RIGHT");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "NG");
+}
+
+TEST_F(SettingsScreen, UnknownCountryShowsTheLastFlag) {
+  f.secure().SetString(keys::Country_Code, "XK");
+  game().OnButtonPressed("SETTINGS_EXIT");
+  game().OnButtonPressed("SETTINGS");
+  EXPECT_EQ(FlagIndex(), n - 1);
+  EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.back());
+}
+
+TEST_F(SettingsScreen, TogglesFlipStoreAndShowTheirState) {
+  f.haptics.played.clear();
+  game().OnSettingsButtonPressed("SOUNDS");
+  EXPECT_FALSE(GameManager::SOUNDS_ENABLED);
+  EXPECT_EQ(f.secure().GetInt(keys::SOUNDS_ENABLED, -1), 0);
+  EXPECT_EQ(game().SoundImage->sprite, game().SettingsButtonSprites[0]);
+  EXPECT_EQ(f.haptics.played.size(), 1u);
+
+  game().OnSettingsButtonPressed("HAPTIC");  // off: no confirmation
+  EXPECT_FALSE(GameManager::HAPTIC_ENABLED);
+  EXPECT_EQ(f.haptics.played.size(), 1u);
+  game().OnSettingsButtonPressed("HAPTIC");  // on: one light confirmation
+  EXPECT_TRUE(GameManager::HAPTIC_ENABLED);
+  EXPECT_EQ(f.haptics.played.size(), 2u);
+  EXPECT_EQ(f.secure().GetInt(keys::HAPTIC_ENABLED, -1), 1);
+  game().OnSettingsButtonPressed("SOUNDS");
+  EXPECT_TRUE(GameManager::SOUNDS_ENABLED);
+
+  f.Restart();  // the settings are loaded before the first frame
+  EXPECT_TRUE(GameManager::SOUNDS_ENABLED);
+  EXPECT_TRUE(GameManager::HAPTIC_ENABLED);
+}
+
+TEST_F(SettingsScreen, TheNameFieldKeepsOnlyAcceptedNames) {
+  InputField& field = *game().NameInputField;
+  EXPECT_EQ(field.text(), f.plain().GetString(keys::PlayerName, ""));
+  field.SetText("Paper Queen");
+  game().OnPlayerNameChanged();
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+  EXPECT_EQ(f.secure().GetInt(keys::Name_Set, 0), 1);
+  field.SetText(" Leading");
+  game().OnPlayerNameChanged();
+  EXPECT_EQ(field.text(), "Paper Queen") << "a rejected name shows the stored one again";
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+}
+
+TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {
+  InputField& field = *game().NameInputField;
+  field.SetText("");
+  field.Focus();
+  f.engine().input().TypeText("Rolli§");
+  f.Frames(1);
+  f.engine().input().PressKey(Key::Backspace);
+  f.Frames(1);
+  f.engine().input().PressKey(Key::Enter);
+  f.Frames(1);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Rolli");
+}
+
+}  // namespace
+}  // namespace quenvale
