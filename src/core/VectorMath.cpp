@@ -15,10 +15,12 @@ glm::quat EulerDegrees(glm::vec3 degrees) {
 
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
   const float length = glm::length(forward);
-  if (length < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (length < 1e-6f)
+    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const glm::vec3 z = forward / length;
   glm::vec3 x = glm::cross(up, z);
-  if (glm::length(x) < 1e-6f) x = glm::cross(glm::vec3(0.0f, 0.0f, -1.0f), z);  // looking straight up/down
+  if (glm::length(x) < 1e-6f)
+    x = glm::cross(glm::vec3(0.0f, 0.0f, -1.0f), z);  // looking straight up/down
   x = glm::normalize(x);
   const glm::vec3 y = glm::cross(z, x);
   return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
@@ -28,7 +30,8 @@ glm::vec3 SlerpVector(glm::vec3 from, glm::vec3 to, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   const float fromLength = glm::length(from);
   const float toLength = glm::length(to);
-  if (fromLength < 1e-6f || toLength < 1e-6f) return from + (to - from) * t;
+  if (fromLength < 1e-6f || toLength < 1e-6f)
+    return from + (to - from) * t;
   const glm::vec3 a = from / fromLength;
   const glm::vec3 b = to / toLength;
   const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
