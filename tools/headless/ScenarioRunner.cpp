@@ -17,6 +17,7 @@
 #include "platform/PlainStore.h"
 #include "platform/SecureStore.h"
 #include "scene/DumpRegistry.h"
+#include "scene/GameServices.h"
 #include "scene/SceneRegistry.h"
 
 namespace quenvale::headless {
@@ -136,9 +137,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 struct ScenarioRunner::Game {
   std::filesystem::path dataDir;
   bool ownsDataDir = false;
-  std::unique_ptr<HeadlessDevice> device;
-  std::unique_ptr<PlainStore> plain;
-  std::unique_ptr<SecureStore> secure;
+  std::unique_ptr<GameServices> services;
   OfflineHttpClient http;
   DumpRegistry dump;
   std::unique_ptr<Engine> engine;
@@ -147,8 +146,7 @@ struct ScenarioRunner::Game {
   ~Game() {
     // The scene goes first: its components may still write to the stores on the way out.
     engine.reset();
-    secure.reset();
-    plain.reset();
+    services.reset();
     if (ownsDataDir) {
       std::error_code ignored;
       std::filesystem::remove_all(dataDir, ignored);
@@ -186,10 +184,9 @@ int ScenarioRunner::Start() {
       game->dataDir = options_.dataDir;
       std::filesystem::create_directories(game->dataDir);
     }
-    game->device = std::make_unique<HeadlessDevice>(game->dataDir);
-    game->plain = std::make_unique<PlainStore>(game->dataDir / "preferences.db");
-    game->secure = std::make_unique<SecureStore>(*game->plain, game->device->UniqueDeviceId());
-    game->secure->Init();
+    game->services = std::make_unique<GameServices>(game->dataDir);
+    game->services->secure->Init();
+    game->services->profanityFilter.Load(GameServices::DefaultWordListFolder());
   } catch (const std::exception& e) {
     err_ << "cannot set up the data folder: " << e.what() << "\n";
     return kFailed;
@@ -197,11 +194,8 @@ int ScenarioRunner::Start() {
   game->engine = std::make_unique<Engine>(options_.seed);
   Engine& engine = *game->engine;
   engine.log().SetSilent(options_.silentLog);
-  game->plain->SetLog(&engine.log());
   engine.SetScreenSize(options_.screen);
-  engine.SetService<PlainStore>(game->plain.get());
-  engine.SetService<SecureStore>(game->secure.get());
-  engine.SetService<Device>(game->device.get());
+  game->services->Register(engine);
   engine.SetService<IHttpClient>(&game->http);
   engine.SetService<DumpRegistry>(&game->dump);
   game_ = std::move(game);
@@ -320,10 +314,10 @@ int ScenarioRunner::Execute(const std::string& line, int lineNumber, bool& ended
       int value = 0;
       if (argc != 4 || !ParseNumber(words[4], value))
         return bad("expected an integer VALUE");
-      secure ? game.secure->SetInt(key, value) : game.plain->SetInt(key, value);
+      secure ? game.services->secure->SetInt(key, value) : game.services->plain->SetInt(key, value);
     } else {
       const std::string value = RestAfter(line, 4);
-      secure ? game.secure->SetString(key, value) : game.plain->SetString(key, value);
+      secure ? game.services->secure->SetString(key, value) : game.services->plain->SetString(key, value);
     }
   } else if (command == "type") {
     if (argc == 0)
