@@ -67,6 +67,8 @@ class GameManager : public ComponentBase<GameManager> {
   void Start() override;   // the first-frame step
   void Update() override;  // the frame loop
   void OnApplicationPause(bool paused) override;
+  // The window changed size: taps are measured against the new screen and where the roll now shows.
+  void OnScreenResized();
 
   // --- start-up, frame loop, saved state -------------------------------------------------------------------
   void Init();

@@ -144,6 +144,16 @@ void GameManager::FitRollToScreen() {
   }
 }
 
+void GameManager::OnScreenResized() {
+  const glm::vec2 screen = engine().screenSize();
+  SCREEN_WIDTH = screen.x;
+  SCREEN_HEIGHT = screen.y;
+  if (ToiletPaperModel && MainCamera) {
+    const glm::vec3 onScreen = MainCamera->WorldToScreenPoint(ToiletPaperModel->WorldPosition());
+    toiletPaperScreenPosition = {onScreen.x, onScreen.y};
+  }
+}
+
 void GameManager::ApplyOneTimeFixes() {
   if (!secureStore)
     return;

@@ -187,6 +187,18 @@ TEST(StartUp, TheRollFitsWideScreensUpToTheCap) {
   EXPECT_FLOAT_EQ(phone.game().initialeToiletPaperScale.x, 1.0f);
 }
 
+TEST(StartUp, AResizedWindowMeasuresTapsFromWhereTheRollNowShows) {
+  GameFixture f;
+  f.Start();
+  f.engine().SetScreenSize({540.0f, 960.0f});
+  f.game().OnScreenResized();
+  EXPECT_EQ(GameManager::SCREEN_WIDTH, 540.0f);
+  EXPECT_NEAR(f.Roll().x, 270.0f, 0.5f);
+  f.TapRoll();
+  f.Tap(f.Roll() + glm::vec2(0.45f * 540.0f, 0.0f));
+  EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(1));
+}
+
 TEST(StartUp, WithoutConsentNothingRuns) {
   GameFixture::Options fresh;
   fresh.consented = false;
