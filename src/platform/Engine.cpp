@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Component.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 
 namespace quenvale {
@@ -14,18 +15,6 @@ namespace {
 // Rounds of structural changes per safe point: a change may ask for another (OnDisable destroying an
 // object); whatever is still asked for after this many waits for the next safe point.
 constexpr int kStructuralRounds = 8;
-
-std::string DefaultPlatformName() {
-#if defined(__ANDROID__)
-  return "ANDROID";
-#elif defined(_WIN32)
-  return "WINDOWS";
-#elif defined(__APPLE__)
-  return "MACOS";
-#else
-  return "LINUX";
-#endif
-}
 
 double UnixNow() {
   using namespace std::chrono;
@@ -53,7 +42,7 @@ void CollectMarked(GameObject& object, std::vector<GameObject*>& out, const Mark
 }  // namespace
 
 Engine::Engine(std::uint64_t seed)
-    : random_(seed), timers_(*this), tasks_(*this), platformName_(DefaultPlatformName()), scenes_(*this) {
+    : random_(seed), timers_(*this), tasks_(*this), platformName_(CompiledPlatformName()), scenes_(*this) {
   time_.wallClock = UnixNow();
 }
 
