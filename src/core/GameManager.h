@@ -310,6 +310,7 @@ class GameManager : public ComponentBase<GameManager> {
   void ReopenConsent();
   void AnswerConsent(bool yes);
   void CloseConsent();
+  void FitConsentContentToPage(int page);
   void SetOutlineVisible(bool visible);
 
   IHaptics* haptics_ = nullptr;

@@ -80,6 +80,7 @@ void GameManager::Awake() {
 
 void GameManager::ShowConsentAtFirstStart() {
   SetOutlineVisible(false);
+  FitConsentContentToPage(0);
   if (GDPRAnimator)
     GDPRAnimator->gameObject().SetActive(true);
   if (BlurImage)

@@ -43,9 +43,13 @@ inline constexpr const char* RESET = "RESET";
 inline constexpr const char* Last_Stellix_Event_Counter = "Last_Stellix_Event_Counter";
 
 // "Item_" + i + "_Level", i = 0 to 40: how many of shop item i were bought.
-inline std::string ItemLevel(int item) { return "Item_" + std::to_string(item) + "_Level"; }
+inline std::string ItemLevel(int item) {
+  return "Item_" + std::to_string(item) + "_Level";
+}
 // "Skin_" + i + "_Unlocked": skin i is owned.
-inline std::string SkinUnlocked(int skin) { return "Skin_" + std::to_string(skin) + "_Unlocked"; }
+inline std::string SkinUnlocked(int skin) {
+  return "Skin_" + std::to_string(skin) + "_Unlocked";
+}
 
 // The data version this build writes; older stores are migrated at start-up.
 inline constexpr int kCurrentDataVersion = 114;

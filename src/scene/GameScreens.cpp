@@ -159,9 +159,10 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
   scroll.content = &content;
   const std::string pages[2] = {AdsConsentText(), AnalyticsConsentText()};
   for (int page = 0; page < 2; ++page) {
-    Text& text = ui::Label(content, page == 0 ? "AdsConsentText" : "AnalyticsConsentText", {0.5f, 1.0f},
-                           {0.0f, -600.0f}, {800.0f, 1200.0f}, pages[page], 44.0f, Palette::kInk,
-                           TextAnchor::UpperLeft);
+    Text& text =
+        ui::Label(content, page == 0 ? "AdsConsentText" : "AnalyticsConsentText", {0.5f, 1.0f}, {0.0f, 0.0f},
+                  {800.0f, 1200.0f}, pages[page], 44.0f, Palette::kInk, TextAnchor::UpperLeft);
+    text.gameObject().rect.pivot = {0.5f, 1.0f};
     text.raycastTarget = true;
     text.gameObject().AddComponent<OpenHyperLinks>().theText = &text;
     game.GDPRTexts[page] = &text.gameObject();

@@ -45,27 +45,35 @@ constexpr std::array<std::string_view, 5> kGuardExceptions{"EXIT", "CLAIM", "UPG
                                                            "OrderOfNumber"};
 
 template <class Table>
-auto Find(const Table& table, std::string_view name) -> std::optional<typename Table::value_type::second_type> {
+auto Find(const Table& table, std::string_view name)
+    -> std::optional<typename Table::value_type::second_type> {
   for (const auto& [entry, action] : table) {
-    if (entry == name) return action;
+    if (entry == name)
+      return action;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<MainButton> FindMainButton(std::string_view name) { return Find(kMainButtons, name); }
-std::optional<SettingsButton> FindSettingsButton(std::string_view name) { return Find(kSettingsButtons, name); }
+std::optional<MainButton> FindMainButton(std::string_view name) {
+  return Find(kMainButtons, name);
+}
+std::optional<SettingsButton> FindSettingsButton(std::string_view name) {
+  return Find(kSettingsButtons, name);
+}
 
 bool PassesPressGuard(std::string_view name) {
   for (std::string_view part : kGuardExceptions) {
-    if (name.find(part) != std::string_view::npos) return true;
+    if (name.find(part) != std::string_view::npos)
+      return true;
   }
   return false;
 }
 
 void RequireMainButton(std::string_view name) {
-  if (!FindMainButton(name)) throw std::invalid_argument("unknown button name \"" + std::string(name) + "\"");
+  if (!FindMainButton(name))
+    throw std::invalid_argument("unknown button name \"" + std::string(name) + "\"");
 }
 
 void RequireSettingsButton(std::string_view name) {

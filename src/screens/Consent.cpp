@@ -8,15 +8,24 @@
 #include "platform/GameObject.h"
 #include "platform/ScrollView.h"
 #include "platform/SecureStore.h"
+#include "platform/Text.h"
 
 namespace quenvale {
 namespace {
 
-// Content heights of the two pages, so the scroll view fits the text it shows.
-constexpr glm::vec2 kAdsPageContentSize{100.0f, 430.24f};
-constexpr glm::vec2 kAnalyticsPageContentSize{100.0f, 281.28f};
+// Room below a page's last line, so it does not end flush with the bottom of the scroll view.
+constexpr float kPageBottomMargin = 40.0f;
 
 }  // namespace
+
+void GameManager::FitConsentContentToPage(int page) {
+  if (!GDPRContentRectTransform || !GDPRTexts[page])
+    return;
+  // The scroll range is the page's own text: each page scrolls exactly as far as it is long.
+  if (const Text* text = GDPRTexts[page]->GetComponent<Text>()) {
+    GDPRContentRectTransform->rect.size.y = text->preferredHeight() + kPageBottomMargin;
+  }
+}
 
 void GameManager::SetOutlineVisible(bool visible) {
   if (TheOutline)
@@ -26,12 +35,11 @@ void GameManager::SetOutlineVisible(bool visible) {
 void GameManager::ReopenConsent() {
   if (GDPRBackground)
     GDPRBackground->SetActive(true);
-  if (GDPRContentRectTransform)
-    GDPRContentRectTransform->rect.size = kAdsPageContentSize;
   if (GDPRTexts[0])
     GDPRTexts[0]->SetActive(true);
   if (GDPRTexts[1])
     GDPRTexts[1]->SetActive(false);
+  FitConsentContentToPage(0);
   if (GDPRScrollRect)
     GDPRScrollRect->ScrollToTop();
   buttonPressed = false;
@@ -50,12 +58,11 @@ void GameManager::ReopenConsent() {
 void GameManager::AnswerConsent(bool yes) {
   const int step = gdprStep++;
   if (step == 0) {
-    if (GDPRContentRectTransform)
-      GDPRContentRectTransform->rect.size = kAnalyticsPageContentSize;
     if (GDPRTexts[0])
       GDPRTexts[0]->SetActive(false);
     if (GDPRTexts[1])
       GDPRTexts[1]->SetActive(true);
+    FitConsentContentToPage(1);
     if (GDPRScrollRect)
       GDPRScrollRect->ScrollToTop();
     buttonPressed = false;

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include "platform/Component.h"
+#include "platform/UiEvents.h"
 
 namespace quenvale {
 
 class Text;
 
 // Sits on a consent text: a tap on a link in it opens the link's address in the system browser, and tells
-// the controller that the coming trip to the background was the player's own choice.
-class OpenHyperLinks : public ComponentBase<OpenHyperLinks> {
+// the controller that the coming trip to the background was the player's own choice. Clicks come from the
+// UI event system, so a drag of the scrolling text or a popup on top never opens a link.
+class OpenHyperLinks : public ComponentBase<OpenHyperLinks>, public IPointerClickHandler {
  public:
   Text* theText = nullptr;
 
   void Start() override;
-  void Update() override;
-
-  // The click at a screen position (pixels, origin bottom-left); true when it hit a link.
-  bool OnPointerClick(glm::vec2 screenPosition);
-
- private:
-  int pressedFinger_ = -1;
-  glm::vec2 pressedAt_{0.0f};
+  void OnPointerClick(const PointerEvent& event) override;
 };
 
 }  // namespace quenvale

@@ -12,6 +12,7 @@
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
+#include "platform/ScrollView.h"
 #include "platform/Text.h"
 #include "screens/OpenHyperLinks.h"
 #include "support/GameFixture.h"
@@ -148,7 +149,9 @@ TEST(Consent, ALinkTripUploadsOnceWhenThePopupCloses) {
   GameManager& game = f.game();
   game.OnButtonPressed("SETTINGS");
   game.OnSettingsButtonPressed("GDPR");
-  f.Frames(2);
+  f.Wait(0.3f);                                              // the popup has scaled in
+  game.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);  // the link is in the last lines
+  f.Frames(1);
 
   // Tap the link in the ads text where the layout put it.
   Text& text = *game.GDPRTexts[0]->GetComponent<Text>();
