@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/SecureStore.h"
 #include "platform/Text.h"
+#include "platform/UiEvents.h"
 
 namespace quenvale {
 
@@ -41,7 +42,10 @@ void GameManager::HandleInput() {
       OnPointerUp();
     } else if (touch.phase == TouchPhase::Began) {
       const float distance = glm::distance(touch.position, toiletPaperScreenPosition);
-      if (distance < 0.45f * SCREEN_WIDTH && !IsTapBlockingScreenOpen()) {
+      // A touch on a button or a popup is theirs, never also a tap on the roll behind it.
+      const UiEvents* ui = UiEvents::Current(engine());
+      const bool onUi = ui && ui->IsPointerOverUi(touch.fingerId);
+      if (distance < 0.45f * SCREEN_WIDTH && !IsTapBlockingScreenOpen() && !onUi) {
         // The tap-pattern guard would record position and interval here; none runs on this build.
         OnPointerDown();
       }

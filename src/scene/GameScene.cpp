@@ -119,6 +119,7 @@ void BuildBlur(GameObject& canvas, GameManager& game) {
   Image& overlay =
       ui::Panel(canvas, "BlurImage", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Color::white);
   overlay.material = blur;
+  overlay.raycastTarget = false;  // only a look: the screens in front of it take the touches
   overlay.gameObject().SetActive(false);
   game.BlurMaterial = blur;
   game.BlurColor = Color::FromHex("#C9BFCF");

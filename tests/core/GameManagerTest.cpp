@@ -91,6 +91,18 @@ TEST(Tapping, AScreenOpenBlocksTapsButTheFingerStillLifts) {
   EXPECT_EQ(f.game().pointerDownCount, 0);
 }
 
+TEST(Tapping, ATouchOnAPopupIsNotATapOnTheRollBehindIt) {
+  GameFixture f;
+  f.Start();
+  f.game().OnButtonPressed("OrderOfNumber");
+  f.Wait(0.3f);
+  f.TapRoll();
+  EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(0));
+  f.game().OnButtonPressed("Exit_OrderOfNumber");
+  f.TapRoll();
+  EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(1));
+}
+
 TEST(Tapping, LiftingTheLastOfTwoFingersStartsTheWobble) {
   GameFixture f;
   f.Start();
