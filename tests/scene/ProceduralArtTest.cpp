@@ -1,6 +1,7 @@
 #include "scene/ProceduralArt.h"
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ struct NameCase {
   const char* name;
   bool known;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ProceduralArtNameTest : public testing::TestWithParam<NameCase> {};
 

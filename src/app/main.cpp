@@ -1,0 +1,139 @@
+// The desktop game: the engine and the game's scenes in an SDL window, with the desktop's services.
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "AppScenario.h"
+#include "Config.h"
+#include "core/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlUrlOpener.h"
+#include "scene/DumpRegistry.h"
+#include "scene/GameServices.h"
+#include "scene/SceneRegistry.h"
+
+namespace quenvale {
+namespace {
+
+// Exit code for "no window could be made here" (a machine without a display), which test runners read as
+// a skipped test rather than a failure.
+constexpr int kNoWindow = 77;
+
+template <class Game>
+void RefitAfterResize(Game* game) {
+  if constexpr (requires { game->OnScreenResized(); }) {
+    if (game)
+      game->OnScreenResized();
+  }
+}
+
+int RunApp(const AppOptions& options) {
+  const SceneDefinition* scene = FindScene(options.scene.empty() ? DefaultSceneName() : options.scene);
+  if (!scene) {
+    std::cerr << "quenvale: unknown scene '" << options.scene << "'; known:";
+    for (const auto& known : BuiltInScenes())
+      std::cerr << " " << known.name;
+    std::cerr << "\n";
+    return 2;
+  }
+  std::ifstream scenarioFile;
+  if (!options.scenario.empty()) {
+    scenarioFile.open(options.scenario);
+    if (!scenarioFile) {
+      std::cerr << "quenvale: cannot read the scenario " << options.scenario << "\n";
+      return 2;
+    }
+  }
+  const std::filesystem::path dataFolder = options.dataDir.empty() ? SdlPrefPath() : options.dataDir;
+
+  // Everything the engine's scenes may reach outlives the engine.
+  GameServices services(dataFolder);
+  SdlDevice device(dataFolder);
+  SdlHaptics haptics;
+  SdlUrlOpener urls;
+  DumpRegistry dump;
+  Engine engine(options.seed ? *options.seed : Random::FreshSeed());
+  services.Register(engine, &device);
+  services.LoadWordLists(GameServices::DefaultWordListFolder());
+  engine.SetService<IHaptics>(&haptics);
+  engine.SetService<IUrlOpener>(&urls);
+  if (!options.scenario.empty())
+    engine.SetService<DumpRegistry>(&dump);
+
+  SdlAppSettings settings;
+  settings.windowSize = options.windowSize;
+  settings.iconSetFile = std::filesystem::path(config::kSourceDir) / "node_modules" / "@iconify-json" /
+                         "game-icons" / "icons.json";
+  std::unique_ptr<SdlApp> app;
+  try {
+    app = std::make_unique<SdlApp>(engine, settings);
+  } catch (const SdlError& e) {
+    std::cerr << "quenvale: " << e.what() << "\n";
+    return kNoWindow;
+  }
+  SdlAudioOutput audio(&engine.log());
+  engine.SetService<ITextMeasurer>(&app->fonts());
+  engine.SetService<IAudioOutput>(&audio);
+  app->onScreenResized = [] { RefitAfterResize(GameManager::Instance); };
+
+  scene->install(engine);
+  int code = 0;
+  if (scenarioFile.is_open()) {
+    AppScenario scenario(*app, engine, *services.plain, *services.secure, std::cout, std::cerr);
+    code = scenario.Run(scenarioFile);
+  } else if (options.frames >= 0) {
+    for (int i = 0; i < options.frames && app->Frame(AppScenario::kFrameTime); ++i) {
+    }
+  } else {
+    app->Run();
+  }
+  if (code == 0 && !options.screenshot.empty()) {
+    std::string error;
+    if (!app->SaveScreenshot(options.screenshot, error)) {
+      std::cerr << "quenvale: " << error << "\n";
+      code = 1;
+    }
+  }
+  // Leaving the app is a pause: the game saves. Then the scenes go while the window and fonts still exist.
+  if (!engine.paused())
+    engine.Pause();
+  engine.sceneManager().UnloadAll();
+  engine.SetService<ITextMeasurer>(nullptr);
+  engine.SetService<IAudioOutput>(nullptr);
+  return code;
+}
+
+}  // namespace
+}  // namespace quenvale
+
+int main(int argc, char** argv) {
+  using namespace quenvale;
+  std::string error;
+  const auto options = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "quenvale: " << error << "\n" << kAppUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kAppUsage;
+    return 0;
+  }
+  int code = 1;
+  try {
+    code = RunApp(*options);
+  } catch (const std::exception& e) {
+    std::cerr << "quenvale: " << e.what() << "\n";
+  }
+  SDL_Quit();
+  return code;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlTextCache.h"
+#include "platform/sdl/SdlTextureCache.h"
+#include "platform/sdl/SdlUiRenderer.h"
+#include "platform/sdl/SdlWorldRenderer.h"
+
+namespace quenvale {
+
+class Engine;
+class SdlFonts;
+
+// Draws the engine's loaded scenes: the main camera's background, then the world through that camera,
+// then the UI over it. A frame is drawn into a texture of the screen's size (the blur reads what was
+// drawn so far, and screenshots read the finished frame), which is then copied onto the window.
+class SdlSceneRenderer {
+ public:
+  SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine, const SdlFonts& fonts,
+                   std::filesystem::path iconSetFile, Log* log);
+  SdlSceneRenderer(const SdlSceneRenderer&) = delete;
+  SdlSceneRenderer& operator=(const SdlSceneRenderer&) = delete;
+
+  // Draws the frame for the engine's current screen size and copies it onto the window (not presented).
+  void Render();
+  // The last frame's pixels (RGBA), or nullptr before the first frame.
+  SurfacePtr ReadFrame();
+
+  SdlTextureCache& textures() { return textures_; }
+  SdlTextCache& texts() { return texts_; }
+
+ private:
+  SDL_Texture* FrameTarget(glm::ivec2 size);
+
+  SDL_Renderer* renderer_;
+  const Engine& engine_;
+  SdlTextureCache textures_;
+  SdlTextCache texts_;
+  SdlWorldRenderer world_;
+  SdlUiRenderer ui_;
+  TexturePtr frame_;
+  glm::ivec2 frameSize_{0};
+};
+
+}  // namespace quenvale

@@ -1,0 +1,101 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "platform/sdl/SdlHandles.h"
+
+namespace quenvale {
+namespace {
+
+// The exit code with which the app says it could not open a window here.
+constexpr int kNoWindow = 77;
+
+// Runs the desktop app without a display (SDL's offscreen video, no sound device) in a fresh data folder.
+class AppSmokeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quenvale-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // The app's exit code; skips the test when no window can be made on this machine.
+  int RunApp(const std::string& arguments) {
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                std::string(QUENVALE_APP_EXECUTABLE) + "' --data '" +
+                                (folder / "data").string() + "' --seed 7 " + arguments + " > '" +
+                                (folder / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
+  }
+
+  static SurfacePtr Load(const std::filesystem::path& png) {
+    SurfacePtr loaded(IMG_Load(png.string().c_str()));
+    if (!loaded)
+      return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA8888, 0));
+  }
+  static std::uint32_t Pixel(const SDL_Surface& s, int x, int y) {
+    return static_cast<const std::uint32_t*>(s.pixels)[y * (s.pitch / 4) + x];
+  }
+  static int DistinctColours(const SDL_Surface& s) {
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < s.h; y += 7) {
+      for (int x = 0; x < s.w; x += 7) {
+        const std::uint32_t p = Pixel(s, x, y);
+        if (std::find(seen.begin(), seen.end(), p) == seen.end())
+          seen.push_back(p);
+      }
+    }
+    return static_cast<int>(seen.size());
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(AppSmokeTest, RunsFramesOffscreenAndSavesAScreenshot) {
+  const int code = RunApp("--frames 10 --screenshot '" + (folder / "shot.png").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  ASSERT_EQ(code, 0);
+  SurfacePtr shot = Load(folder / "shot.png");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 540);
+  EXPECT_EQ(shot->h, 960);
+  EXPECT_GT(DistinctColours(*shot), 20) << "a picture, not one colour";
+  EXPECT_TRUE(std::filesystem::exists(folder / "data" / "preferences.db")) << "the game saved on the way out";
+}
+
+TEST_F(AppSmokeTest, AScenarioDrivesTheWindowAndTakesScreenshots) {
+  std::ofstream(folder / "tap.scenario") << "frames 3\n"
+                                         << "press GDPR_AGREE\nframes 3\npress GDPR_AGREE\nwait 1\n"
+                                         << "screenshot " << (folder / "rest.png").string() << "\n"
+                                         << "down 170 280\nframes 20\n"
+                                         << "screenshot " << (folder / "pressed.png").string() << "\n"
+                                         << "up\nframes 2\nbogus\n";
+  const int code = RunApp("--size 270x480 --scenario '" + (folder / "tap.scenario").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  EXPECT_EQ(code, 2) << "the unknown command at the end is reported";
+  SurfacePtr rest = Load(folder / "rest.png");
+  SurfacePtr pressed = Load(folder / "pressed.png");
+  ASSERT_TRUE(rest && pressed);
+  EXPECT_EQ(rest->w, 270);
+  // The roll turned towards the finger: the middle of the picture changed.
+  int changed = 0;
+  for (int y = rest->h / 3; y < rest->h * 2 / 3; y += 3) {
+    for (int x = rest->w / 4; x < rest->w * 3 / 4; x += 3)
+      changed += Pixel(*rest, x, y) != Pixel(*pressed, x, y);
+  }
+  EXPECT_GT(changed, 50);
+}
+
+}  // namespace
+}  // namespace quenvale

@@ -1,0 +1,82 @@
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "AppOptions.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlUrlOpener.h"
+
+namespace quenvale {
+namespace {
+
+struct UrlCase {
+  const char* url;
+  bool link;
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << '"' << c.url << '"';
+}
+
+class UrlSchemeTest : public testing::TestWithParam<UrlCase> {};
+
+TEST_P(UrlSchemeTest, OnlyTextsStartingWithASchemeAreLinks) {
+  EXPECT_EQ(SdlUrlOpener::HasScheme(GetParam().url), GetParam().link);
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, UrlSchemeTest,
+                         testing::Values(UrlCase{"https://stellix.example/quenvale", true},
+                                         UrlCase{"market://details?id=com.quenvale.game", true},
+                                         UrlCase{"mailto:help@quenvale.example", true},
+                                         UrlCase{"web+app:x", true}, UrlCase{"--help", false},
+                                         UrlCase{"-x:y", false}, UrlCase{"://nothing", false},
+                                         UrlCase{"no scheme", false}, UrlCase{"", false},
+                                         UrlCase{"http://a b", false}, UrlCase{"1http://a", false}));
+
+TEST(SdlDeviceTest, RegionIsTheLocaleCountryInUpperCase) {
+  EXPECT_EQ(SdlDevice::NormaliseRegion("de"), "DE");
+  EXPECT_EQ(SdlDevice::NormaliseRegion("US"), "US");
+  EXPECT_EQ(SdlDevice::NormaliseRegion("419"), "");  // a numeric region names no country
+  EXPECT_EQ(SdlDevice::NormaliseRegion(""), "");
+  EXPECT_EQ(SdlDevice::NormaliseRegion(nullptr), "");
+  EXPECT_EQ(SdlDevice::NormaliseRegion("Hant"), "");
+}
+
+TEST(AppOptionsTest, ReadsEveryOption) {
+  std::string error;
+  const auto options =
+      ParseAppOptions({"--data", "/tmp/q", "--seed", "42", "--size", "720x1280", "--scene", "demo",
+                       "--scenario", "s.txt", "--frames", "5", "--screenshot", "out.png"},
+                      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->dataDir, "/tmp/q");
+  EXPECT_EQ(options->seed, 42u);
+  EXPECT_EQ(options->windowSize, glm::ivec2(720, 1280));
+  EXPECT_EQ(options->scene, "demo");
+  EXPECT_EQ(options->scenario, "s.txt");
+  EXPECT_EQ(options->frames, 5);
+  EXPECT_EQ(options->screenshot, "out.png");
+  const auto defaults = ParseAppOptions({}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->seed);
+  EXPECT_EQ(defaults->windowSize, glm::ivec2(540, 960));
+  EXPECT_EQ(defaults->frames, -1);
+}
+
+TEST(AppOptionsTest, RefusesWhatDoesNotRead) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--size", "100x100"},
+                                                                                    {"--size", "540"},
+                                                                                    {"--seed", "-1"},
+                                                                                    {"--frames", "x"},
+                                                                                    {"--data"},
+                                                                                    {"--colour", "red"},
+                                                                                    {"stray"},
+                                                                                    {"--data", ""}}) {
+    std::string error;
+    EXPECT_FALSE(ParseAppOptions(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quenvale
