@@ -102,6 +102,9 @@ void SdlApp::UpdateScreenSize() {
 
 void SdlApp::Run() {
   realTime_ = true;
+  // Drawn by the processor, the finer roll would cost the frame rate.
+  if (software_)
+    scene_->SetRollSupersampling(1);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double nextFrame = static_cast<double>(last) / frequency;

@@ -49,7 +49,7 @@ class SdlApp {
   bool Frame(float dt);
   bool ended() const { return ended_; }
 
-  // Saves the last drawn frame as a PNG; false (and error set) when that fails.
+  // Saves the current frame as a PNG (drawn anew, not presented); false (and error set) when that fails.
   bool SaveScreenshot(const std::filesystem::path& png, std::string& error);
 
   // Called after the screen size changed (the window was resized), once the engine knows the new size.

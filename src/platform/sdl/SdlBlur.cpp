@@ -19,6 +19,13 @@ bool SdlBlur::IsBlurImage(const Image& image) {
   return image.material && (image.material->HasFloat("_Size") || image.material->shader() == "blur");
 }
 
+bool SdlBlur::HasEffect(const Image& image, float screenWidth) {
+  if (!IsBlurImage(image))
+    return false;
+  const float radius = RadiusPixels(image.material->GetFloat("_Size", 0.0f), screenWidth);
+  return Levels(radius) > 0 || glm::vec4(image.material->color()) * glm::vec4(image.color) != glm::vec4(1.0f);
+}
+
 float SdlBlur::RadiusPixels(float size, float screenWidth) {
   return std::max(0.0f, size) * kPixelsPerSize * screenWidth / 1080.0f;
 }

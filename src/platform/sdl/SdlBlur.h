@@ -26,6 +26,8 @@ class SdlBlur {
   SdlBlur& operator=(const SdlBlur&) = delete;
 
   static bool IsBlurImage(const Image& image);
+  // The blur image changes the picture (a radius or a tint); one that does not can be skipped.
+  static bool HasEffect(const Image& image, float screenWidth);
   // The blur radius in screen pixels for a "_Size" on a screen that wide.
   static float RadiusPixels(float size, float screenWidth);
   // How many times the frame is halved for that radius (0: no blur).

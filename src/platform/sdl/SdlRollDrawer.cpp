@@ -95,8 +95,9 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
                                     : sprite_names::Art(ProceduralArt::kRollPaper);
   const CachedTexture& paper = textures.Get(paperName);
   const float innerRatio = shape_.innerRadius / shape_.outerRadius;
-  const CachedTexture& end =
-      textures.FromPixels("roll-end@" + std::to_string(innerRatio), ProceduralArt::RollEnd(512, innerRatio));
+  const CachedTexture& end = textures.Generated("roll-end@" + std::to_string(innerRatio), [innerRatio] {
+    return ProceduralArt::RollEnd(512, innerRatio);
+  });
   const CachedTexture& core = textures.Get(sprite_names::Art(ProceduralArt::kCardboard));
   const glm::vec3 endTint = NormalisedTint(paper.averageColor);
 
@@ -114,7 +115,7 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
   if (high.x <= low.x || high.y <= low.y)
     return;
   const glm::ivec2 area = glm::ivec2(high - low);
-  const glm::ivec2 scaled = area * kSupersampling;
+  const glm::ivec2 scaled = area * supersampling_;
 
   SDL_Renderer* sdl = context.renderer;
   SDL_Texture* frame = SDL_GetRenderTarget(sdl);
@@ -152,7 +153,7 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
     else if (t.part == MeshPart::CoreSide)
       shade = glm::vec4(glm::vec3(kCoreShade), 1.0f);
     for (const ProjectedVertex& v : t.vertices)
-      AddVertex(vertices_, (v.position - low) * static_cast<float>(kSupersampling), v.color * shade, v.uv);
+      AddVertex(vertices_, (v.position - low) * static_cast<float>(supersampling_), v.color * shade, v.uv);
   }
   flush(current);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sdl/MeshProjector.h"
@@ -14,13 +15,12 @@ class MeshRenderer;
 // Draws the meshes the scene names by kind: the lit, textured roll ("ToiletPaperRoll") and the soft ring
 // of light around its silhouette ("ToiletPaperRollOutline").
 //
-// SDL draws triangles without smoothing their edges, so the roll is drawn at twice the resolution into a
-// texture of its own and scaled down onto the frame: its outline comes out anti-aliased.
+// SDL draws triangles without smoothing their edges, so the roll is drawn at a higher resolution (twice,
+// by default) into a texture of its own and scaled down onto the frame: its outline comes out anti-aliased.
 class SdlRollDrawer {
  public:
   static constexpr const char* kRollMesh = "ToiletPaperRoll";
   static constexpr const char* kOutlineMesh = "ToiletPaperRollOutline";
-  static constexpr int kSupersampling = 2;
 
   explicit SdlRollDrawer(const RollShape& shape = {});
   SdlRollDrawer(const SdlRollDrawer&) = delete;
@@ -32,6 +32,9 @@ class SdlRollDrawer {
   void Draw(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);
 
   const RollShape& shape() const { return shape_; }
+  // 1 draws straight onto the frame's resolution (cheaper where drawing runs on the processor).
+  void SetSupersampling(int factor) { supersampling_ = std::clamp(factor, 1, 4); }
+  int supersampling() const { return supersampling_; }
 
  private:
   ProjectionSetup Setup(const SdlDrawContext& context, const MeshRenderer& renderer,
@@ -42,6 +45,7 @@ class SdlRollDrawer {
   SDL_Texture* Canvas(SDL_Renderer* renderer, glm::ivec2 size);
 
   RollShape shape_;
+  int supersampling_ = 2;
   Mesh mesh_;
   std::vector<ProjectedTriangle> triangles_;
   std::vector<SDL_Vertex> vertices_;

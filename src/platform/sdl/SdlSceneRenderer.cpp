@@ -27,15 +27,14 @@ SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {
 
 void SdlSceneRenderer::Render() {
   const glm::ivec2 size = glm::max(glm::ivec2(engine_.screenSize()), glm::ivec2(1));
-  SDL_Texture* frame = FrameTarget(size);
-  SDL_SetRenderTarget(renderer_, frame);
-
   SdlDrawContext context;
   context.renderer = renderer_;
   context.textures = &textures_;
   context.screenSize = glm::vec2(size);
   context.canvas = Canvas(context.screenSize);
 
+  SDL_Texture* frame = SdlUiRenderer::Blurs(engine_, context.screenSize.x) ? FrameTarget(size) : nullptr;
+  SDL_SetRenderTarget(renderer_, frame);
   const Camera* camera = Camera::Main(engine_);
   const SDL_Color background =
       ToSdlColor(camera ? glm::vec4(camera->backgroundColor) : glm::vec4(0, 0, 0, 1));
@@ -45,25 +44,24 @@ void SdlSceneRenderer::Render() {
   if (camera)
     world_.Draw(context, engine_, *camera);
   ui_.Draw(context, engine_, frame);
-
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  if (frame) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  }
 }
 
 SurfacePtr SdlSceneRenderer::ReadFrame() {
-  if (!frame_)
+  Render();
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
     return nullptr;
-  SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormat(0, frameSize_.x, frameSize_.y, 32, SDL_PIXELFORMAT_RGBA8888));
-  if (!surface)
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888));
+  if (!surface || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, surface->pixels,
+                                       surface->pitch) != 0)
     return nullptr;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, frame_.get());
-  const int result =
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, surface->pixels, surface->pitch);
-  SDL_SetRenderTarget(renderer_, previous);
-  return result == 0 ? std::move(surface) : nullptr;
+  return surface;
 }
 
 }  // namespace quenvale

@@ -14,8 +14,9 @@ class Engine;
 class SdlFonts;
 
 // Draws the engine's loaded scenes: the main camera's background, then the world through that camera,
-// then the UI over it. A frame is drawn into a texture of the screen's size (the blur reads what was
-// drawn so far, and screenshots read the finished frame), which is then copied onto the window.
+// then the UI over it. While a blur image is at work the frame is drawn into a texture of the screen's
+// size first (the blur reads what was drawn so far) and then copied onto the window; otherwise it is
+// drawn onto the window directly.
 class SdlSceneRenderer {
  public:
   SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine, const SdlFonts& fonts,
@@ -23,10 +24,12 @@ class SdlSceneRenderer {
   SdlSceneRenderer(const SdlSceneRenderer&) = delete;
   SdlSceneRenderer& operator=(const SdlSceneRenderer&) = delete;
 
-  // Draws the frame for the engine's current screen size and copies it onto the window (not presented).
+  // Draws the frame for the engine's current screen size onto the window (not presented).
   void Render();
-  // The last frame's pixels (RGBA), or nullptr before the first frame.
+  // Draws the frame again and reads it back before it is presented (RGBA), or nullptr when that fails.
   SurfacePtr ReadFrame();
+  // How finely the roll is drawn (see SdlRollDrawer::SetSupersampling).
+  void SetRollSupersampling(int factor) { world_.rolls().SetSupersampling(factor); }
 
   SdlTextureCache& textures() { return textures_; }
   SdlTextCache& texts() { return texts_; }

@@ -73,10 +73,10 @@ const CachedTexture& SdlTextureCache::Get(std::string_view spriteName) {
   return Store(key, std::move(surface), false);
 }
 
-const CachedTexture& SdlTextureCache::FromPixels(const std::string& key, const Pixels& pixels) {
+const CachedTexture& SdlTextureCache::Generated(const std::string& key, const std::function<Pixels()>& draw) {
   if (auto it = textures_.find(key); it != textures_.end())
     return it->second.info;
-  return Store(key, SurfaceFromPixels(pixels), false);
+  return Store(key, SurfaceFromPixels(draw()), false);
 }
 
 SurfacePtr SdlTextureCache::Load(std::string_view spriteName, std::string& problem) {

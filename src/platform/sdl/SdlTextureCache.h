@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,8 +42,9 @@ class SdlTextureCache {
   static constexpr int kIconPixels = 256;
 
   const CachedTexture& Get(std::string_view spriteName);
-  // A texture from pixels drawn in code, kept under key (e.g. the roll's end made for its hole's size).
-  const CachedTexture& FromPixels(const std::string& key, const Pixels& pixels);
+  // A texture from pixels drawn in code, kept under key (e.g. the roll's end made for its hole's size);
+  // draw runs only when the key is not cached yet.
+  const CachedTexture& Generated(const std::string& key, const std::function<Pixels()>& draw);
   // The window icon and other surfaces that need pixels rather than a texture.
   static SurfacePtr SurfaceFromPixels(const Pixels& pixels);
 

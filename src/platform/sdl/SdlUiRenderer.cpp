@@ -46,13 +46,42 @@ void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SD
   context_ = nullptr;
 }
 
+namespace {
+
+bool BlursBelow(const GameObject& object, float screenWidth) {
+  if (!object.activeSelf() || object.destroyRequested())
+    return false;
+  if (const auto* image = object.GetComponent<Image>(); image && SdlBlur::HasEffect(*image, screenWidth))
+    return true;
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (BlursBelow(object.child(i), screenWidth))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+      if (BlursBelow(scene->root(i), screenWidth))
+        return true;
+    }
+  }
+  return false;
+}
+
 void SdlUiRenderer::Visit(const GameObject& object) {
   if (!object.activeSelf() || object.destroyRequested())
     return;
   if (const auto* image = object.GetComponent<Image>()) {
-    if (SdlBlur::IsBlurImage(*image))
-      DrawBlur(*image);
-    else
+    if (SdlBlur::IsBlurImage(*image)) {
+      if (frame_)
+        DrawBlur(*image);
+    } else
       DrawImage(*image, object.GetComponent<Button>());
   }
   if (const auto* text = object.GetComponent<Text>())

@@ -27,8 +27,10 @@ class SdlUiRenderer {
   SdlUiRenderer(const SdlUiRenderer&) = delete;
   SdlUiRenderer& operator=(const SdlUiRenderer&) = delete;
 
-  // frame: the render target being drawn into (the blur reads it).
+  // frame: the render target being drawn into (the blur reads it; nullptr only when nothing blurs).
   void Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame);
+  // Some active blur image changes the picture, so the frame must be drawn into a texture.
+  static bool Blurs(const Engine& engine, float screenWidth);
 
  private:
   void Visit(const GameObject& object);

@@ -23,6 +23,7 @@ class SdlWorldRenderer {
   SdlWorldRenderer& operator=(const SdlWorldRenderer&) = delete;
 
   void Draw(const SdlDrawContext& context, const Engine& engine, const Camera& camera);
+  SdlRollDrawer& rolls() { return rolls_; }
 
  private:
   struct Item {
