@@ -239,6 +239,7 @@ class GameManager : public ComponentBase<GameManager> {
   Image* SoundImage = nullptr;
   Image* HapticImage = nullptr;
   Image* FlagImage = nullptr;
+  Text* FlagNameText = nullptr;  // the shown flag's country, under the picture
   std::array<SpriteRef, 2> SettingsButtonSprites;
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
@@ -307,6 +308,7 @@ class GameManager : public ComponentBase<GameManager> {
   // Screens.
   void ShowSettingsScreen();
   void StepFlag(bool left);
+  void ShowFlag(int index, bool nativeSize);
   void ReopenConsent();
   void AnswerConsent(bool yes);
   void CloseConsent();

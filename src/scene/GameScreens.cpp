@@ -77,7 +77,7 @@ std::string AnalyticsConsentText() {
 }  // namespace
 
 void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
-  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1240.0f}, "Settings", true);
+  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1280.0f}, "Settings", true);
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "SETTINGS_EXIT");
 
@@ -107,11 +107,11 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
   flag.preserveAspect = true;
   flag.raycastTarget = false;
   game.FlagImage = &flag;
-  ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -660.0f}, 110.0f, "plain-arrow", Palette::kQuiet,
-                 Palette::kInk)
-      .gameObject()
-      .transform.localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
-  ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -660.0f}, 110.0f, "plain-arrow", Palette::kQuiet,
+  game.FlagNameText = &ui::Label(panel, "FlagName", {0.5f, 1.0f}, {0.0f, -810.0f}, {560.0f, 60.0f}, "", 40.0f,
+                                 Palette::kInk, TextAnchor::MiddleCenter, true);
+  ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -660.0f}, 110.0f, "previous-button",
+                 Palette::kQuiet, Palette::kInk);
+  ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -660.0f}, 110.0f, "next-button", Palette::kQuiet,
                  Palette::kInk);
   for (const FlagPicture& picture : FlagCatalog::Build()) {
     game.FlagsSprites.push_back(
@@ -119,9 +119,9 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
   }
 
   // The name: a real text field; the edit ends on Enter or when it loses focus.
-  ui::Label(panel, "NameCaption", {0.5f, 1.0f}, {0.0f, -850.0f}, {780.0f, 70.0f}, "Your name", 46.0f,
+  ui::Label(panel, "NameCaption", {0.5f, 1.0f}, {0.0f, -885.0f}, {780.0f, 70.0f}, "Your name", 46.0f,
             Palette::kSoftInk, TextAnchor::MiddleCenter);
-  Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -950.0f}, {640.0f, 110.0f},
+  Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -980.0f}, {640.0f, 110.0f},
                            Palette::kQuiet, ui::RoundedSprite());
   ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
             Palette::kInk, TextAnchor::MiddleCenter);
@@ -188,7 +188,7 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
 }
 
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
-  const Popup popup = MakePopup(canvas, "OrderOfNumberPopup", {920.0f, 1500.0f}, "Big numbers", true);
+  const Popup popup = MakePopup(canvas, "OrderOfNumberPopup", {920.0f, 1280.0f}, "Big numbers", true);
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "Exit_OrderOfNumber");
 
@@ -203,7 +203,7 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
              std::to_string(MyUtils::kLetterCodeDigitsFrom - 1 + 3 * k) + "\n";
   }
   table += "... and so on: every letter code is a thousand times the one before (z, then aa, ab, ...).";
-  ui::Label(panel, "UnitTable", {0.5f, 1.0f}, {0.0f, -760.0f}, {780.0f, 1200.0f}, table, 44.0f, Palette::kInk,
+  ui::Label(panel, "UnitTable", {0.5f, 1.0f}, {0.0f, -690.0f}, {780.0f, 1100.0f}, table, 44.0f, Palette::kInk,
             TextAnchor::UpperLeft);
   game.OrderOfNumberPopup = popup.root;
 }

@@ -9,6 +9,7 @@
 #include "platform/PlainStore.h"
 #include "platform/SecureStore.h"
 #include "platform/Sprite.h"
+#include "platform/Text.h"
 #include "screens/ButtonNames.h"
 #include "server/Country.h"
 #include "server/PlayerName.h"
@@ -37,8 +38,7 @@ void GameManager::ShowSettingsScreen() {
     const int shown = index >= 0 && index < static_cast<int>(FlagsSprites.size())
                           ? index
                           : static_cast<int>(FlagsSprites.size()) - 1;
-    if (FlagImage)
-      FlagImage->sprite = FlagsSprites[shown];
+    ShowFlag(shown, false);
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   if (Settings)
@@ -90,13 +90,22 @@ void GameManager::StepFlag(bool left) {
   } else {
     i = i >= 0 && i < n - 2 ? i + 1 : 0;
   }
-  if (FlagImage) {
-    FlagImage->sprite = FlagsSprites[i];
-    FlagImage->SetNativeSize();
-  }
+  ShowFlag(i, true);
   secureStore->SetInt(keys::Flag_Index, i);
   if (const std::optional<std::string> code = Country::CountryCodeForFlag(FlagsNamesList.at(i))) {
     secureStore->SetString(keys::Country_Code, *code);
+  }
+}
+
+void GameManager::ShowFlag(int index, bool nativeSize) {
+  if (FlagImage) {
+    FlagImage->sprite = FlagsSprites.at(index);
+    if (nativeSize)
+      FlagImage->SetNativeSize();
+  }
+  if (FlagNameText && index < static_cast<int>(FlagsNamesList.size())) {
+    const std::string& name = FlagsNamesList[index];
+    FlagNameText->SetText(name == "UNKNOWN" ? "Unknown country" : name);
   }
 }
 
