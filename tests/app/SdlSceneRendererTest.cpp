@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlSceneRenderer.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
@@ -8,8 +10,10 @@
 #include "platform/InputField.h"
 #include "platform/Material.h"
 #include "platform/MeshRenderer.h"
+#include "platform/ParticleEmitter.h"
 #include "platform/Scene.h"
 #include "platform/ScrollView.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
 #include "platform/sdl/SdlFonts.h"
 #include "scene/ProceduralArt.h"
@@ -244,6 +248,40 @@ TEST_F(SdlSceneRendererTest, TheRollIsDrawnLitAndCentredWithItsOutlineBehind) {
   Render();
   const std::uint32_t plain = At({540.0f + right + 10, 960});
   EXPECT_NEAR(Red(plain), Blue(plain), 4);
+}
+
+TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {
+  AddCamera(Color::black);
+  const SpriteRef square = MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200});
+  auto sprite = [&](glm::vec3 position, Color color, int order) {
+    GameObject& object = scene_->CreateRoot("Sprite");
+    object.transform.localPosition = position;
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>(square);
+    renderer.color = color;
+    renderer.sortingOrder = order;
+  };
+  // At the same distance the higher sorting order wins; nearer things are drawn over farther ones.
+  sprite({0.0f, 0.0f, 0.0f}, Color(1, 0, 0), 1);
+  sprite({0.0f, 0.0f, 0.0f}, Color(0, 1, 0), 0);
+  sprite({3.0f, 0.0f, 0.0f}, Color(0, 0, 1), 0);
+  sprite({3.0f, 0.0f, 5.0f}, Color(1, 1, 1), 5);
+  GameObject& sparks = scene_->CreateRoot("Sparks");
+  sparks.transform.localPosition = {-3.0f, 0.0f, 0.0f};
+  ParticleEmitter& emitter = sparks.AddComponent<ParticleEmitter>();
+  emitter.playOnAwake = false;
+  emitter.startSize = {1.0f, 1.0f};
+  emitter.startSpeed = {0.0f, 0.0f};
+  emitter.startColorA = emitter.startColorB = Color(1, 1, 0);
+  emitter.Emit(1);
+  Render();
+  EXPECT_EQ(At({540, 960}), 0xFF0000FFu);
+  // 3 units right at 10 units' depth: a third of the half-height of the view (tan 30 x 10) to the right.
+  const float unit = 1920.0f / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
+  EXPECT_EQ(At({540 + 3 * unit, 960}), 0x0000FFFFu);
+  const std::uint32_t spark = At({540 - 3 * unit, 960});
+  EXPECT_GT(Red(spark), 200);
+  EXPECT_GT(Green(spark), 200);
+  EXPECT_LT(Blue(spark), 40);
 }
 
 TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {

@@ -111,9 +111,11 @@ void SdlWorldRenderer::DrawParticles(const SdlDrawContext& context, const Partic
   // Pixels per world unit at depth 1: particles face the camera and shrink with distance.
   const float focal = context.screenSize.y * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  // Particles keep their offset from the emitter: they follow it as it moves.
+  const glm::vec3 origin = emitter.gameObject().WorldPosition();
   vertices_.clear();
   for (const Particle& particle : emitter.particles()) {
-    const glm::vec3 screen = camera.WorldToScreenPoint(particle.position);
+    const glm::vec3 screen = camera.WorldToScreenPoint(origin + particle.position);
     if (screen.z <= camera.nearClipPlane || particle.color.a <= 0.0f)
       continue;
     const float half = particle.size * 0.5f * focal / screen.z;
