@@ -29,14 +29,6 @@ namespace {
 // a skipped test rather than a failure.
 constexpr int kNoWindow = 77;
 
-template <class Game>
-void RefitAfterResize(Game* game) {
-  if constexpr (requires { game->OnScreenResized(); }) {
-    if (game)
-      game->OnScreenResized();
-  }
-}
-
 int RunApp(const AppOptions& options) {
   const SceneDefinition* scene = FindScene(options.scene.empty() ? DefaultSceneName() : options.scene);
   if (!scene) {
@@ -84,7 +76,11 @@ int RunApp(const AppOptions& options) {
   SdlAudioOutput audio(&engine.log());
   engine.SetService<ITextMeasurer>(&app->fonts());
   engine.SetService<IAudioOutput>(&audio);
-  app->onScreenResized = [] { RefitAfterResize(GameManager::Instance); };
+  // The game re-fits the roll and re-measures where taps count.
+  app->onScreenResized = [] {
+    if (GameManager::Instance)
+      GameManager::Instance->OnScreenResized();
+  };
 
   scene->install(engine);
   int code = 0;

@@ -243,7 +243,7 @@ Pixels ProceduralArt::RollEnd(int size, float innerRatio) {
       return Rgba(glm::vec3(card) * (0.78f + 0.22f * edge + grain), 1.0f);
     }
     // Layers of paper wound around the core, each edge catching a little shadow; glue shade by the core.
-    const float layers = 0.5f + 0.5f * std::cos((r - rim) * 260.0f);
+    const float layers = 0.5f + 0.5f * std::cos((r - rim) * 140.0f);
     float shade = 0.975f - 0.03f * layers * layers * layers * layers;
     shade -= 0.06f * (1.0f - SmoothStep(rim, rim + 0.05f, r));
     shade -= 0.05f * SmoothStep(0.95f, 1.0f, r);

@@ -298,7 +298,8 @@ void SdlUiRenderer::DrawCaret(const InputField& field) {
   }
   SDL_FRect rect = context_->CanvasToPixels(caret);
   rect.w = std::max(2.0f, 4.0f * context_->canvasScale());
-  rect.x -= rect.w * 0.5f;
+  // Just after the last letter; centred where the first would go.
+  rect.x += layout.glyphs.empty() ? -rect.w * 0.5f : rect.w * 0.5f;
   const SDL_Color c = ToSdlColor(text->color);
   SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
