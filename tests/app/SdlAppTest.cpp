@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlApp.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,17 @@ TEST_F(SdlAppTest, ClosingTheWindowPausesFirstSoTheGameSaves) {
   EXPECT_FALSE(app->Frame(1.0f / 60.0f));
   EXPECT_TRUE(app->ended());
   EXPECT_EQ(counter->pauses, 1);
+}
+
+TEST_F(SdlAppTest, ALostRendererMakesItsPicturesAgain) {
+  SDL_Event reset{};
+  reset.type = SDL_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&reset);
+  EXPECT_TRUE(app->Frame(1.0f / 60.0f));
+  std::string error;
+  EXPECT_TRUE(app->SaveScreenshot(std::filesystem::temp_directory_path() / "quenvale-reset-test.png", error))
+      << error;
+  std::filesystem::remove(std::filesystem::temp_directory_path() / "quenvale-reset-test.png");
 }
 
 TEST_F(SdlAppTest, TheGameQuittingEndsTheApp) {

@@ -64,8 +64,9 @@ SdlApp::SdlApp(Engine& engine, const SdlAppSettings& settings)
     throw SdlError("cannot make a renderer for the window");
 
   fonts_ = std::make_unique<SdlFonts>();
-  scene_ = std::make_unique<SdlSceneRenderer>(renderer_.get(), engine_, *fonts_, settings.iconSetFile,
-                                              &engine_.log());
+  iconSetFile_ = settings.iconSetFile;
+  scene_ =
+      std::make_unique<SdlSceneRenderer>(renderer_.get(), engine_, *fonts_, iconSetFile_, &engine_.log());
   // Typing starts only while an input field has the focus.
   SDL_StopTextInput();
   UpdateScreenSize();
@@ -169,9 +170,12 @@ void SdlApp::PollEvents() {
       PauseInBackground();
     } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
       ResumeFromBackground();
-    } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
-      // The frame is drawn anew each time; textures that were lost show again once redrawn.
-      engine_.log().Warn("the renderer lost its textures");
+    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+      // Every texture is gone: a new scene renderer makes them again as they are needed. (Lost render
+      // targets alone need nothing: every frame is drawn anew.)
+      engine_.log().Warn("the renderer lost its textures; making them again");
+      scene_ =
+          std::make_unique<SdlSceneRenderer>(renderer_.get(), engine_, *fonts_, iconSetFile_, &engine_.log());
     }
   }
 }

@@ -76,6 +76,7 @@ class SdlApp {
   WindowPtr window_;
   RendererPtr renderer_;
   bool software_ = false;
+  std::filesystem::path iconSetFile_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlSceneRenderer> scene_;
   SdlInputMapper input_;
