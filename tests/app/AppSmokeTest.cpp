@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,8 @@ class AppSmokeTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   // The app's exit code; skips the test when no window can be made on this machine.
-  int RunApp(const std::string& arguments) {
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+  int RunApp(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                 std::string(QUENVALE_APP_EXECUTABLE) + "' --data '" +
                                 (folder / "data").string() + "' --seed 7 " + arguments + " > '" +
                                 (folder / "out.txt").string() + "' 2>&1";
@@ -71,6 +72,33 @@ TEST_F(AppSmokeTest, RunsFramesOffscreenAndSavesAScreenshot) {
   EXPECT_EQ(shot->h, 960);
   EXPECT_GT(DistinctColours(*shot), 20) << "a picture, not one colour";
   EXPECT_TRUE(std::filesystem::exists(folder / "data" / "preferences.db")) << "the game saved on the way out";
+}
+
+TEST_F(AppSmokeTest, AGpuRendererDrawsWhatTheSoftwareOneDraws) {
+  // Where OpenGL cannot start without a display, the app falls back to software and the pictures agree
+  // trivially; where it can (e.g. through a software GL), this checks the path desktop players take.
+  const std::string data = "--frames 20 --screenshot '";
+  int code = RunApp(data + (folder / "software.png").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  ASSERT_EQ(code, 0);
+  std::filesystem::remove_all(folder / "data");
+  ASSERT_EQ(RunApp(data + (folder / "gl.png").string() + "'", "SDL_RENDER_DRIVER=opengl"), 0);
+  SurfacePtr software = Load(folder / "software.png");
+  SurfacePtr gl = Load(folder / "gl.png");
+  ASSERT_TRUE(software && gl);
+  ASSERT_EQ(software->w, gl->w);
+  long difference = 0;
+  long samples = 0;
+  for (int y = 0; y < software->h; y += 2) {
+    for (int x = 0; x < software->w; x += 2, ++samples) {
+      const std::uint32_t a = Pixel(*software, x, y);
+      const std::uint32_t b = Pixel(*gl, x, y);
+      for (int shift : {24, 16, 8})
+        difference += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    }
+  }
+  EXPECT_LT(static_cast<double>(difference) / (samples * 3), 4.0) << "mean difference per channel";
 }
 
 TEST_F(AppSmokeTest, AScenarioDrivesTheWindowAndTakesScreenshots) {

@@ -27,9 +27,14 @@ Uint32 PrepareVideo() {
   return SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
 }
 
-bool HeadlessDriver() {
+// Without a display, draw in software, unless a render driver was asked for by name (SDL_RENDER_DRIVER),
+// which lets a machine without a display try its GPU drivers too.
+bool PreferSoftware() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool headless =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return headless && !(asked && *asked);
 }
 
 double UnixNow() {
@@ -52,16 +57,15 @@ SdlApp::SdlApp(Engine& engine, const SdlAppSettings& settings)
   SurfacePtr icon = SdlTextureCache::SurfaceFromPixels(ProceduralArt::RollIcon(64));
   SDL_SetWindowIcon(window_.get(), icon.get());
 
-  software_ = HeadlessDriver();
-  if (!software_)
+  if (!PreferSoftware())
     renderer_.reset(
         SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) {
-    software_ = true;
+  if (!renderer_)
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  }
   if (!renderer_)
     throw SdlError("cannot make a renderer for the window");
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_.get(), &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
   fonts_ = std::make_unique<SdlFonts>();
   iconSetFile_ = settings.iconSetFile;

@@ -29,8 +29,9 @@ struct SdlAppSettings {
 //
 // Frame time is measured and capped at 0.25 s: frames never catch up. The window going to the background
 // (minimised or out of focus) pauses the engine, and coming back resumes it if this app paused it; closing
-// the window pauses it first, so the game saves as it does when the app leaves. The SDL video driver
-// "offscreen" (and "dummy") draw with the software renderer, so the app runs without a display.
+// the window pauses it first, so the game saves as it does when the app leaves. With the SDL video driver
+// "offscreen" (or "dummy") it draws with the software renderer, so the app runs without a display; naming
+// a render driver (SDL_RENDER_DRIVER) overrides that.
 class SdlApp {
  public:
   static constexpr float kMaxFrameTime = 0.25f;

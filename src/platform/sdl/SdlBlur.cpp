@@ -91,7 +91,7 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
     }
     return;
   }
-  // Down: halve the area level by level, spreading by one pixel at each.
+  // Down: halve the area level by level.
   std::vector<glm::ivec2> sizes;
   glm::ivec2 size{area.w, area.h};
   SDL_Texture* previous = frame;
@@ -100,7 +100,11 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
     size = glm::max(size / 2, glm::ivec2(1));
     sizes.push_back(size);
     SDL_Texture* level = Level(renderer, i, size);
-    SpreadCopy(renderer, previous, previousRect, level, size, 1);
+    SDL_SetRenderTarget(renderer, level);
+    SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(previous, 255, 255, 255);
+    SDL_SetTextureAlphaMod(previous, 255);
+    SDL_RenderCopy(renderer, previous, previousRect, nullptr);
     previous = level;
     previousRect = nullptr;
   }

@@ -13,9 +13,10 @@ class Image;
 // The background blur behind screens: an image whose material has the float "_Size" (0..15) blurs what
 // has been drawn before it, within its box, and tints the result with the material's colour.
 //
-// The frame is scaled down step by step (each step averages neighbouring pixels) and back up with linear
-// filtering, every step spreading the picture by a few source pixels, which adds up to a soft, wide blur
-// at the cost of a few copies. Radius 0 leaves the frame untouched.
+// The frame is halved step by step (each step averages 2x2 pixels) and scaled back up step by step with
+// linear filtering, each step up spreading the picture by a pixel of its level: together a soft, wide
+// blur for a few copies. Few blended copies also keep the rounding of software drawing from darkening
+// the picture. Radius 0 leaves the frame untouched.
 class SdlBlur {
  public:
   // Blur radius in pixels of a 1080 pixel wide screen, per unit of "_Size" (scaled to the real width).
@@ -39,7 +40,8 @@ class SdlBlur {
 
  private:
   SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
-  // Draws source into the whole of target four times, each nudged diagonally by spread target pixels.
+  // Draws source into the whole of target four times, each nudged diagonally by spread target pixels, all
+  // four weighing the same.
   static void SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* sourceRect,
                          SDL_Texture* target, glm::ivec2 targetSize, int spread);
 
