@@ -1,7 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "headless/ScenarioHost.h"
+#include "headless/ScenarioScript.h"
 
 namespace quenvale {
 
@@ -10,37 +15,42 @@ class PlainStore;
 class SdlApp;
 class SecureStore;
 
-// Drives the window with a scenario, in the headless driver's language, one command per line ('#' starts
-// a comment line): wait SECONDS, frames N, down X Y [FINGER], move X Y [FINGER], up [FINGER], tap X Y,
-// press NAME, pause, resume [SECONDS], set secure|plain KEY int|string VALUE, type TEXT,
-// key backspace|enter|escape|back, dump [NAME...], quit; and, for the window, screenshot PATH (the frame
-// as drawn, as a PNG). Positions are the engine's screen pixels (origin bottom-left), so they depend on
-// the window's size. Every frame is a frame of the window, of 1/60 s, drawn and presented.
-class AppScenario {
+// Drives the window with a scenario, in the headless driver's language (see headless::ScenarioScript),
+// plus, for the window, screenshot PATH (the frame as drawn, as a PNG). Positions are the engine's screen
+// pixels (origin bottom-left), so they depend on the window's size; the mouse pointer follows the fingers.
+// Every frame is a frame of the window, of 1/60 s, drawn and presented. The run also ends when the window
+// does (the game asks to quit, or the window closes).
+class AppScenario : public headless::ScenarioHost {
  public:
-  static constexpr int kOk = 0;
-  static constexpr int kFailed = 1;       // a command could not be carried out
-  static constexpr int kBadScenario = 2;  // unknown command or argument
+  static constexpr int kOk = headless::ScenarioScript::kOk;
+  static constexpr int kFailed = headless::ScenarioScript::kFailed;  // a command could not be carried out
+  static constexpr int kBadScenario = headless::ScenarioScript::kBadScenario;  // unknown command or argument
   static constexpr float kFrameTime = 1.0f / 60.0f;
 
+  // Everything given outlives the scenario.
   AppScenario(SdlApp& app, Engine& engine, PlainStore& plain, SecureStore& secure, std::ostream& out,
               std::ostream& err)
-      : app_(app), engine_(engine), plain_(plain), secure_(secure), out_(out), err_(err) {}
+      : app_(app), engine_(engine), plain_(plain), secure_(secure), script_(*this, out, err) {}
 
   // Runs the script's lines until its end, quit, or the window closing; the exit code of the run.
-  int Run(std::istream& script);
+  int Run(std::istream& script) { return script_.Run(script); }
 
  private:
-  int Execute(const std::string& line, int lineNumber, bool& ended);
-  void Frames(long count);
+  Engine& engine() override { return engine_; }
+  SecureStore& secure() override { return secure_; }
+  PlainStore& plain() override { return plain_; }
+  float frameTime() const override { return kFrameTime; }
+  void StepFrame() override;
+  bool ended() const override;
+  std::string_view endedMessage() const override { return "the game ended"; }
+  bool pointerFollowsFingers() const override { return true; }
+  std::optional<int> ExecuteExtra(const headless::ScenarioLine& line, std::string& error) override;
 
   SdlApp& app_;
   Engine& engine_;
   PlainStore& plain_;
   SecureStore& secure_;
-  std::ostream& out_;
-  std::ostream& err_;
-  bool paused_ = false;
+  headless::ScenarioScript script_;
 };
 
 }  // namespace quenvale
