@@ -1,7 +1,8 @@
 #include "AppOptions.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "headless/ParseNumber.h"
 
 namespace quenvale {
 
@@ -19,12 +20,7 @@ const char* const kAppUsage =
 
 namespace {
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
+using headless::ParseNumber;
 
 bool ParseSize(std::string_view text, glm::ivec2& size) {
   const std::size_t x = text.find('x');
