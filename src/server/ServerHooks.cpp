@@ -5,7 +5,11 @@
 
 namespace quenvale {
 
-void GameManager::PostBalanceRequest() { ++balanceRequestsPosted; }
-void GameManager::PostGameStateUpload() { ++gameStateUploadsPosted; }
+void GameManager::PostBalanceRequest() {
+  ++balanceRequestsPosted;
+}
+void GameManager::PostGameStateUpload() {
+  ++gameStateUploadsPosted;
+}
 
 }  // namespace quenvale
