@@ -7,8 +7,8 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Input.h"
 #include "scene/GameScene.h"
 #include "scene/GameServices.h"
 

@@ -3,8 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-if [[ -x build/src/app/quenvale ]]; then
-  exec build/src/app/quenvale "$@"
-fi
-# Until the window exists, play a sample scenario headless.
-exec build/tools/quenvale-headless --scenario tools/headless/sample.scenario "$@"
+exec build/bin/quenvale "$@"

@@ -1,8 +1,8 @@
-#include "AppOptions.h"
+#include "app/AppOptions.h"
 
 #include <string_view>
 
-#include "headless/ParseNumber.h"
+#include "scenario/ParseNumber.h"
 
 namespace quenvale {
 
@@ -20,7 +20,7 @@ const char* const kAppUsage =
 
 namespace {
 
-using headless::ParseNumber;
+using scenario::ParseNumber;
 
 bool ParseSize(std::string_view text, glm::ivec2& size) {
   const std::size_t x = text.find('x');

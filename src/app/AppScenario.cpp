@@ -1,6 +1,6 @@
-#include "AppScenario.h"
+#include "app/AppScenario.h"
 
-#include "platform/sdl/SdlApp.h"
+#include "frontend/sdl/SdlApp.h"
 
 namespace quenvale {
 
@@ -12,7 +12,7 @@ bool AppScenario::ended() const {
   return app_.ended();
 }
 
-std::optional<int> AppScenario::ExecuteExtra(const headless::ScenarioLine& line, std::string& error) {
+std::optional<int> AppScenario::ExecuteExtra(const scenario::ScenarioLine& line, std::string& error) {
   if (line.words[0] != "screenshot")
     return std::nullopt;
   if (line.words.size() < 2) {

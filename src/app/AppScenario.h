@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "headless/ScenarioHost.h"
-#include "headless/ScenarioScript.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioScript.h"
 
 namespace quenvale {
 
@@ -15,16 +15,16 @@ class PlainStore;
 class SdlApp;
 class SecureStore;
 
-// Drives the window with a scenario, in the headless driver's language (see headless::ScenarioScript),
+// Drives the window with a scenario, in the headless driver's language (see scenario::ScenarioScript),
 // plus, for the window, screenshot PATH (the frame as drawn, as a PNG). Positions are the engine's screen
 // pixels (origin bottom-left), so they depend on the window's size; the mouse pointer follows the fingers.
 // Every frame is a frame of the window, of 1/60 s, drawn and presented. The run also ends when the window
 // does (the game asks to quit, or the window closes).
-class AppScenario : public headless::ScenarioHost {
+class AppScenario : public scenario::ScenarioHost {
  public:
-  static constexpr int kOk = headless::ScenarioScript::kOk;
-  static constexpr int kFailed = headless::ScenarioScript::kFailed;  // a command could not be carried out
-  static constexpr int kBadScenario = headless::ScenarioScript::kBadScenario;  // unknown command or argument
+  static constexpr int kOk = scenario::ScenarioScript::kOk;
+  static constexpr int kFailed = scenario::ScenarioScript::kFailed;  // a command could not be carried out
+  static constexpr int kBadScenario = scenario::ScenarioScript::kBadScenario;  // unknown command or argument
   static constexpr float kFrameTime = 1.0f / 60.0f;
 
   // Everything given outlives the scenario.
@@ -44,13 +44,13 @@ class AppScenario : public headless::ScenarioHost {
   bool ended() const override;
   std::string_view endedMessage() const override { return "the game ended"; }
   bool pointerFollowsFingers() const override { return true; }
-  std::optional<int> ExecuteExtra(const headless::ScenarioLine& line, std::string& error) override;
+  std::optional<int> ExecuteExtra(const scenario::ScenarioLine& line, std::string& error) override;
 
   SdlApp& app_;
   Engine& engine_;
   PlainStore& plain_;
   SecureStore& secure_;
-  headless::ScenarioScript script_;
+  scenario::ScenarioScript script_;
 };
 
 }  // namespace quenvale

@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "AppScenario.h"
-#include "Config.h"
+#include "app/AppOptions.h"
+#include "app/AppScenario.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/sdl/SdlApp.h"
-#include "platform/sdl/SdlAudioOutput.h"
-#include "platform/sdl/SdlDevice.h"
-#include "platform/sdl/SdlFonts.h"
-#include "platform/sdl/SdlHaptics.h"
-#include "platform/sdl/SdlUrlOpener.h"
+#include "frontend/sdl/SdlApp.h"
+#include "frontend/sdl/SdlAudioOutput.h"
+#include "frontend/sdl/SdlDevice.h"
+#include "frontend/sdl/SdlFonts.h"
+#include "frontend/sdl/SdlHaptics.h"
+#include "frontend/sdl/SdlUrlOpener.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Random.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameServices.h"
 #include "scene/SceneRegistry.h"
@@ -56,7 +55,7 @@ int RunApp(const AppOptions& options) {
   DumpRegistry dump;
   Engine engine(options.seed ? *options.seed : Random::FreshSeed());
   services.Register(engine, &device);
-  services.LoadWordLists(GameServices::DefaultWordListFolder());
+  services.LoadWordLists(services.assets.wordLists);
   engine.SetService<IHaptics>(&haptics);
   engine.SetService<IUrlOpener>(&urls);
   if (!options.scenario.empty())
@@ -64,8 +63,9 @@ int RunApp(const AppOptions& options) {
 
   SdlAppSettings settings;
   settings.windowSize = options.windowSize;
-  settings.iconSetFile = std::filesystem::path(config::kSourceDir) / "node_modules" / "@iconify-json" /
-                         "game-icons" / "icons.json";
+  settings.iconSetFile = services.assets.iconSet;
+  settings.regularFont = services.assets.regularFont;
+  settings.boldFont = services.assets.boldFont;
   std::unique_ptr<SdlApp> app;
   try {
     app = std::make_unique<SdlApp>(engine, settings);

@@ -9,10 +9,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/BigRational.h"
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Services.h"
-#include "platform/Sprite.h"
+#include "platform/render/Color.h"
+#include "platform/render/Sprite.h"
+#include "platform/runtime/Component.h"
+#include "platform/services/Services.h"
 
 namespace quenvale {
 

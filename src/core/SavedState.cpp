@@ -3,8 +3,8 @@
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
-#include "platform/Engine.h"
-#include "platform/SecureStore.h"
+#include "platform/runtime/Engine.h"
+#include "platform/storage/SecureStore.h"
 
 namespace quenvale {
 

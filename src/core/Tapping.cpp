@@ -5,13 +5,13 @@
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/SecureStore.h"
-#include "platform/Text.h"
-#include "platform/UiEvents.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Input.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvents.h"
 
 namespace quenvale {
 

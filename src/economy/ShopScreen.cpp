@@ -1,7 +1,7 @@
 // Opening, closing and switching the shop screen from the routed names.
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 namespace quenvale {
 

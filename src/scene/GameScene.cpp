@@ -2,27 +2,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "platform/Animator.h"
-#include "platform/AnimatorPresets.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/CanvasSize.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/PlainStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/SecureStore.h"
-#include "platform/Text.h"
-#include "platform/UiEvents.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CanvasSize.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvents.h"
+#include "scene/AnimatorPresets.h"
 #include "scene/DumpRegistry.h"
-#include "scene/SpriteNames.h"
+#include "scene/GameAssets.h"
 #include "scene/UiFactory.h"
 #include "screens/ButtonNames.h"
 
@@ -167,7 +168,10 @@ void AddDumpContributor(Engine& engine) {
 
 }  // namespace
 
-void BuildGameScene(Scene& scene, Engine& /*engine*/) {
+void BuildGameScene(Scene& scene, Engine& engine) {
+  const GameAssets* found = engine.GetService<GameAssets>();
+  const GameAssets assets = found ? *found : GameAssets::Find();
+
   GameObject& controller = scene.CreateRoot("GameManager");
   GameManager& game = controller.AddComponent<GameManager>();
 
@@ -179,7 +183,7 @@ void BuildGameScene(Scene& scene, Engine& /*engine*/) {
   BuildMainScreen(canvas, game);
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
-  BuildSettingsScreen(canvas, game);
+  BuildSettingsScreen(canvas, game, assets.flags);
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace quenvale {
 
 class Engine;
@@ -19,7 +21,7 @@ void InstallGameScene(Engine& engine);
 void BuildGameScene(Scene& scene, Engine& engine);
 
 // The screens, each built under the canvas and wired into the controller (GameScreens.cpp).
-void BuildSettingsScreen(GameObject& canvas, GameManager& game);
+void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder);
 void BuildConsentPopup(GameObject& canvas, GameManager& game);
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);

@@ -3,19 +3,19 @@
 #include <string>
 
 #include "Config.h"
+#include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
-#include "platform/Animator.h"
-#include "platform/AnimatorPresets.h"
-#include "platform/Button.h"
-#include "platform/CanvasSize.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/InputField.h"
-#include "platform/ScrollView.h"
-#include "platform/Text.h"
+#include "platform/render/CanvasSize.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "scene/AnimatorPresets.h"
 #include "scene/GameScene.h"
-#include "scene/SpriteNames.h"
 #include "scene/UiFactory.h"
 #include "screens/OpenHyperLinks.h"
 #include "server/FlagCatalog.h"
@@ -76,7 +76,7 @@ std::string AnalyticsConsentText() {
 
 }  // namespace
 
-void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
+void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder) {
   const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1280.0f}, "Settings", true);
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "SETTINGS_EXIT");
@@ -113,7 +113,7 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game) {
                  Palette::kQuiet, Palette::kInk);
   ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -660.0f}, 110.0f, "next-button", Palette::kQuiet,
                  Palette::kInk);
-  for (const FlagPicture& picture : FlagCatalog::Build()) {
+  for (const FlagPicture& picture : FlagCatalog::Build(flagFolder)) {
     game.FlagsSprites.push_back(
         MakeSprite(picture.name, {320.0f, 240.0f}, 100.0f, sprite_names::File(picture.file.string())));
   }

@@ -1,7 +1,6 @@
 #include "scene/GameServices.h"
 
-#include "Config.h"
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace quenvale {
 
@@ -23,14 +22,11 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<IAnalytics>(&analytics);
   engine.SetService<ISocial>(&social);
   engine.SetService<IProfanityFilter>(&profanityFilter);
+  engine.SetService<GameAssets>(&assets);
 }
 
 void GameServices::LoadWordLists(const std::filesystem::path& folder) {
   profanityFilter.LoadInBackground(folder);
-}
-
-std::filesystem::path GameServices::DefaultWordListFolder() {
-  return std::filesystem::path(config::kSourceDir) / "node_modules" / "naughty-words";
 }
 
 }  // namespace quenvale

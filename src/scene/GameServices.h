@@ -3,19 +3,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/DesktopServices.h"
-#include "platform/Device.h"
-#include "platform/PlainStore.h"
-#include "platform/SecureStore.h"
-#include "platform/WordListProfanityFilter.h"
+#include "desktop/DesktopServices.h"
+#include "desktop/WordListProfanityFilter.h"
+#include "platform/services/Device.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
+#include "scene/GameAssets.h"
 
 namespace quenvale {
 
 class Engine;
 
 // What the game scene needs from outside, made for one data folder: the two stores, the device facts, the
-// ad, analytics and social stand-ins, and the bad-word filter. Front ends (the desktop app, the headless
-// driver, tests) make one, replace what they know better, and register it with the engine.
+// ad, analytics and social stand-ins, the bad-word filter and where the game's data is. Front ends (the
+// desktop app, the headless driver, tests) make one, replace what they know better, and register it with the
+// engine.
 struct GameServices {
   // Opens (or creates) the stores in dataFolder; the device's identity keys the sealed values.
   explicit GameServices(const std::filesystem::path& dataFolder);
@@ -28,10 +30,9 @@ struct GameServices {
 
   // Starts reading the word lists in the background (the filter reports "ready" once done).
   void LoadWordLists(const std::filesystem::path& folder);
-  // The word lists installed with the game's npm data.
-  static std::filesystem::path DefaultWordListFolder();
 
   std::filesystem::path dataFolder;
+  GameAssets assets = GameAssets::Find();
   HeadlessDevice device;
   std::unique_ptr<PlainStore> plain;
   std::unique_ptr<SecureStore> secure;

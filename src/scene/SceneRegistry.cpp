@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Button.h"
-#include "platform/CanvasSize.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/UiEvents.h"
+#include "platform/render/CanvasSize.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvents.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameScene.h"
 

@@ -1,9 +1,9 @@
 #include "scene/UiFactory.h"
 
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "scene/SpriteNames.h"
+#include "art/SpriteNames.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace quenvale::ui {
 

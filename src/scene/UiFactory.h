@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Color.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "platform/render/Color.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Text.h"
 
 // Small helpers the scene builders lay the screens out with. Positions and sizes are canvas units
 // (1080 x 1920, y up); every helper returns the object it made so the builder can wire it.

@@ -2,8 +2,8 @@
 
 #include "Config.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 #include "screens/ButtonNames.h"
 
 namespace quenvale {

@@ -3,12 +3,12 @@
 #include "Config.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/ScrollView.h"
-#include "platform/SecureStore.h"
-#include "platform/Text.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 
 namespace quenvale {
 namespace {

@@ -1,9 +1,9 @@
 #include "screens/OpenHyperLinks.h"
 
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Text.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Text.h"
 
 namespace quenvale {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/UiEvents.h"
+#include "platform/runtime/Component.h"
+#include "platform/ui/UiEvents.h"
 
 namespace quenvale {
 

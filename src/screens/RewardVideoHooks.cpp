@@ -2,7 +2,7 @@
 // built, no video is ever available, so each releases the guard as an unavailable video does.
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 namespace quenvale {
 

@@ -1,7 +1,7 @@
 // Opening and closing the leaderboard and the partner-event reset popups from the routed names.
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 namespace quenvale {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "platform/sdl/SdlHandles.h"
+#include "frontend/sdl/SdlHandles.h"
 
 namespace quenvale {
 namespace {

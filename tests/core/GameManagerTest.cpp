@@ -5,11 +5,11 @@
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/BuiltInBalance.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Material.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/Text.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {

@@ -5,7 +5,7 @@
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/BuiltInBalance.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {

@@ -1,4 +1,4 @@
-#include "platform/Button.h"
+#include "platform/ui/Button.h"
 
 #include <stdexcept>
 #include <string>
@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
-#include "platform/Image.h"
-#include "platform/ScrollView.h"
-#include "platform/Text.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 
 namespace quenvale {
 namespace {

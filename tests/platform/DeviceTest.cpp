@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Config.h"
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 
 namespace quenvale {
 namespace {

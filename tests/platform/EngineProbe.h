@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 
 namespace quenvale::enginetest {
 

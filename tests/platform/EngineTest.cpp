@@ -1,4 +1,4 @@
-#include "platform/Engine.h"
+#include "platform/runtime/Engine.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineProbe.h"
-#include "platform/Scene.h"
+#include "platform/runtime/Scene.h"
 
 namespace quenvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 #include <stdexcept>
 
@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "EngineProbe.h"
-#include "platform/CanvasSize.h"
-#include "platform/Scene.h"
+#include "platform/render/CanvasSize.h"
+#include "platform/runtime/Scene.h"
 
 namespace quenvale {
 namespace {

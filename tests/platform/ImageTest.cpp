@@ -1,4 +1,4 @@
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 

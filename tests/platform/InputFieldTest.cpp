@@ -1,4 +1,4 @@
-#include "platform/InputField.h"
+#include "platform/ui/InputField.h"
 
 #include <string>
 #include <vector>
@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/Utf8.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 
 namespace quenvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Input.h"
+#include "platform/runtime/Input.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "platform/ParticleEmitter.h"
+#include "platform/render/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Random.h"
+#include "platform/runtime/Random.h"
 
 namespace quenvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/RichText.h"
+#include "platform/ui/RichText.h"
 
 #include <string>
 #include <vector>

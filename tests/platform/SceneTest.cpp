@@ -1,4 +1,4 @@
-#include "platform/SceneManager.h"
+#include "platform/runtime/SceneManager.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "platform/ScrollView.h"
+#include "platform/ui/ScrollView.h"
 
 #include <string>
 #include <vector>
@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace quenvale {
 namespace {

@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/PlainStore.h"
-#include "platform/SecureStore.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
 
 namespace quenvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Task.h"
+#include "platform/runtime/Task.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineProbe.h"
-#include "platform/Scene.h"
+#include "platform/runtime/Scene.h"
 
 namespace quenvale {
 namespace {

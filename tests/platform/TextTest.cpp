@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
-#include "platform/Utf8.h"
+#include "platform/ui/Utf8.h"
 
 namespace quenvale {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/UiEvents.h"
+#include "platform/render/Canvas.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/UiEvents.h"
 
 namespace quenvale::uitest {
 

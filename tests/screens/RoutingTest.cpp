@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
-#include "platform/Material.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/GameObject.h"
 #include "screens/ButtonNames.h"
 #include "support/GameFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "platform/Image.h"
-#include "platform/InputField.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "server/Country.h"
 #include "support/GameFixture.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 
 namespace quenvale {
 namespace {

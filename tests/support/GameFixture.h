@@ -10,12 +10,12 @@
 #include <glm/glm.hpp>
 
 #include "core/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/Services.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 #include "scene/GameScene.h"
 #include "scene/GameServices.h"
 

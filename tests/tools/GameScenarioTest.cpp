@@ -18,7 +18,7 @@
 namespace quenvale {
 namespace {
 
-const std::string kDriver = std::string(QUENVALE_BINARY_DIR) + "/tools/quenvale-headless";
+const std::string kDriver = QUENVALE_HEADLESS_EXECUTABLE;
 
 // One driver process with a pipe to its scenario input and one from its dump output.
 class DriverProcess {

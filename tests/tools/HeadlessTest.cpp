@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Config.h"
-#include "platform/Engine.h"
-#include "platform/PlainStore.h"
-#include "platform/SecureStore.h"
+#include "platform/runtime/Engine.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
 
 namespace quenvale::headless {
 namespace {
@@ -66,7 +66,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 const std::filesystem::path kSample =
-    std::filesystem::path(config::kSourceDir) / "tools/headless/sample.scenario";
+    std::filesystem::path(QUENVALE_SOURCE_DIR) / "tools/headless/sample.scenario";
 
 TEST_F(HeadlessTest, SampleScenarioTapsTheDemoButtonAndDumps) {
   const Outcome run = RunScript(ReadFile(kSample));
@@ -216,9 +216,8 @@ Spawned SpawnDriver(const std::string& script) {
   const std::filesystem::path input =
       std::filesystem::temp_directory_path() / "quenvale-headless-test.scenario";
   std::ofstream(input) << script;
-  const std::string command = std::string("'") + QUENVALE_BINARY_DIR +
-                              "/tools/quenvale-headless' --scene demo --scenario - < '" + input.string() +
-                              "' 2>/dev/null";
+  const std::string command = std::string("'") + QUENVALE_HEADLESS_EXECUTABLE +
+                              "' --scene demo --scenario - < '" + input.string() + "' 2>/dev/null";
   Spawned result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe)

@@ -5,12 +5,12 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "headless/ParseNumber.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/HttpClient.h"
-#include "platform/PlainStore.h"
-#include "platform/SecureStore.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/HttpClient.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
+#include "scenario/ParseNumber.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameServices.h"
 #include "scene/SceneRegistry.h"
@@ -66,14 +66,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     if (option == "--data") {
       line.options.dataDir = value;
     } else if (option == "--seed") {
-      ok = ParseNumber(value, line.options.seed);
+      ok = scenario::ParseNumber(value, line.options.seed);
     } else if (option == "--dt") {
-      ok = ParseNumber(value, line.options.dt) && line.options.dt > 0.0f;
+      ok = scenario::ParseNumber(value, line.options.dt) && line.options.dt > 0.0f;
     } else if (option == "--screen") {
       const std::size_t x = value.find('x');
       ok = x != std::string::npos &&
-           ParseNumber(std::string_view(value).substr(0, x), line.options.screen.x) &&
-           ParseNumber(std::string_view(value).substr(x + 1), line.options.screen.y) &&
+           scenario::ParseNumber(std::string_view(value).substr(0, x), line.options.screen.x) &&
+           scenario::ParseNumber(std::string_view(value).substr(x + 1), line.options.screen.y) &&
            line.options.screen.x > 0.0f && line.options.screen.y > 0.0f;
     } else if (option == "--scene") {
       line.options.scene = value;
@@ -144,7 +144,7 @@ int ScenarioRunner::Start() {
     }
     game->services = std::make_unique<GameServices>(game->dataDir);
     game->services->secure->Init();
-    game->services->profanityFilter.Load(GameServices::DefaultWordListFolder());
+    game->services->profanityFilter.Load(game->services->assets.wordLists);
   } catch (const std::exception& e) {
     err_ << "cannot set up the data folder: " << e.what() << "\n";
     return kFailed;

@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
-#include "headless/ScenarioHost.h"
-#include "headless/ScenarioScript.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioScript.h"
 
 namespace quenvale::headless {
 
@@ -39,11 +39,11 @@ extern const char* const kUsage;
 // Runs the game headless, with its own engine and stores, and drives it with a scenario (see
 // ScenarioScript for the language). Every frame is a frame of Options::dt. The run also ends when the game
 // asks to quit.
-class ScenarioRunner : public ScenarioHost {
+class ScenarioRunner : public scenario::ScenarioHost {
  public:
-  static constexpr int kOk = ScenarioScript::kOk;
-  static constexpr int kFailed = ScenarioScript::kFailed;
-  static constexpr int kBadScenario = ScenarioScript::kBadScenario;
+  static constexpr int kOk = scenario::ScenarioScript::kOk;
+  static constexpr int kFailed = scenario::ScenarioScript::kFailed;
+  static constexpr int kBadScenario = scenario::ScenarioScript::kBadScenario;
 
   ScenarioRunner(Options options, std::ostream& out, std::ostream& err);
   ~ScenarioRunner() override;
@@ -70,7 +70,7 @@ class ScenarioRunner : public ScenarioHost {
   Options options_;
   std::ostream& err_;
   std::unique_ptr<Game> game_;
-  ScenarioScript script_;
+  scenario::ScenarioScript script_;
 };
 
 }  // namespace quenvale::headless

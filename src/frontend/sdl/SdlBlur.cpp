@@ -1,0 +1,128 @@
+#include "frontend/sdl/SdlBlur.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/sdl/SdlDrawContext.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Image.h"
+
+namespace quenvale {
+
+namespace {
+
+constexpr int kMaxLevels = 6;
+
+}  // namespace
+
+bool SdlBlur::IsBlurImage(const Image& image) {
+  return image.material && (image.material->HasFloat("_Size") || image.material->shader() == "blur");
+}
+
+bool SdlBlur::HasEffect(const Image& image, float screenWidth) {
+  if (!IsBlurImage(image))
+    return false;
+  const float radius = RadiusPixels(image.material->GetFloat("_Size", 0.0f), screenWidth);
+  return Levels(radius) > 0 || glm::vec4(image.material->color()) * glm::vec4(image.color) != glm::vec4(1.0f);
+}
+
+float SdlBlur::RadiusPixels(float size, float screenWidth) {
+  return std::max(0.0f, size) * kPixelsPerSize * screenWidth / 1080.0f;
+}
+
+int SdlBlur::Levels(float radiusPixels) {
+  if (radiusPixels < 0.5f)
+    return 0;
+  // Each level doubles the reach of the spread copies, down and up again: halving until a pixel of the
+  // last level is about half the radius reaches about the radius.
+  return std::clamp(static_cast<int>(std::ceil(std::log2(radiusPixels / 2.0f))), 1, kMaxLevels);
+}
+
+SDL_Texture* SdlBlur::Level(SDL_Renderer* renderer, int index, glm::ivec2 size) {
+  if (static_cast<int>(levels_.size()) <= index)
+    levels_.resize(static_cast<std::size_t>(index) + 1);
+  LevelTexture& level = levels_[static_cast<std::size_t>(index)];
+  if (!level.texture || level.size != size) {
+    level.texture.reset(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    if (!level.texture)
+      throw SdlError("cannot make a blur texture");
+    SDL_SetTextureScaleMode(level.texture.get(), SDL_ScaleModeLinear);
+    level.size = size;
+  }
+  return level.texture.get();
+}
+
+void SdlBlur::SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* sourceRect,
+                         SDL_Texture* target, glm::ivec2 targetSize, int spread) {
+  SDL_SetRenderTarget(renderer, target);
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  // The first copy replaces the target; the next three are blended in at 1/2, 1/3 and 1/4, so all four
+  // count the same.
+  static constexpr int kOffsets[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+  static constexpr Uint8 kAlphas[4] = {255, 128, 85, 64};
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Rect destination{kOffsets[i][0] * spread, kOffsets[i][1] * spread, targetSize.x, targetSize.y};
+    SDL_SetTextureBlendMode(source, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(source, kAlphas[i]);
+    if (i == 0) {
+      // Nudged copies leave a strip uncovered at the edges: the unshifted copy fills it first.
+      SDL_RenderCopy(renderer, source, sourceRect, nullptr);
+      SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureAlphaMod(source, 255);
+    }
+    SDL_RenderCopy(renderer, source, sourceRect, &destination);
+  }
+  SDL_SetTextureAlphaMod(source, 255);
+}
+
+void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
+                    const glm::vec4& tint) {
+  const int levels = Levels(radiusPixels);
+  if (area.w <= 0 || area.h <= 0)
+    return;
+  if (levels == 0) {
+    // No blur, only the tint (white at the end of a fade: nothing to draw).
+    if (tint != glm::vec4(1.0f)) {
+      const SDL_Color c = ToSdlColor(tint);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_MOD);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+      SDL_RenderFillRect(renderer, &area);
+    }
+    return;
+  }
+  // Down: halve the area level by level.
+  std::vector<glm::ivec2> sizes;
+  glm::ivec2 size{area.w, area.h};
+  SDL_Texture* previous = frame;
+  const SDL_Rect* previousRect = &area;
+  for (int i = 0; i < levels; ++i) {
+    size = glm::max(size / 2, glm::ivec2(1));
+    sizes.push_back(size);
+    SDL_Texture* level = Level(renderer, i, size);
+    SDL_SetRenderTarget(renderer, level);
+    SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(previous, 255, 255, 255);
+    SDL_SetTextureAlphaMod(previous, 255);
+    SDL_RenderCopy(renderer, previous, previousRect, nullptr);
+    previous = level;
+    previousRect = nullptr;
+  }
+  // Up again through the same sizes (into spare textures), spreading once more on the way.
+  for (int i = levels - 2; i >= 0; --i) {
+    SDL_Texture* up = Level(renderer, kMaxLevels + i, sizes[static_cast<std::size_t>(i)]);
+    SpreadCopy(renderer, previous, nullptr, up, sizes[static_cast<std::size_t>(i)], 1);
+    previous = up;
+  }
+  // Back onto the frame, tinted; a small radius fades in, so the start of a fade does not jump.
+  SDL_SetRenderTarget(renderer, frame);
+  const float strength = std::clamp(radiusPixels / 2.0f, 0.0f, 1.0f);
+  const glm::vec4 color(glm::vec3(tint), tint.a * strength);
+  SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_BLEND);
+  SetTextureTint(previous, color);
+  SDL_RenderCopy(renderer, previous, nullptr, &area);
+  SDL_SetTextureColorMod(previous, 255, 255, 255);
+  SDL_SetTextureAlphaMod(previous, 255);
+}
+
+}  // namespace quenvale

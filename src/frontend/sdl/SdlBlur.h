@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frontend/sdl/SdlHandles.h"
+
+namespace quenvale {
+
+class Image;
+
+// The background blur behind screens: an image whose material has the float "_Size" (0..15) blurs what
+// has been drawn before it, within its box, and tints the result with the material's colour.
+//
+// The frame is halved step by step (each step averages 2x2 pixels) and scaled back up step by step with
+// linear filtering, each step up spreading the picture by a pixel of its level: together a soft, wide
+// blur for a few copies. Few blended copies also keep the rounding of software drawing from darkening
+// the picture. Radius 0 leaves the frame untouched.
+class SdlBlur {
+ public:
+  // Blur radius in pixels of a 1080 pixel wide screen, per unit of "_Size" (scaled to the real width).
+  static constexpr float kPixelsPerSize = 4.0f;
+
+  SdlBlur() = default;
+  SdlBlur(const SdlBlur&) = delete;
+  SdlBlur& operator=(const SdlBlur&) = delete;
+
+  static bool IsBlurImage(const Image& image);
+  // The blur image changes the picture (a radius or a tint); one that does not can be skipped.
+  static bool HasEffect(const Image& image, float screenWidth);
+  // The blur radius in screen pixels for a "_Size" on a screen that wide.
+  static float RadiusPixels(float size, float screenWidth);
+  // How many times the frame is halved for that radius (0: no blur).
+  static int Levels(float radiusPixels);
+
+  // Blurs area of frame (the current render target) in place and tints it; radius in pixels.
+  void Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
+             const glm::vec4& tint);
+
+ private:
+  SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
+  // Draws source into the whole of target four times, each nudged diagonally by spread target pixels, all
+  // four weighing the same.
+  static void SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* sourceRect,
+                         SDL_Texture* target, glm::ivec2 targetSize, int spread);
+
+  struct LevelTexture {
+    TexturePtr texture;
+    glm::ivec2 size{0};
+  };
+  std::vector<LevelTexture> levels_;
+};
+
+}  // namespace quenvale

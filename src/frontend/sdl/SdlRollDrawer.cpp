@@ -1,0 +1,218 @@
+#include "frontend/sdl/SdlRollDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "art/ProceduralArt.h"
+#include "art/SpriteNames.h"
+#include "frontend/sdl/SdlTextureCache.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/GameObject.h"
+
+namespace quenvale {
+
+namespace {
+
+// Inside the tube little light reaches.
+constexpr float kCoreShade = 0.72f;
+
+glm::vec3 NormalisedTint(glm::vec3 average) {
+  const float brightest = std::max({average.r, average.g, average.b, 1e-3f});
+  return average / brightest;
+}
+
+void AddVertex(std::vector<SDL_Vertex>& out, glm::vec2 position, const glm::vec4& color, glm::vec2 uv) {
+  out.push_back({{position.x, position.y}, ToSdlColor(color), {uv.x, uv.y}});
+}
+
+}  // namespace
+
+SdlRollDrawer::SdlRollDrawer(const RollShape& shape) : shape_(shape), mesh_(MakeRollMesh(shape)) {}
+
+bool SdlRollDrawer::Knows(const MeshRenderer& renderer) {
+  return renderer.mesh == kRollMesh || renderer.mesh == kOutlineMesh;
+}
+
+float SdlRollDrawer::Depth(const MeshRenderer& renderer, const Camera& camera) {
+  const glm::vec4 centre =
+      camera.WorldToCameraMatrix() * glm::vec4(renderer.gameObject().WorldPosition(), 1.0f);
+  // The outline lies just behind the roll it surrounds.
+  return renderer.mesh == kOutlineMesh ? centre.z + 1e-3f : centre.z;
+}
+
+ProjectionSetup SdlRollDrawer::Setup(const SdlDrawContext& context, const MeshRenderer& renderer,
+                                     const Camera& camera) const {
+  ProjectionSetup setup;
+  setup.model = renderer.gameObject().LocalToWorld();
+  setup.view = camera.WorldToCameraMatrix();
+  setup.projection = camera.ProjectionMatrix();
+  setup.screenSize = context.screenSize;
+  if (renderer.material)
+    setup.tint = renderer.material->color();
+  return setup;
+}
+
+void SdlRollDrawer::Draw(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera) {
+  if (!renderer.visible)
+    return;
+  if (renderer.mesh == kRollMesh) {
+    DrawRoll(context, renderer, camera);
+  } else if (renderer.mesh == kOutlineMesh) {
+    DrawOutline(context, renderer, camera);
+  }
+}
+
+SDL_Texture* SdlRollDrawer::Canvas(SDL_Renderer* renderer, glm::ivec2 size) {
+  if (!canvas_ || size.x > canvasSize_.x || size.y > canvasSize_.y) {
+    // Grown in steps so that a roll that squashes and tilts does not make a new texture every frame.
+    canvasSize_ = glm::max(canvasSize_, (size + 127) / 128 * 128);
+    canvas_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    canvasSize_.x, canvasSize_.y));
+    if (!canvas_)
+      throw SdlError("cannot make the roll's drawing texture");
+    SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
+  }
+  return canvas_.get();
+}
+
+void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& renderer,
+                             const Camera& camera) {
+  const ProjectionSetup setup = Setup(context, renderer, camera);
+  triangles_.clear();
+  ProjectMesh(mesh_, setup, triangles_);
+  if (triangles_.empty())
+    return;
+  SortBackToFront(triangles_);
+
+  // The pictures of the three parts. The material's main texture is the paper; the ends take its colour.
+  SdlTextureCache& textures = *context.textures;
+  const auto& material = renderer.material;
+  const std::string paperName = material && material->mainTexture()
+                                    ? material->mainTexture()->pixelSource()
+                                    : sprite_names::Art(ProceduralArt::kRollPaper);
+  const CachedTexture& paper = textures.Get(paperName);
+  const float innerRatio = shape_.innerRadius / shape_.outerRadius;
+  const CachedTexture& end = textures.Generated("roll-end@" + std::to_string(innerRatio), [innerRatio] {
+    return ProceduralArt::RollEnd(512, innerRatio);
+  });
+  const CachedTexture& core = textures.Get(sprite_names::Art(ProceduralArt::kCardboard));
+  const glm::vec3 endTint = NormalisedTint(paper.averageColor);
+
+  // The part of the screen the roll covers, drawn at a higher resolution.
+  glm::vec2 low(1e9f);
+  glm::vec2 high(-1e9f);
+  for (const ProjectedTriangle& t : triangles_) {
+    for (const ProjectedVertex& v : t.vertices) {
+      low = glm::min(low, v.position);
+      high = glm::max(high, v.position);
+    }
+  }
+  low = glm::max(glm::floor(low) - 2.0f, glm::vec2(0.0f));
+  high = glm::min(glm::ceil(high) + 2.0f, context.screenSize);
+  if (high.x <= low.x || high.y <= low.y)
+    return;
+  const glm::ivec2 area = glm::ivec2(high - low);
+  const glm::ivec2 scaled = area * supersampling_;
+
+  SDL_Renderer* sdl = context.renderer;
+  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+  SDL_Texture* canvas = Canvas(sdl, scaled);
+  SDL_SetRenderTarget(sdl, canvas);
+  // Cleared to the paper's own colour (fully transparent), so that scaling down blends the edge with the
+  // paper rather than with black.
+  const SDL_Color clear = ToSdlColor(glm::vec4(glm::vec3(setup.tint) * paper.averageColor * 0.85f, 0.0f));
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 0);
+  const SDL_Rect used{0, 0, scaled.x, scaled.y};
+  SDL_RenderFillRect(sdl, &used);
+
+  // Consecutive triangles of one part go in one call; the depth order decides the rest.
+  auto flush = [&](MeshPart part) {
+    if (vertices_.empty())
+      return;
+    SDL_Texture* texture = part == MeshPart::PaperSide  ? paper.texture
+                           : part == MeshPart::PaperEnd ? end.texture
+                                                        : core.texture;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    vertices_.clear();
+  };
+  MeshPart current = triangles_.front().part;
+  for (const ProjectedTriangle& t : triangles_) {
+    if (t.part != current) {
+      flush(current);
+      current = t.part;
+    }
+    glm::vec4 shade(1.0f);
+    if (t.part == MeshPart::PaperEnd)
+      shade = glm::vec4(endTint, 1.0f);
+    else if (t.part == MeshPart::CoreSide)
+      shade = glm::vec4(glm::vec3(kCoreShade), 1.0f);
+    for (const ProjectedVertex& v : t.vertices)
+      AddVertex(vertices_, (v.position - low) * static_cast<float>(supersampling_), v.color * shade, v.uv);
+  }
+  flush(current);
+
+  SDL_SetRenderTarget(sdl, frame);
+  const SDL_Rect source{0, 0, scaled.x, scaled.y};
+  const SDL_Rect destination{static_cast<int>(low.x), static_cast<int>(low.y), area.x, area.y};
+  SDL_SetTextureAlphaMod(canvas, static_cast<Uint8>(std::clamp(setup.tint.a, 0.0f, 1.0f) * 255.0f));
+  SDL_RenderCopy(sdl, canvas, &source, &destination);
+}
+
+void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRenderer& renderer,
+                                const Camera& camera) {
+  const ProjectionSetup setup = Setup(context, renderer, camera);
+  const std::vector<glm::vec2> hull = ConvexHull(ProjectPoints(mesh_, MeshPart::PaperSide, setup));
+  if (hull.size() < 3)
+    return;
+  glm::vec2 centre(0.0f);
+  for (const glm::vec2& p : hull)
+    centre += p;
+  centre /= static_cast<float>(hull.size());
+  float radius = 0.0f;
+  for (const glm::vec2& p : hull)
+    radius = std::max(radius, glm::length(p - centre));
+  // A glow a tenth of the roll's size wide, strongest at the silhouette and gone at its outer edge.
+  const float width = std::max(3.0f, radius * 0.1f);
+  const glm::vec4 color = setup.tint;
+  const glm::vec4 faded(glm::vec3(color), 0.0f);
+
+  vertices_.clear();
+  const std::size_t n = hull.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec2 a = hull[i];
+    const glm::vec2 b = hull[(i + 1) % n];
+    auto outward = [&](std::size_t k) {
+      const glm::vec2 p = hull[k];
+      const glm::vec2 before = hull[(k + n - 1) % n];
+      const glm::vec2 after = hull[(k + 1) % n];
+      glm::vec2 normal = glm::vec2(after.y - before.y, before.x - after.x);
+      if (glm::dot(normal, p - centre) < 0.0f)
+        normal = -normal;
+      return glm::length(normal) > 0.0f ? glm::normalize(normal) : glm::vec2(0.0f);
+    };
+    const glm::vec2 aOut = a + outward(i) * width;
+    const glm::vec2 bOut = b + outward((i + 1) % n) * width;
+    // The silhouette filled (the roll covers it), and the band fading outwards.
+    AddVertex(vertices_, centre, color, {0.0f, 0.0f});
+    AddVertex(vertices_, a, color, {0.0f, 0.0f});
+    AddVertex(vertices_, b, color, {0.0f, 0.0f});
+    AddVertex(vertices_, a, color, {0.0f, 0.0f});
+    AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
+    AddVertex(vertices_, b, color, {0.0f, 0.0f});
+    AddVertex(vertices_, b, color, {0.0f, 0.0f});
+    AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
+    AddVertex(vertices_, bOut, faded, {0.0f, 0.0f});
+  }
+  SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(context.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                     0);
+  vertices_.clear();
+}
+
+}  // namespace quenvale

@@ -1,0 +1,67 @@
+#include "frontend/sdl/SdlSceneRenderer.h"
+
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+
+namespace quenvale {
+
+SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine, const SdlFonts& fonts,
+                                   std::filesystem::path iconSetFile, Log* log)
+    : renderer_(renderer),
+      engine_(engine),
+      textures_(renderer, log, std::move(iconSetFile)),
+      texts_(renderer, fonts),
+      ui_(fonts, texts_) {}
+
+SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {
+  if (!frame_ || size != frameSize_) {
+    frame_.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    if (!frame_)
+      throw SdlError("cannot make the frame texture");
+    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeLinear);
+    frameSize_ = size;
+  }
+  return frame_.get();
+}
+
+void SdlSceneRenderer::Render() {
+  const glm::ivec2 size = glm::max(glm::ivec2(engine_.screenSize()), glm::ivec2(1));
+  SdlDrawContext context;
+  context.renderer = renderer_;
+  context.textures = &textures_;
+  context.screenSize = glm::vec2(size);
+  context.canvas = Canvas(context.screenSize);
+
+  SDL_Texture* frame = SdlUiRenderer::Blurs(engine_, context.screenSize.x) ? FrameTarget(size) : nullptr;
+  SDL_SetRenderTarget(renderer_, frame);
+  const Camera* camera = Camera::Main(engine_);
+  const SDL_Color background =
+      ToSdlColor(camera ? glm::vec4(camera->backgroundColor) : glm::vec4(0, 0, 0, 1));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_RenderClear(renderer_);
+  if (camera)
+    world_.Draw(context, engine_, *camera);
+  ui_.Draw(context, engine_, frame);
+  if (frame) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  }
+}
+
+SurfacePtr SdlSceneRenderer::ReadFrame() {
+  Render();
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    return nullptr;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888));
+  if (!surface || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, surface->pixels,
+                                       surface->pitch) != 0)
+    return nullptr;
+  return surface;
+}
+
+}  // namespace quenvale

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+
+#include "frontend/sdl/SdlHandles.h"
+#include "frontend/sdl/SdlTextCache.h"
+#include "frontend/sdl/SdlTextureCache.h"
+#include "frontend/sdl/SdlUiRenderer.h"
+#include "frontend/sdl/SdlWorldRenderer.h"
+
+namespace quenvale {
+
+class Engine;
+class SdlFonts;
+
+// Draws the engine's loaded scenes: the main camera's background, then the world through that camera,
+// then the UI over it. While a blur image is at work the frame is drawn into a texture of the screen's
+// size first (the blur reads what was drawn so far) and then copied onto the window; otherwise it is
+// drawn onto the window directly.
+class SdlSceneRenderer {
+ public:
+  SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine, const SdlFonts& fonts,
+                   std::filesystem::path iconSetFile, Log* log);
+  SdlSceneRenderer(const SdlSceneRenderer&) = delete;
+  SdlSceneRenderer& operator=(const SdlSceneRenderer&) = delete;
+
+  // Draws the frame for the engine's current screen size onto the window (not presented).
+  void Render();
+  // Draws the frame again and reads it back before it is presented (RGBA), or nullptr when that fails.
+  SurfacePtr ReadFrame();
+  // How finely the roll is drawn (see SdlRollDrawer::SetSupersampling).
+  void SetRollSupersampling(int factor) { world_.rolls().SetSupersampling(factor); }
+
+  SdlTextureCache& textures() { return textures_; }
+  SdlTextCache& texts() { return texts_; }
+
+ private:
+  SDL_Texture* FrameTarget(glm::ivec2 size);
+
+  SDL_Renderer* renderer_;
+  const Engine& engine_;
+  SdlTextureCache textures_;
+  SdlTextCache texts_;
+  SdlWorldRenderer world_;
+  SdlUiRenderer ui_;
+  TexturePtr frame_;
+  glm::ivec2 frameSize_{0};
+};
+
+}  // namespace quenvale

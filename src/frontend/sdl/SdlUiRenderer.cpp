@@ -1,0 +1,325 @@
+#include "frontend/sdl/SdlUiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "art/ProceduralArt.h"
+#include "art/SpriteNames.h"
+#include "frontend/sdl/SdlFonts.h"
+#include "frontend/sdl/SdlTextCache.h"
+#include "frontend/sdl/SdlTextureCache.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+
+namespace quenvale {
+
+namespace {
+
+bool IsRounded(const Sprite& sprite) {
+  return sprite.pixelSource() == sprite_names::Art(ProceduralArt::kRoundedRect);
+}
+
+glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) {
+  return a * b;
+}
+
+}  // namespace
+
+void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame) {
+  context_ = &context;
+  frame_ = frame;
+  clips_.clear();
+  SDL_RenderSetClipRect(context.renderer, nullptr);
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount(); ++i)
+      Visit(scene->root(i));
+  }
+  SDL_RenderSetClipRect(context.renderer, nullptr);
+  context_ = nullptr;
+}
+
+namespace {
+
+bool BlursBelow(const GameObject& object, float screenWidth) {
+  if (!object.activeSelf() || object.destroyRequested())
+    return false;
+  if (const auto* image = object.GetComponent<Image>(); image && SdlBlur::HasEffect(*image, screenWidth))
+    return true;
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (BlursBelow(object.child(i), screenWidth))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+      if (BlursBelow(scene->root(i), screenWidth))
+        return true;
+    }
+  }
+  return false;
+}
+
+void SdlUiRenderer::Visit(const GameObject& object) {
+  if (!object.activeSelf() || object.destroyRequested())
+    return;
+  if (const auto* image = object.GetComponent<Image>()) {
+    if (SdlBlur::IsBlurImage(*image)) {
+      if (frame_)
+        DrawBlur(*image);
+    } else
+      DrawImage(*image, object.GetComponent<Button>());
+  }
+  if (const auto* text = object.GetComponent<Text>())
+    DrawText(*text);
+  const auto* scroll = object.GetComponent<ScrollView>();
+  if (scroll)
+    PushClip(context_->CanvasToPixels(object.CanvasBox()));
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    Visit(object.child(i));
+  if (scroll)
+    PopClip();
+  if (const auto* field = object.GetComponent<InputField>();
+      field && field->IsFocused() && field->caretVisible())
+    DrawCaret(*field);
+}
+
+void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
+  glm::vec4 color = image.color;
+  if (button)
+    color = Multiply(color, button->CurrentTint());
+  if (color.a <= 0.0f)
+    return;
+  const bool radial = image.fillMethod == FillMethod::Radial360;
+  const float fill = image.fillMethod == FillMethod::None ? 1.0f : image.fillAmount();
+  if (fill <= 0.0f)
+    return;
+  const SDL_FRect rect = context_->CanvasToPixels(image.DrawnRect());
+  if (rect.w <= 0.0f || rect.h <= 0.0f)
+    return;
+  SDL_Renderer* renderer = context_->renderer;
+  if (!image.sprite) {
+    if (radial && fill < 1.0f) {
+      DrawRadial(nullptr, rect, fill, color);
+      return;
+    }
+    const SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer, &rect);
+    return;
+  }
+  if (IsRounded(*image.sprite) && !(radial && fill < 1.0f)) {
+    DrawRounded(rect, color);
+    return;
+  }
+  const CachedTexture& texture = context_->textures->Get(image.sprite->pixelSource());
+  if (radial && fill < 1.0f) {
+    DrawRadial(texture.texture, rect, fill, color);
+    return;
+  }
+  SetTextureTint(texture.texture, color);
+  if (image.fillMethod == FillMethod::Horizontal && fill < 1.0f) {
+    // DrawnRect already holds only the filled part: show the same part of the picture.
+    const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(texture.size.x * fill))),
+                          texture.size.y};
+    SDL_RenderCopyF(renderer, texture.texture, &source, &rect);
+  } else {
+    SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
+  }
+}
+
+void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
+  // Whole pixels, so that the corners and the strips between them meet without gaps or overlaps.
+  const SDL_Rect rect = ToPixelRect(area);
+  const int radius = std::min(static_cast<int>(std::lround(kCornerRadius * context_->canvasScale())),
+                              std::min(rect.w, rect.h) / 2);
+  SDL_Renderer* renderer = context_->renderer;
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  if (radius <= 0) {
+    SDL_RenderFillRect(renderer, &rect);
+    return;
+  }
+  const SDL_Rect strips[3] = {
+      {rect.x + radius, rect.y, rect.w - 2 * radius, rect.h},
+      {rect.x, rect.y + radius, radius, rect.h - 2 * radius},
+      {rect.x + rect.w - radius, rect.y + radius, radius, rect.h - 2 * radius},
+  };
+  SDL_RenderFillRects(renderer, strips, 3);
+  const CachedTexture& circle = context_->textures->Get(sprite_names::Art(ProceduralArt::kCircle));
+  SetTextureTint(circle.texture, color);
+  const int half = circle.size.x / 2;
+  const SDL_Rect sources[4] = {
+      {0, 0, half, half}, {half, 0, half, half}, {0, half, half, half}, {half, half, half, half}};
+  const SDL_Rect corners[4] = {
+      {rect.x, rect.y, radius, radius},
+      {rect.x + rect.w - radius, rect.y, radius, radius},
+      {rect.x, rect.y + rect.h - radius, radius, radius},
+      {rect.x + rect.w - radius, rect.y + rect.h - radius, radius, radius},
+  };
+  for (int i = 0; i < 4; ++i)
+    SDL_RenderCopy(renderer, circle.texture, &sources[i], &corners[i]);
+}
+
+void SdlUiRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill,
+                               const glm::vec4& color) {
+  // A pie from the top, clockwise: a fan from the centre to points on the edge of the rectangle. The
+  // corners are points of their own so that the edges stay straight.
+  const glm::vec2 half{rect.w * 0.5f, rect.h * 0.5f};
+  const glm::vec2 centre{rect.x + half.x, rect.y + half.y};
+  const float end = fill * 2.0f * std::numbers::pi_v<float>;
+  std::vector<float> angles;
+  for (int step = 0; step <= 72; ++step)
+    angles.push_back(end * static_cast<float>(step) / 72.0f);
+  const float corner = std::atan2(half.x, half.y);  // the top-right corner, measured from straight up
+  for (float a : {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner,
+                  2.0f * std::numbers::pi_v<float> - corner}) {
+    if (a < end)
+      angles.push_back(a);
+  }
+  std::sort(angles.begin(), angles.end());
+  auto edgePoint = [&](float angle) {
+    const glm::vec2 direction{std::sin(angle), -std::cos(angle)};  // y down on screen
+    const float tx = std::abs(direction.x) > 1e-6f ? half.x / std::abs(direction.x) : 1e9f;
+    const float ty = std::abs(direction.y) > 1e-6f ? half.y / std::abs(direction.y) : 1e9f;
+    return centre + direction * std::min(tx, ty);
+  };
+  const SDL_Color c = ToSdlColor(color);
+  auto vertex = [&](glm::vec2 p) {
+    const glm::vec2 uv{(p.x - rect.x) / rect.w, (p.y - rect.y) / rect.h};
+    return SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}};
+  };
+  vertices_.clear();
+  for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+    vertices_.push_back(vertex(centre));
+    vertices_.push_back(vertex(edgePoint(angles[i])));
+    vertices_.push_back(vertex(edgePoint(angles[i + 1])));
+  }
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(context_->renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     nullptr, 0);
+}
+
+void SdlUiRenderer::DrawBlur(const Image& image) {
+  const Material& material = *image.material;
+  const float radius = SdlBlur::RadiusPixels(material.GetFloat("_Size", 0.0f), context_->screenSize.x);
+  const glm::vec4 tint = Multiply(material.color(), image.color);
+  SDL_Rect area = ToPixelRect(context_->CanvasToPixels(image.DrawnRect()));
+  // The blur covers the screen where its box does, bands beside the canvas included.
+  const SDL_Rect screen{0, 0, static_cast<int>(context_->screenSize.x),
+                        static_cast<int>(context_->screenSize.y)};
+  if (area.x <= 0 && area.y <= 0 && area.x + area.w >= screen.w - 1 && area.y + area.h >= screen.h - 1)
+    area = screen;
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&area, &screen, &clipped))
+    return;
+  blur_.Apply(context_->renderer, frame_, clipped, radius, tint);
+  // Changing targets forgets the clip rectangle.
+  SDL_RenderSetClipRect(context_->renderer, clips_.empty() ? nullptr : &clips_.back());
+}
+
+void SdlUiRenderer::DrawText(const Text& text) {
+  const TextLayout& layout = text.layout();
+  if (layout.glyphs.empty())
+    return;
+  const std::vector<TextRun>& runs = text.runs();
+  const float scale = std::abs(CanvasScaleOf(text.gameObject()).y) * context_->canvasScale();
+  SDL_Renderer* renderer = context_->renderer;
+  for (const GlyphRun& glyph : layout.glyphs) {
+    const TextRun* run = glyph.runIndex < runs.size() ? &runs[glyph.runIndex] : nullptr;
+    const glm::vec4 color = run ? text.RunColor(*run) : glm::vec4(text.color);
+    if (color.a <= 0.0f)
+      continue;
+    const bool italic = text.italic || (run && run->italic);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(glyph.fontSize * scale)));
+    const SDL_FRect box = context_->CanvasToPixels(text.ToCanvas(glyph.rect));
+    const SdlTextCache::Piece piece = texts_.Get(glyph.text, pixelSize, glyph.bold, italic);
+    if (piece.texture) {
+      // As high as the layout's line for that font; centred on it should the two differ by a pixel.
+      const SDL_FRect destination{box.x, box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f,
+                                  static_cast<float>(piece.size.x), static_cast<float>(piece.size.y)};
+      SetTextureTint(piece.texture, color);
+      SDL_RenderCopyF(renderer, piece.texture, nullptr, &destination);
+    }
+    if (run && run->underline) {
+      TTF_Font* font = fonts_.Font(pixelSize, glyph.bold, italic);
+      const float thickness = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
+      const float baseline = box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f + TTF_FontAscent(font);
+      const SDL_FRect line{box.x, baseline + thickness, box.w, thickness};
+      const SDL_Color c = ToSdlColor(color);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer, &line);
+    }
+  }
+}
+
+void SdlUiRenderer::DrawCaret(const InputField& field) {
+  const Text* text = field.textComponent;
+  if (!text || !text->gameObject().activeInHierarchy())
+    return;
+  const CanvasRect box = text->gameObject().CanvasBox();
+  const float lineHeight =
+      fonts_.LineHeight(text->fontSize, text->bold) * std::abs(CanvasScaleOf(text->gameObject()).y);
+  CanvasRect caret;
+  const TextLayout& layout = text->layout();
+  if (!layout.glyphs.empty()) {
+    const CanvasRect last = text->ToCanvas(layout.glyphs.back().rect);
+    caret = {{last.max.x, last.min.y}, {last.max.x, last.max.y}};
+  } else {
+    // Where the first letter would go.
+    const int column = static_cast<int>(text->alignment) % 3;
+    const int row = static_cast<int>(text->alignment) / 3;
+    const float x = column == 0 ? box.min.x : column == 1 ? box.Center().x : box.max.x;
+    const float top = row == 0   ? box.max.y
+                      : row == 1 ? box.Center().y + lineHeight * 0.5f
+                                 : box.min.y + lineHeight;
+    caret = {{x, top - lineHeight}, {x, top}};
+  }
+  SDL_FRect rect = context_->CanvasToPixels(caret);
+  rect.w = std::max(2.0f, 4.0f * context_->canvasScale());
+  // Just after the last letter; centred where the first would go.
+  rect.x += layout.glyphs.empty() ? -rect.w * 0.5f : rect.w * 0.5f;
+  const SDL_Color c = ToSdlColor(text->color);
+  SDL_SetRenderDrawBlendMode(context_->renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(context_->renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(context_->renderer, &rect);
+}
+
+void SdlUiRenderer::PushClip(const SDL_FRect& rect) {
+  SDL_Rect clip = ToPixelRect(rect);
+  if (!clips_.empty()) {
+    SDL_Rect inside{0, 0, 0, 0};
+    SDL_IntersectRect(&clip, &clips_.back(), &inside);
+    clip = inside;
+  }
+  clips_.push_back(clip);
+  SDL_RenderSetClipRect(context_->renderer, &clips_.back());
+}
+
+void SdlUiRenderer::PopClip() {
+  clips_.pop_back();
+  SDL_RenderSetClipRect(context_->renderer, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace quenvale

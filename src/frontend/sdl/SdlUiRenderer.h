@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "frontend/sdl/SdlBlur.h"
+#include "frontend/sdl/SdlDrawContext.h"
+
+namespace quenvale {
+
+class Button;
+class Engine;
+class Image;
+class InputField;
+class SdlFonts;
+class SdlTextCache;
+class Text;
+
+// Draws the UI of every loaded scene in canvas order (depth-first, later siblings on top): images with
+// their sprite, tint, button state and fill; texts with their styled runs; the caret of the focused input
+// field; scroll views clip what lies in them; a blur image blurs everything drawn before it.
+class SdlUiRenderer {
+ public:
+  // Corner radius of rounded panels, in canvas units (at most half the panel's shorter side).
+  static constexpr float kCornerRadius = 30.0f;
+
+  SdlUiRenderer(const SdlFonts& fonts, SdlTextCache& texts) : fonts_(fonts), texts_(texts) {}
+  SdlUiRenderer(const SdlUiRenderer&) = delete;
+  SdlUiRenderer& operator=(const SdlUiRenderer&) = delete;
+
+  // frame: the render target being drawn into (the blur reads it; nullptr only when nothing blurs).
+  void Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame);
+  // Some active blur image changes the picture, so the frame must be drawn into a texture.
+  static bool Blurs(const Engine& engine, float screenWidth);
+
+ private:
+  void Visit(const GameObject& object);
+  void DrawImage(const Image& image, const Button* button);
+  void DrawBlur(const Image& image);
+  void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
+  void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
+  void DrawText(const Text& text);
+  void DrawCaret(const InputField& field);
+  void PushClip(const SDL_FRect& rect);
+  void PopClip();
+
+  const SdlFonts& fonts_;
+  SdlTextCache& texts_;
+  SdlBlur blur_;
+  const SdlDrawContext* context_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace quenvale

@@ -1,0 +1,120 @@
+#include "frontend/sdl/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quenvale {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kPeak = 0.6f;  // of full scale: leaves room when several sounds overlap
+
+// A little white noise, repeatable.
+float Noise(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+}
+
+// The sound as a function of time in seconds (already pitched), with its length.
+struct Voice {
+  float seconds;
+  float (*sample)(float t, std::uint32_t& noise);
+};
+
+// A bubble: a quick downward sweep with a soft attack.
+float Pop(float t, std::uint32_t&) {
+  // The phase of a tone falling from 1020 Hz towards 320 Hz.
+  const float phase = kTwoPi * (320.0f * t + 700.0f * (1.0f - std::exp(-t * 45.0f)) / 45.0f);
+  const float envelope = std::min(1.0f, t * 400.0f) * std::exp(-t * 38.0f);
+  return std::sin(phase) * envelope;
+}
+
+// A short tick: a high ping over a burst of noise.
+float Click(float t, std::uint32_t& noise) {
+  const float envelope = std::min(1.0f, t * 2000.0f) * std::exp(-t * 260.0f);
+  return (0.6f * std::sin(kTwoPi * 2200.0f * t) + 0.4f * Noise(noise)) * envelope;
+}
+
+// A small bell: two partials ringing out, the higher one dying sooner.
+float Chime(float t, std::uint32_t&) {
+  const float attack = std::min(1.0f, t * 300.0f);
+  return attack * (0.65f * std::sin(kTwoPi * 1318.5f * t) * std::exp(-t * 4.5f) +
+                   0.35f * std::sin(kTwoPi * 1975.5f * t) * std::exp(-t * 7.0f));
+}
+
+bool Find(std::string_view clip, Voice& voice) {
+  if (clip == SoundSynth::kPop)
+    voice = {0.16f, Pop};
+  else if (clip == SoundSynth::kClick)
+    voice = {0.05f, Click};
+  else if (clip == SoundSynth::kChime)
+    voice = {0.9f, Chime};
+  else
+    return false;
+  return true;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+bool SoundSynth::Knows(std::string_view clip) {
+  Voice voice;
+  return Find(clip, voice);
+}
+
+std::vector<std::int16_t> SoundSynth::Synthesize(std::string_view clip, float pitch, int sampleRate) {
+  Voice voice;
+  if (!Find(clip, voice) || sampleRate <= 0)
+    return {};
+  pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.25f, 4.0f);
+  const auto count = static_cast<std::size_t>(voice.seconds / pitch * static_cast<float>(sampleRate));
+  std::vector<float> wave(count);
+  std::uint32_t noise = 12345u;
+  float loudest = 1e-6f;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Played faster by the pitch: the sound's own time runs pitch times as fast.
+    const float t = static_cast<float>(i) / static_cast<float>(sampleRate) * pitch;
+    wave[i] = voice.sample(t, noise);
+    loudest = std::max(loudest, std::abs(wave[i]));
+  }
+  // A few milliseconds of fade at the end, so the cut never clicks.
+  const std::size_t fade = std::min(count, static_cast<std::size_t>(sampleRate / 200));
+  for (std::size_t i = 0; i < fade; ++i)
+    wave[count - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+  std::vector<std::int16_t> samples(count);
+  for (std::size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<std::int16_t>(std::lround(wave[i] / loudest * kPeak * 32767.0f));
+  return samples;
+}
+
+std::vector<std::uint8_t> SoundSynth::MakeWav(const std::vector<std::int16_t>& samples, int sampleRate) {
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::vector<std::uint8_t> wav;
+  wav.reserve(44 + dataBytes);
+  for (char c : std::string_view("RIFF"))
+    wav.push_back(static_cast<std::uint8_t>(c));
+  PutLittleEndian(wav, 36 + dataBytes, 4);
+  for (char c : std::string_view("WAVEfmt "))
+    wav.push_back(static_cast<std::uint8_t>(c));
+  PutLittleEndian(wav, 16, 4);  // size of the format chunk
+  PutLittleEndian(wav, 1, 2);   // PCM
+  PutLittleEndian(wav, 1, 2);   // mono
+  PutLittleEndian(wav, static_cast<std::uint32_t>(sampleRate), 4);
+  PutLittleEndian(wav, static_cast<std::uint32_t>(sampleRate) * 2, 4);  // bytes per second
+  PutLittleEndian(wav, 2, 2);                                           // bytes per frame
+  PutLittleEndian(wav, 16, 2);                                          // bits per sample
+  for (char c : std::string_view("data"))
+    wav.push_back(static_cast<std::uint8_t>(c));
+  PutLittleEndian(wav, dataBytes, 4);
+  for (std::int16_t s : samples)
+    PutLittleEndian(wav, static_cast<std::uint16_t>(s), 2);
+  return wav;
+}
+
+}  // namespace quenvale

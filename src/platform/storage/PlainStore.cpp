@@ -1,0 +1,298 @@
+#include "platform/storage/PlainStore.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <iostream>
+#include <utility>
+
+#include "platform/runtime/Log.h"
+
+namespace quenvale {
+
+namespace {
+
+// The pointer SQLite should see for a view: an empty view may have no data, which SQLite would take as
+// NULL rather than as an empty text.
+const char* TextOf(std::string_view text) {
+  return text.empty() ? "" : text.data();
+}
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  return sqlite3_bind_text(statement, index, TextOf(text), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Leaves a shared statement ready for its next use, whatever happened while it ran.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+  ~ResetOnExit() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value NOT NULL"
+    ") WITHOUT ROWID";
+
+// A store is touched by one process; the wait only covers a second connection briefly holding a lock.
+constexpr int kBusyTimeoutMs = 2000;
+
+}  // namespace
+
+void PlainStore::DbCloser::operator()(sqlite3* db) const {
+  sqlite3_close_v2(db);
+}
+
+void PlainStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) {
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db_.reset(raw);  // SQLite hands out a handle even on failure; it must be closed either way
+  if (opened != SQLITE_OK) {
+    throw StoreError("cannot open preference store " + path_.string() + ": " +
+                     (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
+  }
+  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+
+  // These touch the file for the first time, so a file that is not a database fails here.
+  for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+    if (sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      throw StoreError("cannot open preference store " + path_.string() + ": " + sqlite3_errmsg(db_.get()));
+    }
+  }
+
+  select_ = Prepare("SELECT type, value FROM prefs WHERE key = ?1");
+  upsert_ = Prepare(
+      "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+      " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
+  deleteAll_ = Prepare("DELETE FROM prefs");
+  begin_ = Prepare("BEGIN IMMEDIATE");
+  commit_ = Prepare("COMMIT");
+  rollback_ = Prepare("ROLLBACK");
+  savepoint_ = Prepare("SAVEPOINT nested_batch");
+  release_ = Prepare("RELEASE nested_batch");
+  rollbackTo_ = Prepare("ROLLBACK TO nested_batch");
+}
+
+PlainStore::~PlainStore() = default;
+
+PlainStore::Statement PlainStore::Prepare(const char* sql) const {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    throw StoreError("cannot prepare preference store statement: " + std::string(sqlite3_errmsg(db_.get())));
+  }
+  return Statement(raw);
+}
+
+void PlainStore::Report(std::string_view what) const {
+  std::string message = "PlainStore: " + std::string(what) + " failed: " + sqlite3_errmsg(db_.get());
+  if (log_) {
+    log_->Error(std::move(message));
+  } else {
+    std::cerr << message << '\n';
+  }
+}
+
+bool PlainStore::ReadValue(std::string_view key, ValueType type,
+                           const std::function<void(sqlite3_stmt*)>& read) const {
+  sqlite3_stmt* statement = select_.get();
+  ResetOnExit reset(statement);
+  BindText(statement, 1, key);
+  const int stepped = sqlite3_step(statement);
+  if (stepped == SQLITE_ROW) {
+    if (sqlite3_column_int(statement, 0) != static_cast<int>(type)) {
+      return false;
+    }
+    read(statement);
+    return true;
+  }
+  if (stepped != SQLITE_DONE) {
+    Report("reading a value");
+  }
+  return false;
+}
+
+bool PlainStore::HasKey(std::string_view key) const {
+  sqlite3_stmt* statement = select_.get();
+  ResetOnExit reset(statement);
+  BindText(statement, 1, key);
+  const int stepped = sqlite3_step(statement);
+  if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) {
+    Report("looking up a key");
+  }
+  return stepped == SQLITE_ROW;
+}
+
+int PlainStore::GetInt(std::string_view key, int def) const {
+  int result = def;
+  ReadValue(key, ValueType::Int, [&](sqlite3_stmt* row) { result = sqlite3_column_int(row, 1); });
+  return result;
+}
+
+float PlainStore::GetFloat(std::string_view key, float def) const {
+  float result = def;
+  ReadValue(key, ValueType::Float,
+            [&](sqlite3_stmt* row) { result = static_cast<float>(sqlite3_column_double(row, 1)); });
+  return result;
+}
+
+std::string PlainStore::GetString(std::string_view key, std::string_view def) const {
+  std::string result(def);
+  ReadValue(key, ValueType::String, [&](sqlite3_stmt* row) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    result.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
+  });
+  return result;
+}
+
+void PlainStore::WriteValue(std::string_view key, ValueType type,
+                            const std::function<int(sqlite3_stmt*)>& bindValue) {
+  if (batchDepth_ > 0 && batchFailed_) {
+    return;  // the batch is lost already; a later write must not land on its own
+  }
+  sqlite3_stmt* statement = upsert_.get();
+  ResetOnExit reset(statement);
+  if (BindText(statement, 1, key) != SQLITE_OK ||
+      sqlite3_bind_int(statement, 2, static_cast<int>(type)) != SQLITE_OK ||
+      bindValue(statement) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+    WriteFailed("writing a value");
+  }
+}
+
+void PlainStore::SetInt(std::string_view key, int value) {
+  WriteValue(key, ValueType::Int, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
+}
+
+void PlainStore::SetFloat(std::string_view key, float value) {
+  WriteValue(key, ValueType::Float, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+}
+
+void PlainStore::SetString(std::string_view key, std::string_view value) {
+  WriteValue(key, ValueType::String, [value](sqlite3_stmt* s) { return BindText(s, 3, value); });
+}
+
+void PlainStore::DeleteKey(std::string_view key) {
+  if (batchDepth_ > 0 && batchFailed_) {
+    return;
+  }
+  sqlite3_stmt* statement = delete_.get();
+  ResetOnExit reset(statement);
+  if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE) {
+    WriteFailed("deleting a key");
+  }
+}
+
+void PlainStore::DeleteAll() {
+  if (batchDepth_ > 0 && batchFailed_) {
+    return;
+  }
+  sqlite3_stmt* statement = deleteAll_.get();
+  ResetOnExit reset(statement);
+  if (sqlite3_step(statement) != SQLITE_DONE) {
+    WriteFailed("deleting every key");
+  }
+}
+
+bool PlainStore::Run(sqlite3_stmt* statement, std::string_view what) {
+  ResetOnExit reset(statement);
+  if (sqlite3_step(statement) != SQLITE_DONE) {
+    Report(what);
+    return false;
+  }
+  return true;
+}
+
+void PlainStore::WriteFailed(std::string_view what) {
+  if (batchDepth_ == 0) {
+    Report(what);
+    return;
+  }
+  if (!batchFailed_) {
+    Report(std::string(what) + " in a batch (the batch is rolled back)");
+    batchFailed_ = true;
+  }
+}
+
+void PlainStore::BeginBatch() {
+  if (batchDepth_ == 0) {
+    batchFailed_ = !Run(begin_.get(), "starting a batch");
+  } else if (!batchFailed_ && !Run(savepoint_.get(), "starting a nested batch")) {
+    batchFailed_ = true;
+  }
+  ++batchDepth_;
+}
+
+bool PlainStore::EndBatch(bool commit) {
+  --batchDepth_;
+  if (batchDepth_ > 0) {
+    if (batchFailed_) {
+      return false;  // the outermost batch rolls everything back
+    }
+    if (!commit) {
+      Run(rollbackTo_.get(), "rolling back a nested batch");
+    }
+    if (!Run(release_.get(), "ending a nested batch")) {
+      batchFailed_ = true;
+      return false;
+    }
+    return commit;
+  }
+
+  const bool failed = std::exchange(batchFailed_, false);
+  if (commit && !failed && Run(commit_.get(), "committing a batch")) {
+    return true;
+  }
+  if (sqlite3_get_autocommit(db_.get()) == 0) {  // a failed COMMIT may leave the transaction open
+    Run(rollback_.get(), "rolling back a batch");
+  }
+  return false;
+}
+
+PlainStore::Batch::Batch(PlainStore& store) : store_(store), uncaughtAtStart_(std::uncaught_exceptions()) {
+  store_.BeginBatch();
+}
+
+PlainStore::Batch::~Batch() {
+  if (open_) {
+    // An exception on its way out of the batch's scope means the writes inside are incomplete.
+    store_.EndBatch(std::uncaught_exceptions() == uncaughtAtStart_);
+  }
+}
+
+bool PlainStore::Batch::Commit() {
+  if (!open_) {
+    return false;
+  }
+  open_ = false;
+  return store_.EndBatch(true);
+}
+
+void PlainStore::Batch::Rollback() {
+  if (open_) {
+    open_ = false;
+    store_.EndBatch(false);
+  }
+}
+
+void PlainStore::Transaction(const std::function<void()>& writes) {
+  Batch batch(*this);
+  writes();
+}
+
+}  // namespace quenvale

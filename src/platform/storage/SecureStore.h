@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/storage/PlainStore.h"
+
+namespace quenvale {
+
+// The encrypted preference store, layered on a PlainStore: each value is kept under the same key in the
+// plain store, as a sealed string. Keys are one space shared by both stores.
+//
+// A value is sealed with XChaCha20-Poly1305 under a fresh random nonce for every write, with the key name
+// as associated data, so a value copied under another key does not open. The stored text is the base64
+// form of nonce || ciphertext. The cipher key is derived at run time from the device identity and a random
+// installation salt (kept in the plain store under kInstallSaltKey) and is never stored. A value that is
+// absent, altered, truncated, moved or sealed on another device reads as the default.
+//
+// Init() must run before any Get or Set (they throw StoreError otherwise). Main thread only.
+class SecureStore {
+ public:
+  // Where the installation salt lives in the plain store; no game key starts with "__".
+  static constexpr const char* kInstallSaltKey = "__install_salt";
+
+  // plain must outlive this store. deviceIdentity is the device's unique identifier text.
+  SecureStore(PlainStore& plain, std::string deviceIdentity);
+  // Wipes the key material.
+  ~SecureStore();
+  SecureStore(const SecureStore&) = delete;
+  SecureStore& operator=(const SecureStore&) = delete;
+
+  // Creates the installation salt on the first run and derives the cipher key. Later calls do nothing.
+  // Throws StoreError when the crypto library cannot start.
+  void Init();
+  bool IsInitialized() const { return initialized_; }
+
+  // True when the key holds any value, sealed or not.
+  bool HasKey(std::string_view key) const;
+  // Ints are sealed as their decimal text; a value that opens but is not such a text gives def.
+  int GetInt(std::string_view key, int def = 0) const;
+  void SetInt(std::string_view key, int value);
+  std::string GetString(std::string_view key) const { return GetString(key, ""); }
+  std::string GetString(std::string_view key, std::string_view def) const;
+  void SetString(std::string_view key, std::string_view value);
+
+  // Runs writes as one batch of the plain store (see PlainStore::Batch).
+  void Transaction(const std::function<void()>& writes) { plain_.Transaction(writes); }
+
+  PlainStore& plain() const { return plain_; }
+
+ private:
+  static constexpr std::size_t kKeyBytes = 32;  // the cipher's key size
+  static constexpr std::size_t kSaltBytes = 32;
+
+  void RequireInit() const;
+  std::string Seal(std::string_view key, std::string_view value) const;
+  std::optional<std::string> Open(std::string_view key, std::string_view sealed) const;
+  std::array<unsigned char, kSaltBytes> LoadOrCreateSalt();
+
+  PlainStore& plain_;
+  std::string deviceIdentity_;  // wiped once the key is derived
+  std::array<unsigned char, kKeyBytes> key_{};
+  bool initialized_ = false;
+};
+
+}  // namespace quenvale

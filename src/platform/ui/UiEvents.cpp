@@ -1,0 +1,309 @@
+#include "platform/ui/UiEvents.h"
+
+#include <algorithm>
+
+#include "platform/render/Canvas.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+
+namespace quenvale {
+namespace {
+
+bool IsRaycastTarget(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    const Component* c = component.get();
+    if (const auto* image = dynamic_cast<const Image*>(c)) {
+      if (image->raycastTarget)
+        return true;
+    } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+      if (text->raycastTarget)
+        return true;
+    } else if (dynamic_cast<const Button*>(c) || dynamic_cast<const ScrollView*>(c) ||
+               dynamic_cast<const InputField*>(c) || dynamic_cast<const IPointerClickHandler*>(c)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Visit(const GameObject& object, glm::vec2 point, GameObject*& best) {
+  if (!object.activeSelf())
+    return;
+  // A scroll view is a target itself, and what lies below it counts only inside its viewport.
+  const bool clips = object.GetComponent<ScrollView>() != nullptr;
+  if (clips || IsRaycastTarget(object)) {
+    const bool inside = object.CanvasBox().Contains(point);
+    if (inside)
+      best = const_cast<GameObject*>(&object);
+    else if (clips)
+      return;
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    Visit(object.child(i), point, best);
+}
+
+// The nearest component of type T on hit or one of its ancestors.
+template <class T>
+T* FindUp(GameObject* hit) {
+  for (GameObject* o = hit; o; o = o->parent()) {
+    if (T* found = o->GetComponent<T>())
+      return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UiEvents::UiEvents(const UiEvents& other)
+    : ComponentBase<UiEvents>(other), dragThreshold(other.dragThreshold) {}
+
+UiEvents::~UiEvents() {
+  if (!engine_)
+    return;
+  engine_->RemovePreUpdateHook(hookId_);
+  if (engine_->GetService<UiEvents>() == this)
+    engine_->SetService<UiEvents>(nullptr);
+}
+
+UiEvents* UiEvents::Current(const Engine& engine) {
+  return engine.GetService<UiEvents>();
+}
+
+void UiEvents::Awake() {
+  engine_ = &engine();
+  hookId_ = engine_->AddPreUpdateHook([this] { ProcessFrame(); });
+  if (!Current(*engine_))
+    engine_->SetService<UiEvents>(this);
+}
+
+GameObject* UiEvents::Raycast(glm::vec2 canvasPoint) const {
+  GameObject* best = nullptr;
+  if (!engine_)
+    return best;
+  for (const auto& scene : engine_->sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount(); ++i)
+      Visit(scene->root(i), canvasPoint, best);
+  }
+  return best;
+}
+
+bool UiEvents::IsPointerOverUi(int fingerId) const {
+  for (const Pointer& pointer : pointers_) {
+    if (pointer.fingerId == fingerId)
+      return pointer.overUi;
+  }
+  return false;
+}
+
+bool UiEvents::IsPointerOverGameObject() const {
+  if (!engine_)
+    return false;
+  return Raycast(Canvas::For(*engine_).ScreenToCanvas(engine_->input().mousePosition())) != nullptr;
+}
+
+void UiEvents::SetFocus(InputField* field) {
+  InputField* current = focused_.get();
+  if (current == field)
+    return;
+  focused_ = WeakRef<InputField>(field);
+  if (current)
+    current->Unfocus();
+}
+
+void UiEvents::ClearFocus(InputField* field) {
+  if (focused_.refersTo(field))
+    focused_.reset();
+}
+
+UiEvents::Pointer* UiEvents::Find(int fingerId) {
+  for (Pointer& pointer : pointers_) {
+    if (pointer.fingerId == fingerId)
+      return &pointer;
+  }
+  return nullptr;
+}
+
+UiEvents::ClickTarget UiEvents::ClickTargetAt(GameObject* hit) const {
+  for (GameObject* o = hit; o; o = o->parent()) {
+    if (Button* button = o->GetComponent<Button>())
+      return ClickTarget{o, button, button};
+    for (const auto& component : o->components()) {
+      if (auto* handler = dynamic_cast<IPointerClickHandler*>(component.get()))
+        return ClickTarget{o, handler, nullptr};
+    }
+  }
+  return {};
+}
+
+void UiEvents::ProcessFrame() {
+  std::erase_if(pointers_, [](const Pointer& pointer) { return pointer.ended; });
+  // One system routes the touches: with two scenes loaded, the second stands by until the first is gone.
+  if (!Current(*engine_) && gameObject().activeInHierarchy())
+    engine_->SetService<UiEvents>(this);
+  if (Current(*engine_) != this || !gameObject().activeInHierarchy()) {
+    for (Pointer& pointer : pointers_) {
+      if (Button* button = pointer.button.get())
+        button->SetPressed(false);
+    }
+    pointers_.clear();
+    return;
+  }
+  const Input& input = engine_->input();
+  const Canvas canvas = Canvas::For(*engine_);
+  for (Pointer& pointer : pointers_)
+    pointer.seen = false;
+  for (int i = 0; i < input.touchCount(); ++i) {
+    const Touch& touch = input.GetTouch(i);
+    const glm::vec2 point = canvas.ScreenToCanvas(touch.position);
+    if (touch.phase == TouchPhase::Began) {
+      Began(touch, point);
+      continue;
+    }
+    Pointer* pointer = Find(touch.fingerId);
+    if (!pointer)
+      continue;  // went down before this system woke
+    pointer->seen = true;
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+      Ended(*pointer, point, touch.phase == TouchPhase::Ended);
+    else
+      Moved(*pointer, touch, point);
+  }
+  // A finger that vanished without an end releases what it held.
+  for (Pointer& pointer : pointers_) {
+    if (pointer.seen)
+      continue;
+    if (Button* button = pointer.button.get())
+      button->SetPressed(false);
+    if (ScrollView* scroll = pointer.scroll.get(); scroll && pointer.dragging)
+      scroll->OnEndDrag();
+  }
+  std::erase_if(pointers_, [](const Pointer& pointer) { return !pointer.seen; });
+  Wheel();
+  Hover();
+}
+
+void UiEvents::Began(const Touch& touch, glm::vec2 point) {
+  std::erase_if(pointers_, [&](const Pointer& p) { return p.fingerId == touch.fingerId; });
+  GameObject* hit = Raycast(point);
+  Pointer pointer;
+  pointer.fingerId = touch.fingerId;
+  pointer.pressScreen = touch.position;
+  pointer.overUi = hit != nullptr;
+  pointer.seen = true;
+  const ClickTarget target = ClickTargetAt(hit);
+  pointer.target = target.object;
+  pointer.targetLife = WeakRef<Trackable>(target.life);
+  pointer.button = WeakRef<Button>(target.button);
+  if (target.button)
+    target.button->SetPressed(true);
+  pointer.scroll = WeakRef<ScrollView>(FindUp<ScrollView>(hit));
+  pointers_.push_back(pointer);
+
+  InputField* field = FindUp<InputField>(hit);
+  if (InputField* focused = focused_.get(); focused && focused != field)
+    focused->Unfocus();
+  if (field)
+    field->Focus();
+}
+
+void UiEvents::Moved(Pointer& pointer, const Touch& touch, glm::vec2 point) {
+  GameObject* hit = Raycast(point);
+  pointer.overUi = hit != nullptr;
+  ScrollView* scroll = pointer.scroll.get();
+  if (!pointer.dragging && scroll && glm::distance(touch.position, pointer.pressScreen) >= dragThreshold) {
+    pointer.dragging = true;
+    scroll->OnBeginDrag(point);
+    // A drag is not a click.
+    if (Button* button = pointer.button.get())
+      button->SetPressed(false);
+    pointer.button.reset();
+    pointer.targetLife.reset();
+    pointer.target = nullptr;
+  }
+  if (pointer.dragging) {
+    if (scroll)
+      scroll->OnDrag(point);
+    return;
+  }
+  // The pressed look lasts while the finger stays on the button.
+  if (Button* button = pointer.button.get())
+    button->SetPressed(ClickTargetAt(hit).object == pointer.target);
+}
+
+void UiEvents::Ended(Pointer& pointer, glm::vec2 point, bool completed) {
+  pointer.ended = true;
+  GameObject* hit = Raycast(point);
+  pointer.overUi = hit != nullptr;
+  if (pointer.dragging) {
+    if (ScrollView* scroll = pointer.scroll.get())
+      scroll->OnEndDrag();
+    return;
+  }
+  if (Button* button = pointer.button.get())
+    button->SetPressed(false);
+  if (completed && pointer.targetLife.get() && ClickTargetAt(hit).object == pointer.target)
+    Click(pointer, point);
+}
+
+void UiEvents::Click(const Pointer& pointer, glm::vec2 point) {
+  GameObject& target = *pointer.target;
+  if (!target.activeInHierarchy())
+    return;
+  PointerEvent event{pointer.fingerId, point, Canvas::For(*engine_).CanvasToScreen(point)};
+  // Collected first: a click may change the object's components or destroy it.
+  std::vector<WeakRef<Trackable>> receivers;
+  for (const auto& component : target.components()) {
+    if (auto* button = dynamic_cast<Button*>(component.get()))
+      receivers.emplace_back(button);
+    else if (auto* handler = dynamic_cast<IPointerClickHandler*>(component.get()))
+      receivers.emplace_back(handler);
+  }
+  for (const WeakRef<Trackable>& receiver : receivers) {
+    Trackable* alive = receiver.get();
+    if (!alive)
+      continue;
+    if (auto* button = dynamic_cast<Button*>(alive)) {
+      engine_->RunContained([&] { button->Press(); },
+                            [&] { return "click on button '" + button->name() + "'"; });
+    } else if (auto* handler = dynamic_cast<IPointerClickHandler*>(alive)) {
+      engine_->RunContained([&] { handler->OnPointerClick(event); },
+                            [&] { return "click on '" + target.name() + "'"; });
+    }
+  }
+}
+
+void UiEvents::Wheel() {
+  const Input& input = engine_->input();
+  if (input.scrollDelta() == 0.0f)
+    return;
+  const glm::vec2 point = Canvas::For(*engine_).ScreenToCanvas(input.mousePosition());
+  if (ScrollView* scroll = FindUp<ScrollView>(Raycast(point)))
+    scroll->OnScroll(input.scrollDelta());
+}
+
+void UiEvents::Hover() {
+  const Input& input = engine_->input();
+  Button* now = nullptr;
+  if (input.touchCount() == 0) {
+    const glm::vec2 point = Canvas::For(*engine_).ScreenToCanvas(input.mousePosition());
+    now = ClickTargetAt(Raycast(point)).button;
+  }
+  Button* before = hovered_.get();
+  if (now == before)
+    return;
+  if (before)
+    before->SetHighlighted(false);
+  if (now)
+    now->SetHighlighted(true);
+  hovered_ = WeakRef<Button>(now);
+}
+
+}  // namespace quenvale

@@ -1,0 +1,188 @@
+#include "scenario/ScenarioScript.h"
+
+#include <cmath>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Engine.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/SecureStore.h"
+#include "scenario/ParseNumber.h"
+#include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioLine.h"
+#include "scenario/SceneQueries.h"
+#include "scene/DumpRegistry.h"
+
+namespace quenvale::scenario {
+
+int ScenarioScript::Run(std::istream& script) {
+  bool ended = false;
+  int lineNumber = 0;
+  for (std::string text; !ended && std::getline(script, text);) {
+    ++lineNumber;
+    if (!text.empty() && text.back() == '\r')
+      text.pop_back();
+    if (const int code = Execute(ScenarioLine(std::move(text)), lineNumber, ended); code != kOk)
+      return code;
+    if (host_.ended()) {
+      err_ << host_.endedMessage() << " (line " << lineNumber << ")\n";
+      break;
+    }
+  }
+  return kOk;
+}
+
+void ScenarioScript::Frames(long count) {
+  Engine& engine = host_.engine();
+  if (paused_) {
+    // In the background no frames run; only the wall clock moves on.
+    engine.SetWallClock(engine.time().wallClock + static_cast<double>(count) * host_.frameTime());
+    return;
+  }
+  for (long i = 0; i < count && !host_.ended(); ++i)
+    host_.StepFrame();
+}
+
+int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ended) {
+  const std::vector<std::string>& words = line.words;
+  if (words.empty() || words[0].starts_with('#'))
+    return kOk;
+  Engine& engine = host_.engine();
+  Input& input = engine.input();
+  const std::string& command = words[0];
+  const std::size_t argc = words.size() - 1;
+
+  auto fail = [&](int code, const std::string& message) {
+    err_ << "line " << lineNumber << ": " << message << "\n";
+    return code;
+  };
+  auto bad = [&](const std::string& message) { return fail(kBadScenario, command + ": " + message); };
+  auto needArgs = [&](std::size_t least, std::size_t most) { return argc >= least && argc <= most; };
+  auto finger = [&](std::size_t index, int& id) {
+    return argc <= index || ParseNumber(words[index + 1], id);
+  };
+  auto point = [&](glm::vec2& p) { return ParseNumber(words[1], p.x) && ParseNumber(words[2], p.y); };
+  auto pointAt = [&](glm::vec2 p) {
+    if (host_.pointerFollowsFingers())
+      input.SetPointer(p);
+  };
+
+  if (command == "wait") {
+    float seconds = 0.0f;
+    if (!needArgs(1, 1) || !ParseNumber(words[1], seconds) || seconds < 0.0f)
+      return bad("expected SECONDS >= 0");
+    if (paused_)
+      engine.SetWallClock(engine.time().wallClock + seconds);
+    else
+      Frames(static_cast<long>(std::ceil(seconds / host_.frameTime() - 1e-4)));
+  } else if (command == "frames") {
+    long count = 0;
+    if (!needArgs(1, 1) || !ParseNumber(words[1], count) || count < 0)
+      return bad("expected a count N >= 0");
+    Frames(count);
+  } else if (command == "down" || command == "move") {
+    glm::vec2 p;
+    int id = 0;
+    if (!needArgs(2, 3) || !point(p) || !finger(2, id))
+      return bad("expected X Y [FINGER]");
+    pointAt(p);
+    command == "down" ? input.PressFinger(id, p) : input.MoveFinger(id, p);
+  } else if (command == "up") {
+    int id = 0;
+    if (!needArgs(0, 1) || !finger(0, id))
+      return bad("expected [FINGER]");
+    input.ReleaseFinger(id);
+  } else if (command == "tap") {
+    glm::vec2 p;
+    if (!needArgs(2, 2) || !point(p))
+      return bad("expected X Y");
+    pointAt(p);
+    input.PressFinger(0, p);
+    Frames(1);
+    input.ReleaseFinger(0);
+    Frames(1);
+  } else if (command == "press") {
+    if (!needArgs(1, 1))
+      return bad("expected NAME");
+    if (std::string problem = PressButton(engine, words[1]); !problem.empty())
+      return fail(kFailed, problem);
+  } else if (command == "pause") {
+    if (!needArgs(0, 0))
+      return bad("takes no arguments");
+    paused_ = true;
+    engine.Pause();
+  } else if (command == "resume") {
+    float jump = 0.0f;
+    if (!needArgs(0, 1) || (argc == 1 && !ParseNumber(words[1], jump)))
+      return bad("expected [CLOCK_JUMP_SECONDS]");
+    engine.SetWallClock(engine.time().wallClock + jump);
+    paused_ = false;
+    engine.Resume();
+  } else if (command == "set") {
+    if (argc < 3 || (words[1] != "secure" && words[1] != "plain") ||
+        (words[3] != "int" && words[3] != "string")) {
+      return bad("expected secure|plain KEY int|string VALUE");
+    }
+    const bool secure = words[1] == "secure";
+    const std::string& key = words[2];
+    if (words[3] == "int") {
+      int value = 0;
+      if (argc != 4 || !ParseNumber(words[4], value))
+        return bad("expected an integer VALUE");
+      secure ? host_.secure().SetInt(key, value) : host_.plain().SetInt(key, value);
+    } else {
+      const std::string value = line.RestAfter(4);
+      secure ? host_.secure().SetString(key, value) : host_.plain().SetString(key, value);
+    }
+  } else if (command == "type") {
+    if (argc == 0)
+      return bad("expected TEXT");
+    input.TypeText(line.RestAfter(1));
+  } else if (command == "key") {
+    if (!needArgs(1, 1))
+      return bad("expected backspace|enter|escape|back");
+    const std::string& name = words[1];
+    if (name == "backspace")
+      input.PressKey(Key::Backspace);
+    else if (name == "enter")
+      input.PressKey(Key::Enter);
+    else if (name == "escape")
+      input.PressKey(Key::Escape);
+    else if (name == "back")
+      input.PressBack();
+    else
+      return bad("unknown key '" + name + "'");
+  } else if (command == "dump") {
+    nlohmann::json dump = nlohmann::json::object();
+    dump["frame"] = engine.time().frameCount;
+    dump["time"] = engine.time().time;
+    dump["texts"] = ActiveTexts(engine);
+    if (argc > 0) {
+      nlohmann::json active = nlohmann::json::object();
+      for (std::size_t i = 1; i < words.size(); ++i)
+        active[words[i]] = ObjectActivity(engine, words[i]);
+      dump["active"] = std::move(active);
+    }
+    if (auto* registry = engine.GetService<DumpRegistry>())
+      registry->Fill(dump);
+    out_ << dump.dump() << std::endl;
+  } else if (command == "quit") {
+    if (!needArgs(0, 0))
+      return bad("takes no arguments");
+    ended = true;
+  } else {
+    std::string error;
+    const std::optional<int> code = host_.ExecuteExtra(line, error);
+    if (!code)
+      return fail(kBadScenario, "unknown command '" + command + "'");
+    if (*code != kOk)
+      return fail(*code, error);
+  }
+  return kOk;
+}
+
+}  // namespace quenvale::scenario

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace quenvale::scenario {
+
+class ScenarioHost;
+struct ScenarioLine;
+
+// The scenario language: one command per line, '#' starts a comment line.
+//
+//   wait SECONDS                 frames until SECONDS of frame time have passed
+//   frames N                     N frames
+//                                (while paused, wait and frames run no frames: only the wall clock moves
+//                                on, as for an app in the background)
+//   down X Y [FINGER]            a finger goes down at screen pixel (X, Y), origin bottom-left
+//                                (finger 0 unless named)
+//   move X Y [FINGER]            it moves there
+//   up [FINGER]                  it goes up
+//   tap X Y                      down, one frame, up, one frame
+//   press NAME                   clicks the active button of that object name
+//   pause                        the app goes to the background
+//   resume [SECONDS]             the wall clock jumps SECONDS ahead, then the app comes back
+//   set secure|plain KEY int|string VALUE
+//                                writes a store key (a string value is the rest of the line)
+//   type TEXT                    types TEXT (the rest of the line) in the next frame
+//   key backspace|enter|escape|back
+//                                presses a key in the next frame
+//   dump [NAME...]               prints one JSON line: frame, time, the texts of named active Text
+//                                objects, the activity of the NAMEd objects, and what the scene contributes
+//   quit                         ends the run
+//
+// Fed input takes effect in the next frame. A host may add commands of its own. The run also ends when
+// the game does (it asks to quit, or its window closes).
+class ScenarioScript {
+ public:
+  static constexpr int kOk = 0;
+  static constexpr int kFailed = 1;       // the game could not be set up, or a command could not be done
+  static constexpr int kBadScenario = 2;  // unknown command or argument, unknown scene
+
+  // The host and streams outlive the script.
+  ScenarioScript(ScenarioHost& host, std::ostream& out, std::ostream& err)
+      : host_(host), out_(out), err_(err) {}
+
+  // Runs the script's lines until their end, quit, a failing line, or the game ending; the exit code of
+  // the run. The app stays paused or not across runs.
+  int Run(std::istream& script);
+
+ private:
+  // One command; kOk to go on, or the code to end the run with. ended is set by quit.
+  int Execute(const ScenarioLine& line, int lineNumber, bool& ended);
+  // Runs count frames; in the background only the wall clock moves on by as much.
+  void Frames(long count);
+
+  ScenarioHost& host_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool paused_ = false;  // the scenario sent the app to the background
+};
+
+}  // namespace quenvale::scenario

@@ -1,0 +1,299 @@
+#include "frontend/sdl/SdlSceneRenderer.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "art/ProceduralArt.h"
+#include "art/SpriteNames.h"
+#include "frontend/sdl/SdlFonts.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+
+namespace quenvale {
+namespace {
+
+constexpr glm::ivec2 kScreen{216, 384};  // a fifth of the canvas: one canvas unit is 0.2 pixels
+
+// Draws scenes with SDL's software renderer into a surface: no window needed.
+class SdlSceneRendererTest : public testing::Test {
+ protected:
+  SdlSceneRendererTest()
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, kScreen.x, kScreen.y, 32, SDL_PIXELFORMAT_RGBA8888)),
+        renderer(SDL_CreateSoftwareRenderer(surface.get())) {
+    engine.SetScreenSize(glm::vec2(kScreen));
+    engine.log().SetSilent(true);
+    engine.SetService<ITextMeasurer>(&fonts);
+    scene_ = &engine.sceneManager().CreateScene("test");
+    canvas = &scene_->CreateRoot("Canvas");
+    canvas->rect.size = kCanvasReferenceSize;
+    drawer = std::make_unique<SdlSceneRenderer>(renderer.get(), engine, fonts, "", &engine.log());
+  }
+
+  // A camera whose background is the frame's colour where nothing is drawn.
+  Camera& AddCamera(Color background) {
+    GameObject& object = scene_->CreateRoot("Main Camera");
+    object.transform.localPosition = {0.0f, 0.0f, -10.0f};
+    Camera& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = background;
+    return camera;
+  }
+
+  // A box in canvas units: centre and size.
+  GameObject& Box(GameObject& parent, glm::vec2 centre, glm::vec2 size) {
+    GameObject& box = parent.CreateChild("Box");
+    box.rect.anchor = {0.0f, 0.0f};
+    box.rect.anchoredPosition = centre;
+    box.rect.size = size;
+    return box;
+  }
+
+  void Render() { drawer->Render(); }
+
+  // The pixel at a canvas point (y up), as 0xRRGGBBAA.
+  std::uint32_t At(glm::vec2 canvasPoint) const {
+    const int x = static_cast<int>(canvasPoint.x * 0.2f);
+    const int y = kScreen.y - 1 - static_cast<int>(canvasPoint.y * 0.2f);
+    return static_cast<const std::uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x];
+  }
+  static int Red(std::uint32_t p) { return static_cast<int>(p >> 24); }
+  static int Green(std::uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+  static int Blue(std::uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+
+  Engine engine;
+  SdlFonts fonts;
+  SurfacePtr surface;
+  RendererPtr renderer;
+  std::unique_ptr<SdlSceneRenderer> drawer;
+  Scene* scene_ = nullptr;
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(SdlSceneRendererTest, ImagesDrawTheirColourInTheirBoxOverTheBackground) {
+  AddCamera(Color::black);
+  Box(*canvas, {540, 960}, {400, 400}).AddComponent<Image>(nullptr, Color(1, 0, 0));
+  GameObject& half = Box(*canvas, {540, 960}, {200, 200});
+  half.AddComponent<Image>(nullptr, Color(0, 0, 1, 0.5f));
+  GameObject& hidden = Box(*canvas, {100, 100}, {100, 100});
+  hidden.AddComponent<Image>(nullptr, Color(0, 1, 0));
+  hidden.SetActive(false);
+  Render();
+  EXPECT_EQ(At({400, 960}), 0xFF0000FFu);
+  EXPECT_EQ(At({100, 100}), 0x000000FFu) << "inactive objects are not drawn";
+  // Later siblings draw on top, blended by their alpha.
+  const std::uint32_t mixed = At({540, 960});
+  EXPECT_NEAR(Red(mixed), 127, 2);
+  EXPECT_NEAR(Blue(mixed), 128, 2);
+}
+
+TEST_F(SdlSceneRendererTest, FillsCoverTheirShareOfTheBox) {
+  AddCamera(Color::black);
+  auto fill = [&](glm::vec2 centre, FillMethod method, float amount) {
+    Image& image = Box(*canvas, centre, {400, 400}).AddComponent<Image>(nullptr, Color::white);
+    image.fillMethod = method;
+    image.SetFillAmount(amount);
+  };
+  fill({300, 1500}, FillMethod::Horizontal, 0.5f);
+  fill({780, 1500}, FillMethod::Radial360, 0.25f);  // the top-right quarter, clockwise from the top
+  Render();
+  EXPECT_EQ(At({200, 1500}), 0xFFFFFFFFu);
+  EXPECT_EQ(At({420, 1500}), 0x000000FFu);
+  EXPECT_EQ(At({880, 1600}), 0xFFFFFFFFu);
+  EXPECT_EQ(At({680, 1600}), 0x000000FFu);
+  EXPECT_EQ(At({880, 1400}), 0x000000FFu);
+}
+
+TEST_F(SdlSceneRendererTest, RoundedPanelsHaveTransparentCorners) {
+  AddCamera(Color::black);
+  Box(*canvas, {540, 960}, {600, 300})
+      .AddComponent<Image>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {96, 96}),
+                           Color(0, 1, 0));
+  Render();
+  EXPECT_EQ(At({542, 960}), 0x00FF00FFu);
+  EXPECT_EQ(At({245, 810}), 0x000000FFu) << "corner";
+  EXPECT_EQ(At({250, 960}), 0x00FF00FFu) << "middle of the left edge";
+}
+
+TEST_F(SdlSceneRendererTest, ScrollViewsClipTheirContent) {
+  AddCamera(Color::black);
+  GameObject& view = Box(*canvas, {540, 960}, {400, 400});
+  GameObject& content = view.CreateChild("Content");
+  content.rect.size = {1000, 1000};
+  content.AddComponent<Image>(nullptr, Color::white);
+  view.AddComponent<ScrollView>();
+  Render();
+  EXPECT_EQ(At({540, 960}), 0xFFFFFFFFu);
+  EXPECT_EQ(At({540, 1300}), 0x000000FFu) << "outside the viewport";
+}
+
+TEST_F(SdlSceneRendererTest, TextDrawsItsRunsInTheirColours) {
+  AddCamera(Color::black);
+  GameObject& box = Box(*canvas, {540, 960}, {1000, 300});
+  Text& text = box.AddComponent<Text>("<color=#FFFFFF>WWW</color><color=#D61FB2>WWW</color>");
+  text.fontSize = 200;
+  text.bold = true;
+  text.alignment = TextAnchor::MiddleCenter;
+  Render();
+  int white = 0;
+  int magenta = 0;
+  for (float x = 40; x < 1040; x += 5) {
+    for (float y = 850; y < 1070; y += 5) {
+      const std::uint32_t p = At({x, y});
+      white += Red(p) > 240 && Green(p) > 240;
+      magenta += Red(p) > 180 && Green(p) < 60 && Blue(p) > 140;
+    }
+  }
+  EXPECT_GT(white, 50);
+  EXPECT_GT(magenta, 50);
+}
+
+TEST_F(SdlSceneRendererTest, MeasurerAgreesWithTheDrawnWidth) {
+  SdlTextCache& texts = drawer->texts();
+  for (const char* sample : {"1.000 Million", "Tap the roll!", "WWWW iiii"}) {
+    const float laidOut = fonts.Width(sample, 48.0f, false);
+    const SdlTextCache::Piece piece = texts.Get(sample, 48, false, false);
+    EXPECT_NEAR(static_cast<float>(piece.size.x), laidOut, 2.0f) << sample;
+  }
+  EXPECT_NEAR(fonts.LineHeight(48.0f, true), static_cast<float>(texts.Get("Ag", 48, true, false).size.y),
+              1.5f);
+}
+
+TEST_F(SdlSceneRendererTest, TextPiecesAreCachedUpToTheBound) {
+  SdlTextCache cache(renderer.get(), fonts, 3);
+  SDL_Texture* first = cache.Get("one", 20, false, false).texture;
+  cache.Get("two", 20, false, false);
+  cache.Get("three", 20, false, false);
+  EXPECT_EQ(cache.Get("one", 20, false, false).texture, first) << "used again: kept";
+  cache.Get("four", 20, false, false);  // "two" was used least recently
+  EXPECT_EQ(cache.size(), 3u);
+  EXPECT_EQ(cache.Get("one", 20, false, false).texture, first);
+  EXPECT_NE(cache.Get("one", 21, false, false).texture, first) << "another size is another piece";
+  EXPECT_EQ(cache.Get("", 20, false, false).texture, nullptr);
+}
+
+TEST_F(SdlSceneRendererTest, BlurSoftensWhatLiesBehindItAndTints) {
+  AddCamera(Color::black);
+  Box(*canvas, {270, 960}, {540, 1920}).AddComponent<Image>(nullptr, Color::white);  // left half white
+  GameObject& blur = Box(*canvas, {540, 960}, {1080, 1920});
+  Image& overlay = blur.AddComponent<Image>(nullptr, Color::white);
+  overlay.material = std::make_shared<Material>("Blur", "blur");
+  overlay.material->SetFloat("_Size", 15.0f);
+  overlay.material->SetColor(Color(1.0f, 0.5f, 1.0f));
+  // Drawn after the blur: stays sharp.
+  Box(*canvas, {900, 200}, {100, 100}).AddComponent<Image>(nullptr, Color(0, 0, 1));
+  Render();
+  // Across the edge the brightness now falls gradually, over about the blur's radius on each side (12
+  // pixels here: 15 x 4 pixels of a 1080 wide screen, on one 216 wide), instead of in one step.
+  int ramp = 0;
+  int previous = 255;
+  for (int x = 0; x < kScreen.x; ++x) {
+    const int red =
+        Red(static_cast<const std::uint32_t*>(surface->pixels)[kScreen.y / 2 * (surface->pitch / 4) + x]);
+    EXPECT_LE(red, previous + 3) << "falls steadily, at x = " << x;
+    previous = red;
+    ramp += red > 25 && red < 230;
+  }
+  EXPECT_GE(ramp, 12);
+  EXPECT_GT(Red(At({100, 960})), 240);
+  EXPECT_NEAR(Green(At({100, 960})), 128, 12) << "tinted";
+  EXPECT_EQ(At({900, 200}), 0x0000FFFFu);
+}
+
+TEST_F(SdlSceneRendererTest, BlurOfSizeZeroLeavesTheFrameAlone) {
+  AddCamera(Color::black);
+  Box(*canvas, {270, 960}, {540, 1920}).AddComponent<Image>(nullptr, Color::white);
+  Image& overlay = Box(*canvas, {540, 960}, {1080, 1920}).AddComponent<Image>(nullptr, Color::white);
+  overlay.material = std::make_shared<Material>("Blur", "blur");
+  overlay.material->SetFloat("_Size", 0.0f);
+  Render();
+  EXPECT_EQ(At({530, 960}), 0xFFFFFFFFu);
+  EXPECT_EQ(At({552, 960}), 0x000000FFu);
+}
+
+TEST_F(SdlSceneRendererTest, TheRollIsDrawnLitAndCentredWithItsOutlineBehind) {
+  AddCamera(Color(0.2f, 0.2f, 0.2f));
+  GameObject& roll = scene_->CreateRoot("Roll");
+  roll.transform.localPosition = {0.0f, 0.0f, -1.5f};
+  roll.AddComponent<MeshRenderer>("ToiletPaperRoll", std::make_shared<Material>("Roll"));
+  GameObject& outline = roll.CreateChild("TheOutline");
+  auto glow = std::make_shared<Material>("Outline");
+  glow->SetColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+  outline.AddComponent<MeshRenderer>("ToiletPaperRollOutline", glow);
+  Render();
+  const std::uint32_t centre = At({540, 960});
+  EXPECT_GT(Red(centre), 150) << "paper, lit";
+  EXPECT_NEAR(Red(centre), Blue(centre), 30);
+  // Left and right of the roll lie symmetrically; just outside its edge the red glow shows.
+  int left = 0;
+  while (left < 540 && Red(At({540.0f - left, 960})) > 120 && Blue(At({540.0f - left, 960})) > 120)
+    left += 5;
+  int right = 0;
+  while (right < 540 && Red(At({540.0f + right, 960})) > 120 && Blue(At({540.0f + right, 960})) > 120)
+    right += 5;
+  EXPECT_GT(left, 200);
+  EXPECT_NEAR(left, right, 10);
+  const std::uint32_t glowPixel = At({540.0f + right + 10, 960});
+  EXPECT_GT(Red(glowPixel), Blue(glowPixel) + 40);
+  // The outline's object inactive: no glow.
+  outline.SetActive(false);
+  Render();
+  const std::uint32_t plain = At({540.0f + right + 10, 960});
+  EXPECT_NEAR(Red(plain), Blue(plain), 4);
+}
+
+TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {
+  AddCamera(Color::black);
+  const SpriteRef square = MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200});
+  auto sprite = [&](glm::vec3 position, Color color, int order) {
+    GameObject& object = scene_->CreateRoot("Sprite");
+    object.transform.localPosition = position;
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>(square);
+    renderer.color = color;
+    renderer.sortingOrder = order;
+  };
+  // At the same distance the higher sorting order wins; nearer things are drawn over farther ones.
+  sprite({0.0f, 0.0f, 0.0f}, Color(1, 0, 0), 1);
+  sprite({0.0f, 0.0f, 0.0f}, Color(0, 1, 0), 0);
+  sprite({3.0f, 0.0f, 0.0f}, Color(0, 0, 1), 0);
+  sprite({3.0f, 0.0f, 5.0f}, Color(1, 1, 1), 5);
+  GameObject& sparks = scene_->CreateRoot("Sparks");
+  sparks.transform.localPosition = {-3.0f, 0.0f, 0.0f};
+  ParticleEmitter& emitter = sparks.AddComponent<ParticleEmitter>();
+  emitter.playOnAwake = false;
+  emitter.startSize = {1.0f, 1.0f};
+  emitter.startSpeed = {0.0f, 0.0f};
+  emitter.startColorA = emitter.startColorB = Color(1, 1, 0);
+  emitter.Emit(1);
+  Render();
+  EXPECT_EQ(At({540, 960}), 0xFF0000FFu);
+  // 3 units right at 10 units' depth: a third of the half-height of the view (tan 30 x 10) to the right.
+  const float unit = 1920.0f / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
+  EXPECT_EQ(At({540 + 3 * unit, 960}), 0x0000FFFFu);
+  const std::uint32_t spark = At({540 - 3 * unit, 960});
+  EXPECT_GT(Red(spark), 200);
+  EXPECT_GT(Green(spark), 200);
+  EXPECT_LT(Blue(spark), 40);
+}
+
+TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {
+  AddCamera(Color::black);
+  Box(*canvas, {540, 960}, {400, 400})
+      .AddComponent<Image>(MakeSprite("file:/nonexistent/flag.png", {320, 240}), Color::white);
+  Render();
+  const std::uint32_t p = At({540, 960});
+  EXPECT_TRUE(p == 0xFF00FFFFu || p == 0x000000FFu);
+  EXPECT_TRUE(drawer->textures().Get("file:/nonexistent/flag.png").placeholder);
+  EXPECT_FALSE(drawer->textures().Get(sprite_names::Art(ProceduralArt::kCircle)).placeholder);
+}
+
+}  // namespace
+}  // namespace quenvale
