@@ -37,27 +37,24 @@ class GameManager : public ComponentBase<GameManager> {
  public:
   GameManager();
   ~GameManager() override;
-  GameManager(const GameManager&);
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
 
-  // --- class-wide ---------------------------------------------------------------------------------------
+  // --- class-wide values ------------------------------------------------------------------------------
+  // The one place where the rest of the game reads the running game: the controller of the game scene
+  // (null while none runs), the screen that taps are measured against (pixels), and the player's sound and
+  // vibration settings. The controller sets them; effects, screens, the scene builders and the front end
+  // only read them.
   static GameManager* Instance;
-  static bool SOUNDS_ENABLED;
-  static bool HAPTIC_ENABLED;
   static float SCREEN_WIDTH;
   static float SCREEN_HEIGHT;
-  static std::string SERVER_IP;
-  static int Retry_Count;
-  static BigRational Per_Level_Costs_Multiplicator;
-  static BigRational Double_Tap_Power_Increase;
+  static bool SOUNDS_ENABLED;
+  static bool HAPTIC_ENABLED;
 
-  static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
   static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
   static constexpr float PLAY_TIME_FRAME_CAP = 0.16f;
-  static constexpr const char* UPLOAD_SAVE = "uploadsave";
-  static constexpr const char* GET_LEADERBOARD = "getleaderboard";
-  static constexpr const char* GET_BALANCE = "getbalance";
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   static void DoHaptic(HapticType type);
@@ -83,8 +80,7 @@ class GameManager : public ComponentBase<GameManager> {
   void OnToiletPaperCollected(bool updateText);
   void UpdateBubbleEffect();
 
-  // --- buttons and screens
-  // -----------------------------------------------------------------------------------
+  // --- buttons and screens ----------------------------------------------------------------------------
   void OnButtonPressed(const std::string& name);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
@@ -92,8 +88,7 @@ class GameManager : public ComponentBase<GameManager> {
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
 
-  // --- economy and server (filled by their subsystems)
-  // ---------------------------------------------------------
+  // --- economy and server --------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
   void UpdateBoosters();
@@ -107,108 +102,100 @@ class GameManager : public ComponentBase<GameManager> {
   bool IsTapBlockingScreenOpen() const;
 
   // ===========================================================================================================
-  // State. Field names follow the game's design documents so the code can be read against them.
+  // State, grouped by the subsystem that owns it, in the order the frame runs them. Field names follow the
+  // game's design documents so the code can be read against them.
 
-  // Life cycle
+  // --- life cycle (start-up, pause and resume) -------------------------------------------------------------
   bool initialized = false;
   bool firstGameStart = false;
   std::string TheRuntimePlatform;
   bool applicationPaused = false;
   bool pausedThroughAdVideo = false;
   bool pausedThroughGDPR = false;
-  bool CheckOfflineEarnings = true;
-  bool firstBalanceResponse = true;
-  bool buttonPressed = false;
-  int gdprStep = 0;
   double timeSinceAppFocus = 0.0;
 
-  // Amounts
+  // --- saved amounts and play time
+  // ---------------------------------------------------------------------------
   BigRational totalToiletPaperCount;
   BigRational overallToiletPaperCount;
-  BigRational paperPerPlayerClick{1};
-  BigRational boosterPaperRollsToAdd;
-  BigRational additionalBoostersPerSecond;
-  BigRational handClickerCount;
-  BigRational currentHandClickerIncrease{1};
-  BigRational adMultiplicator{1};
-  BigRational playerPaperPerSecond;
-  BigRational currentPaperPerSecond;
-  BigRational lastFramePaperPerSecond;
-  BigRational timeSinceLastGameStateResponse;
-  BigRational offlineEarnings;
-
-  // Timers and counters
-  float gameStateUpdateTimer = 0.0f;
-  float paperPerSecondIntervallTimer = 0.0f;
-  float shopUpdateIntervallTimer = 0.0f;
-  float boosterAdIntervallTimer = 1.0f;
-  float adTimer = 0.0f;
-  int BOOSTER_TIMER_SECONDS = 300;
-  float nextDropTimer = 0.0f;
-  float lastHapticTimer = 0.0f;
-  float lastTimeCalled = 1.0f;
-  float blurLerpTimer = 1.0f;
   double overallPlayTime = 0.0;
   double overallPlaytime2 = 0.0;
+
+  // --- server traffic: the periodic post and what the answers told
+  // ------------------------------------------
+  float gameStateUpdateTimer = 0.0f;
+  bool CheckOfflineEarnings = true;
+  bool firstBalanceResponse = true;
   bool gotFirstServerResponse = false;
+  BigRational timeSinceLastGameStateResponse;
   float liveRankSameTimer = 30.0f;
   int lastPlayerRank = -1;
   bool firstLiveRankUse = false;
   bool firstLiveRankSame = false;
-  float goldenPaperChance = 0.0f;
+  // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
+  int balanceRequestsPosted = 0;
+  int gameStateUploadsPosted = 0;
 
-  // Input and roll
+  // --- tapping
+  // ----------------------------------------------------------------------------------------------
   int pointerDownCount = 0;
   std::vector<float> userClicksTimes;
   float clicksPerSecondLockTimer = 0.0f;
   int clicksPerSecondLockCount = 0;
   int CLICKS_PER_SECOND_LOCK = 60;
-  std::string increaseTextString = "1";
+  BigRational paperPerPlayerClick{1};
+  float lastHapticTimer = 0.0f;
+  float goldenPaperChance = 0.0f;
+  // Start size of the falling background roll pool; sets how often a tap may release one.
+  int backgroundRollPoolStartSize = 30;
+
+  // --- economy: production, helper hands, boosters and drops
+  // -------------------------------------------------
+  BigRational boosterPaperRollsToAdd;
+  BigRational additionalBoostersPerSecond;
+  BigRational handClickerCount;
+  BigRational currentHandClickerIncrease{1};
+  BigRational adMultiplicator{1};
+  float adTimer = 0.0f;
+  float nextDropTimer = 0.0f;
+  int time_difference_between_bonus_min_in_seconds = 60;
+
+  // --- the per-second figure
+  // ----------------------------------------------------------------------------------
+  BigRational playerPaperPerSecond;
+  BigRational currentPaperPerSecond;
+  BigRational lastFramePaperPerSecond;
+  float paperPerSecondIntervallTimer = 0.0f;
+  float lastTimeCalled = 1.0f;
+  bool paperPerSecondAbove100000 = false;
+
+  // --- shop
+  // ---------------------------------------------------------------------------------------------------
+  float shopUpdateIntervallTimer = 0.0f;
+  bool currentShopUpgradesActive = true;
+
+  // --- the roll: tilt, squash and wobble
+  // ----------------------------------------------------------------------
   glm::vec3 initialeToiletPaperScale{1.0f};
   glm::quat lastToiletPaperRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec2 toiletPaperScreenPosition{0.0f};
   bool bubbleEffectActive = false;
   int bubbleEffectCounter = 0;
   int bubbleEffectStepCounter = 0;
-  bool paperPerSecondAbove100000 = false;
   bool handClickerBubble = false;
   bool releaseHandClickerBubble = false;
   bool handClickerPositionCalculated = false;
   glm::vec3 handClickerPosition{0.0f};
   float lastHandClickerBubbleTime = 0.0f;
 
-  // Shop and balance
-  std::vector<BigRational> ShopPrices = std::vector<BigRational>(40);
-  std::vector<BigRational> ShopCPSs = std::vector<BigRational>(40);
-  std::vector<BigRational> UpgradePrices = std::vector<BigRational>(11);
-  std::vector<BigRational> neededPapersForBuyItems = std::vector<BigRational>(41);
-  std::vector<bool> alreadyCheckedBuyItems = std::vector<bool>(41);
-  std::vector<BigRational> neededPapersForBuySkins = std::vector<BigRational>(11);
-  std::vector<bool> alreadyCheckedBuySkins = std::vector<bool>(11);
-  BigRational nextNeededPapersForBuySomething;
-  std::vector<int> shopLevels = std::vector<int>(41);
-  int lastItemBuyed = -1;
-  int lastUpgradeBuyed = -1;
-  bool currentShopUpgradesActive = true;
-  std::vector<mpz_class> cost_double_tap{mpz_class(0), mpz_class(2000)};
-  BigRational percentage_not_in_game{1};
-  int time_difference_between_bonus_min_in_seconds = 60;
-  int booster_duration_in_seconds = 300;
-  BigRational toilet_paper_package_bonus_factor{1};
-  std::vector<BigRational> toilet_paper_package_bonus_factor_array;
-  float chance_item_drop = 0.8f;
-  mpz_class package_paper_click_factor{100};
-  bool dropSpecialItem = true;
-
-  // Requests posted this run, by kind: what the traffic log of an operator (and the headless dump) shows.
-  int balanceRequestsPosted = 0;
-  int gameStateUploadsPosted = 0;
-
-  // Cheat guards: none runs on this build; their findings travel as false/zero.
-  bool usingAutoClicker = false;
+  // --- screens: the press guard, the blur, consent
+  // --------------------------------------------------------------
+  bool buttonPressed = false;
+  int gdprStep = 0;
+  float blurLerpTimer = 1.0f;
 
   // --- scene references (set by the scene builder)
-  // -------------------------------------------------------------
+  // ---------------------------------------------------------------
   GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
   GameObject* ToiletPaperTransform = nullptr;  // squashes and wobbles
   std::shared_ptr<Material> ToiletPaperMaterial;
@@ -224,18 +211,14 @@ class GameManager : public ComponentBase<GameManager> {
   GameObject* TheLeaderboard = nullptr;
   GameObject* OfflineEarning = nullptr;
   GameObject* RequireUpdatePopup = nullptr;
-  GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup (not used on this build)
+  GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup; no cheat guard shows it
   GameObject* SplashImage = nullptr;
   std::shared_ptr<Material> BlurMaterial;
   Color BlurColor = Color::white;
   GameObject* BlurImage = nullptr;
   GameObject* TheOutline = nullptr;
-  Color GoldenTPColor = Color::white;
-  std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
-  // Start size of the falling background roll pool; sets how often a tap may release one.
-  int backgroundRollPoolStartSize = 30;
 
-  // Settings screen and consent popup
+  // Settings screen and consent popup.
   Image* SoundImage = nullptr;
   Image* HapticImage = nullptr;
   Image* FlagImage = nullptr;

@@ -29,17 +29,11 @@ bool GameManager::SOUNDS_ENABLED = true;
 bool GameManager::HAPTIC_ENABLED = true;
 float GameManager::SCREEN_WIDTH = 0.0f;
 float GameManager::SCREEN_HEIGHT = 0.0f;
-std::string GameManager::SERVER_IP;
-int GameManager::Retry_Count = 1;
-BigRational GameManager::Per_Level_Costs_Multiplicator;
-BigRational GameManager::Double_Tap_Power_Increase;
 IHaptics* GameManager::activeHaptics_ = nullptr;
 
 GameManager::GameManager() : lastToiletPaperRotation(RestRotation()) {
   userClicksTimes.reserve(64);
 }
-
-GameManager::GameManager(const GameManager& other) = default;
 
 GameManager::~GameManager() {
   if (Instance == this)

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "platform/runtime/Task.h"
 #include "platform/runtime/Timers.h"
@@ -85,12 +87,18 @@ class Component {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // tells timers and tasks the owner is gone
 };
 
-// CRTP helper that implements Clone() by copy-constructing the derived component.
+// CRTP helper that implements Clone() by copy-constructing the derived component. A component that must
+// stay unique (a scene's one controller, which holds raw pointers into its scene) deletes its copy
+// constructor; copying an object that carries it is then a logic error.
 template <class Derived>
 class ComponentBase : public Component {
  public:
   std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    if constexpr (std::is_copy_constructible_v<Derived>) {
+      return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    } else {
+      throw std::logic_error("a component of this kind cannot be copied");
+    }
   }
 };
 
