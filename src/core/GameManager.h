@@ -40,7 +40,7 @@ class GameManager : public ComponentBase<GameManager> {
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
-  // --- class-wide values ------------------------------------------------------------------------------
+  // --- class-wide values -----------------------------------------------------------------------------------
   // The one place where the rest of the game reads the running game: the controller of the game scene
   // (null while none runs), the screen that taps are measured against (pixels), and the player's sound and
   // vibration settings. The controller sets them; effects, screens, the scene builders and the front end
@@ -59,7 +59,7 @@ class GameManager : public ComponentBase<GameManager> {
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   static void DoHaptic(HapticType type);
 
-  // --- engine callbacks ----------------------------------------------------------------------------------
+  // --- engine callbacks ------------------------------------------------------------------------------------
   void Awake() override;   // the scene-load step
   void Start() override;   // the first-frame step
   void Update() override;  // the frame loop
@@ -80,7 +80,7 @@ class GameManager : public ComponentBase<GameManager> {
   void OnToiletPaperCollected(bool updateText);
   void UpdateBubbleEffect();
 
-  // --- buttons and screens ----------------------------------------------------------------------------
+  // --- buttons and screens ---------------------------------------------------------------------------------
   void OnButtonPressed(const std::string& name);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
@@ -88,7 +88,7 @@ class GameManager : public ComponentBase<GameManager> {
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
 
-  // --- economy and server --------------------------------------------------------------------------------
+  // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
   void UpdateBoosters();
@@ -101,7 +101,7 @@ class GameManager : public ComponentBase<GameManager> {
   bool IsBlurScreenOpen() const;
   bool IsTapBlockingScreenOpen() const;
 
-  // ===========================================================================================================
+  // =========================================================================================================
   // State, grouped by the subsystem that owns it, in the order the frame runs them. Field names follow the
   // game's design documents so the code can be read against them.
 
@@ -114,15 +114,13 @@ class GameManager : public ComponentBase<GameManager> {
   bool pausedThroughGDPR = false;
   double timeSinceAppFocus = 0.0;
 
-  // --- saved amounts and play time
-  // ---------------------------------------------------------------------------
+  // --- saved amounts and play time -------------------------------------------------------------------------
   BigRational totalToiletPaperCount;
   BigRational overallToiletPaperCount;
   double overallPlayTime = 0.0;
   double overallPlaytime2 = 0.0;
 
-  // --- server traffic: the periodic post and what the answers told
-  // ------------------------------------------
+  // --- server traffic: the periodic post and what the answers told -----------------------------------------
   float gameStateUpdateTimer = 0.0f;
   bool CheckOfflineEarnings = true;
   bool firstBalanceResponse = true;
@@ -136,8 +134,7 @@ class GameManager : public ComponentBase<GameManager> {
   int balanceRequestsPosted = 0;
   int gameStateUploadsPosted = 0;
 
-  // --- tapping
-  // ----------------------------------------------------------------------------------------------
+  // --- tapping ---------------------------------------------------------------------------------------------
   int pointerDownCount = 0;
   std::vector<float> userClicksTimes;
   float clicksPerSecondLockTimer = 0.0f;
@@ -149,8 +146,7 @@ class GameManager : public ComponentBase<GameManager> {
   // Start size of the falling background roll pool; sets how often a tap may release one.
   int backgroundRollPoolStartSize = 30;
 
-  // --- economy: production, helper hands, boosters and drops
-  // -------------------------------------------------
+  // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
   BigRational additionalBoostersPerSecond;
   BigRational handClickerCount;
@@ -160,8 +156,7 @@ class GameManager : public ComponentBase<GameManager> {
   float nextDropTimer = 0.0f;
   int time_difference_between_bonus_min_in_seconds = 60;
 
-  // --- the per-second figure
-  // ----------------------------------------------------------------------------------
+  // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
   BigRational currentPaperPerSecond;
   BigRational lastFramePaperPerSecond;
@@ -169,13 +164,11 @@ class GameManager : public ComponentBase<GameManager> {
   float lastTimeCalled = 1.0f;
   bool paperPerSecondAbove100000 = false;
 
-  // --- shop
-  // ---------------------------------------------------------------------------------------------------
+  // --- shop ------------------------------------------------------------------------------------------------
   float shopUpdateIntervallTimer = 0.0f;
   bool currentShopUpgradesActive = true;
 
-  // --- the roll: tilt, squash and wobble
-  // ----------------------------------------------------------------------
+  // --- the roll: tilt, squash and wobble -------------------------------------------------------------------
   glm::vec3 initialeToiletPaperScale{1.0f};
   glm::quat lastToiletPaperRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec2 toiletPaperScreenPosition{0.0f};
@@ -188,14 +181,12 @@ class GameManager : public ComponentBase<GameManager> {
   glm::vec3 handClickerPosition{0.0f};
   float lastHandClickerBubbleTime = 0.0f;
 
-  // --- screens: the press guard, the blur, consent
-  // --------------------------------------------------------------
+  // --- screens: the press guard, the blur, consent ---------------------------------------------------------
   bool buttonPressed = false;
   int gdprStep = 0;
   float blurLerpTimer = 1.0f;
 
-  // --- scene references (set by the scene builder)
-  // ---------------------------------------------------------------
+  // --- scene references (set by the scene builder) ---------------------------------------------------------
   GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
   GameObject* ToiletPaperTransform = nullptr;  // squashes and wobbles
   std::shared_ptr<Material> ToiletPaperMaterial;
