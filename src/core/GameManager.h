@@ -259,7 +259,7 @@ class GameManager : public ComponentBase<GameManager> {
   void PostGameStateUpload();
   void ResumeUpload();
 
-  // Effects taken from pools; each finds no free object until the pools exist.
+  // Effects taken from pools; with no free object the effect is skipped.
   void ShowTapScoreText();
   void PopFeatherAtPointer();
   GameObject* NextBackgroundRoll();

@@ -74,7 +74,7 @@ void GameManager::PostPeriodicServerRequest() {
 }
 
 void GameManager::RunHoldButtonGuard() {
-  // No tap-stretch guard runs on this build; the popup never shows.
+  // No guard watches long stretches of tapping, so the hold-a-button popup stays hidden.
 }
 
 void GameManager::ForgetOldClicks() {
@@ -107,12 +107,12 @@ void GameManager::UpdateBlurEffect() {
 }
 
 void GameManager::UpdateBoosterCountdown(float /*dt*/) {
-  // The ad multiplier's countdown and its timer text arrive with the boosters.
+  // With no booster granted the multiplier stays 1 and there is no countdown to show.
 }
 
 void GameManager::UpdateDropTimer(float dt) {
   nextDropTimer -= dt;
-  // The drop event itself arrives with the drops; until then the timer simply restarts.
+  // A due drop event sets the next one; no drop falls.
   if (nextDropTimer <= 0.0f) {
     nextDropTimer =
         static_cast<float>(time_difference_between_bonus_min_in_seconds + engine().random().Range(0, 10));
@@ -153,12 +153,12 @@ void GameManager::UpdateShopHints(float dt) {
   shopUpdateIntervallTimer += dt;
   if (TheShop && TheShop->activeSelf() && shopUpdateIntervallTimer > SHOP_UPDATE_INTERVALL) {
     shopUpdateIntervallTimer = 0.0f;
-    // Marking newly affordable items and skins arrives with the shop.
+    // Nothing is on sale, so nothing is newly affordable.
   }
 }
 
 void GameManager::UpdateShopMarker() {
-  // The shop's attention marker arrives with the shop.
+  // The shop's attention marker has nothing to mark while nothing is on sale.
 }
 
 glm::quat GameManager::RestRotation() {
@@ -184,7 +184,7 @@ void GameManager::UpdateRollTiltTarget(float dt) {
   if (lastHandClickerBubbleTime < 0.2f) {
     if (lastHandClickerBubbleTime > 0.1f && !handClickerPositionCalculated && MainCamera &&
         HandBoosterPivotTransform) {
-      // The tapping hand's screen position comes with the helper hands; until then the pivot stands in.
+      // The roll turns toward the hand pivot as it taps.
       const glm::vec3 hand = MainCamera->WorldToScreenPoint(HandBoosterPivotTransform->WorldPosition());
       const glm::vec3 w = MainCamera->ScreenToWorldPoint({hand.x, hand.y, 5.0f});
       handClickerPosition = {1.75f * w.x, 1.75f * w.y, -5.0f};

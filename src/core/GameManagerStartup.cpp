@@ -49,27 +49,24 @@ void GameManager::Awake() {
   haptics_ = e.GetService<IHaptics>();
   activeHaptics_ = haptics_;
 
-  // 1. Platform, frame rate, keep awake.
+  // Platform, frame rate, keep awake.
   TheRuntimePlatform = e.platformName();
   e.SetTargetFrameRate(60);
   e.SetKeepAwake(true);
 
-  // 2. The encrypted store before anything reads it.
+  // The encrypted store before anything reads it.
   if (secureStore && !secureStore->IsInitialized())
     secureStore->Init();
 
-  // 3. The splash scene reached its white end: keep the hand-over seamless.
+  // The splash scene reached its white end: keep the hand-over seamless.
   if (SplashImage && SplashScene::UntilWhite) {
     if (auto* image = SplashImage->GetComponent<Image>())
       image->color = Color::white;
   }
 
-  // 4. Consent was never completed: start blurred behind the consent dialog.
+  // Consent was never completed: start blurred behind the consent dialog.
   if (secureStore && !secureStore->HasKey(keys::Initialized))
     ShowConsentAtFirstStart();
-
-  // 5./6. The auto-clicker scan and the emulator check have nothing to look at on this build: a desktop
-  // has no installed-package list to scan, and the game is not offered on emulators there.
 }
 
 void GameManager::ShowConsentAtFirstStart() {
@@ -86,25 +83,25 @@ void GameManager::ShowConsentAtFirstStart() {
 }
 
 void GameManager::Start() {
-  // 1. Publish the controller and the screen size.
+  // Publish the controller and the screen size.
   Instance = this;
   const glm::vec2 screen = engine().screenSize();
   SCREEN_WIDTH = screen.x;
   SCREEN_HEIGHT = screen.y;
 
-  // 2. Settings.
+  // Settings.
   if (secureStore) {
     SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
     HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;
   }
 
-  // 3./4. The roll fits the screen and taps are measured from where it shows.
+  // The roll fits the screen and taps are measured from where it shows.
   FitRollToScreen();
 
-  // 5.-7. Play times and the one-time fixes.
+  // Play times and the one-time fixes.
   ApplyOneTimeFixes();
 
-  // 8. A device that completed consent starts its SDKs with the stored answers, then the game.
+  // A device that completed consent starts its SDKs with the stored answers, then the game.
   if (secureStore && secureStore->HasKey(keys::Initialized)) {
     InitAds(secureStore->GetInt(keys::GDPR_ADS_ACCEPTED, 0) == 1);
     InitAnalytics(secureStore->GetInt(keys::GDPR_ANALYTICS_ACCEPTED, 0) == 1);
@@ -113,7 +110,7 @@ void GameManager::Start() {
     firstGameStart = true;
   }
 
-  // 9. Back from a partner-event reset.
+  // Back from a partner-event reset.
   CheckPartnerEventReset();
 }
 
@@ -187,15 +184,13 @@ void GameManager::Init() {
   const Device* device = e.GetService<Device>();
   const std::string appVersion = device ? device->AppVersion() : std::string();
 
-  // 1. The server called this version outdated before.
+  // The server called this version outdated before.
   if (RequireUpdatePopup && !appVersion.empty() &&
       store->GetString(keys::Old_APK_Version, "") == appVersion) {
     RequireUpdatePopup->SetActive(true);
   }
 
-  // 2. Rewarded-video outcomes reach the controller once videos exist.
-
-  // 3./4. Amounts.
+  // Amounts.
   totalToiletPaperCount = BigRational::Parse(store->GetString(keys::TotalPaperCount, "0"));
   if (TextTotalToiletPaperCounter) {
     TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
@@ -203,15 +198,15 @@ void GameManager::Init() {
   overallToiletPaperCount = BigRational::Parse(store->GetString(keys::OverallPaperCount, "0"));
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 
-  // 5. Tap cap.
+  // Tap cap.
   CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, 60);
 
-  // 6. Flag names come from the flag pictures.
+  // Flag names come from the flag pictures.
   FlagsNamesList.clear();
   for (const SpriteRef& flag : FlagsSprites)
     FlagsNamesList.push_back(flag ? flag->name : std::string());
 
-  // 7. Live rank first use.
+  // Live rank first use.
   if (overallToiletPaperCount < BigRational(1)) {
     firstLiveRankUse = true;
   } else {
@@ -219,30 +214,25 @@ void GameManager::Init() {
     store->SetInt(keys::First_Live_Rank_Use, 0);
   }
 
-  // 8. Identity.
+  // Identity.
   CreateOrCheckIdentity();
 
-  // 9. Data version.
+  // Data version.
   MigrateOrRestoreLooks();
 
-  // 10. The stored economy.
+  // The stored economy.
   OnGetBalanceUpdate(store->GetString(keys::Balance, BuiltInBalanceText()));
 
-  // 11./12. Rank and a fresh balance from the server.
+  // Rank and a fresh balance from the server.
   lastPlayerRank = store->GetInt(keys::Last_Player_Rank, -1);
   PostBalanceRequest();
 
-  // 13. The particle emission is reached through TPParticleSystem directly.
-
-  // 14. First drop.
+  // First drop.
   nextDropTimer = static_cast<float>(e.random().Range(30, 70) + (firstGameStart ? 50 : 0));
 
-  // 15. Shop.
+  // Shop.
   InitShop();
 
-  // 16. The hold-a-button guard has no timer to arm on this build.
-
-  // 17.
   initialized = true;
 }
 
@@ -284,7 +274,6 @@ void GameManager::MigrateOrRestoreLooks() {
     });
     return;
   }
-  // Restoring the chosen background, falling objects and roll texture arrives with the shop's skins.
 }
 
 }  // namespace quenvale

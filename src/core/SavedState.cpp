@@ -45,7 +45,6 @@ void GameManager::OnApplicationPause(bool paused) {
   if (!backFromVideo && !justLaunched && !pausedThroughGDPR && initialized)
     ResumeUpload();
   pausedThroughAdVideo = false;
-  // The auto-clicker guard would look again here; none runs on this build.
 }
 
 void GameManager::ResumeUpload() {

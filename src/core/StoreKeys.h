@@ -51,7 +51,7 @@ inline std::string SkinUnlocked(int skin) {
   return "Skin_" + std::to_string(skin) + "_Unlocked";
 }
 
-// The data version this build writes; older stores are migrated at start-up.
+// The data version the game writes; older stores are migrated at start-up.
 inline constexpr int kCurrentDataVersion = 114;
 
 }  // namespace quenvale::keys

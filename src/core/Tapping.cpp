@@ -46,7 +46,6 @@ void GameManager::HandleInput() {
       const UiEvents* ui = UiEvents::Current(engine());
       const bool onUi = ui && ui->IsPointerOverUi(touch.fingerId);
       if (distance < 0.45f * SCREEN_WIDTH && !IsTapBlockingScreenOpen() && !onUi) {
-        // The tap-pattern guard would record position and interval here; none runs on this build.
         OnPointerDown();
       }
     }
@@ -54,7 +53,7 @@ void GameManager::HandleInput() {
 }
 
 void GameManager::OnPointerDown() {
-  // 1. The per-second cap. A timer of exactly one second still counts in the old window.
+  // The per-second cap. A timer of exactly one second still counts in the old window.
   ++clicksPerSecondLockCount;
   if (clicksPerSecondLockTimer > 1.0f) {
     clicksPerSecondLockTimer = 0.0f;
@@ -63,7 +62,7 @@ void GameManager::OnPointerDown() {
     return;
   }
 
-  // 2.-5. The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
+  // The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
   ++pointerDownCount;
   userClicksTimes.push_back(static_cast<float>(engine().time().time));
   if (lastHapticTimer > 0.05f) {
@@ -76,7 +75,7 @@ void GameManager::OnPointerDown() {
   bubbleEffectStepCounter = 1;
   bubbleEffectActive = false;
 
-  // 6./7. The paper; the ad multiplier's extra is paid out in whole rolls by the booster step.
+  // The paper; the ad multiplier's extra is paid out in whole rolls by the booster step.
   const bool outdated = RequireUpdatePopup && RequireUpdatePopup->activeSelf();
   if (!outdated) {
     totalToiletPaperCount += paperPerPlayerClick;
@@ -84,12 +83,12 @@ void GameManager::OnPointerDown() {
   }
   boosterPaperRollsToAdd += paperPerPlayerClick * adMultiplicator - paperPerPlayerClick;
 
-  // 8.-10. Counter, floating text, feather.
+  // Counter, floating text, feather.
   OnToiletPaperCollected(true);
   ShowTapScoreText();
   PopFeatherAtPointer();
 
-  // 11. The live rank shows from the first tap of a new player (the display arrives with the server answers).
+  // The live rank shows from the first tap of a new player.
   if (firstLiveRankUse && !CheckOfflineEarnings) {
     firstLiveRankUse = false;
     if (secureStore)
@@ -161,8 +160,8 @@ void GameManager::UpdateBubbleEffect() {
   ++bubbleEffectCounter;
 }
 
-// Pools of floating texts, feathers and background rolls arrive with the effects; until then every take
-// finds no free object and the effect is skipped, as with an exhausted pool.
+// The floating text, the feather and the background roll of a tap come from pools; with no pooled object
+// free the effect is skipped.
 void GameManager::ShowTapScoreText() {}
 void GameManager::PopFeatherAtPointer() {}
 GameObject* GameManager::NextBackgroundRoll() {

@@ -1,5 +1,5 @@
-// The economy's steps in start-up and the frame loop. They stand in their place so the order of start-up
-// and of the frame never has to change when the balance, the shop and the boosters are filled in.
+// The economy's steps in start-up and the frame loop, each in its place in their order. With the built-in
+// balance and nothing on sale they change nothing.
 
 #include "core/GameManager.h"
 

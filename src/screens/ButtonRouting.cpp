@@ -9,16 +9,16 @@
 namespace quenvale {
 
 void GameManager::OnButtonPressed(const std::string& name) {
-  // 1. While a screen or a video holds the guard, only closing and in-screen names pass; not even the
+  // While a screen or a video holds the guard, only closing and in-screen names pass; not even the
   // haptic plays for the others.
   if (buttonPressed && !PassesPressGuard(name))
     return;
 
-  // 2./3. Common steps.
+  // Common steps.
   buttonPressed = name.find("EXIT") == std::string::npos;
   DoHaptic(HapticType::Light);
 
-  // 4. The action of the exact name; any other name ends here.
+  // The action of the exact name; any other name ends here.
   const std::optional<MainButton> button = FindMainButton(name);
   if (!button)
     return;

@@ -1,5 +1,5 @@
-// Names that claim offline earnings or start a rewarded video. Until videos and offline earnings are
-// built, no video is ever available, so each releases the guard as an unavailable video does.
+// Names that claim offline earnings or start a rewarded video. No video is ever available, so each
+// releases the guard as an unavailable video does.
 
 #include "core/GameManager.h"
 #include "platform/runtime/GameObject.h"

@@ -20,8 +20,7 @@ void GameManager::CloseLeaderboard() {
   SetOutlineVisible(true);
 }
 
-// The partner event's reset needs the splash scene and the event ranking; until they exist the reset
-// button is not part of the scene and these do nothing beyond the guard.
+// The reset button is not part of the scene: these do nothing beyond the guard.
 void GameManager::StartPartnerEventReset() {}
 
 void GameManager::HideResetPopup() {

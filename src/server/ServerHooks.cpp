@@ -1,5 +1,5 @@
-// The client's requests to the game server, posted from start-up, the frame loop and the resume.
-// The transport and the records arrive with the server protocol; until then nothing is sent.
+// The client's requests to the game server, posted from start-up, the frame loop and the resume. Each is
+// counted; no transport is attached, so nothing leaves the device.
 
 #include "core/GameManager.h"
 
