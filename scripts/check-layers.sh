@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The include roots keep each layer from including the project's headers above it; system headers sit in
+# /usr/include for everyone, so this checks that only the layers meant to see SDL, SQLite, libcurl and
+# libsodium include them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+check() {
+  local what=$1 pattern=$2
+  shift 2
+  local hits
+  hits=$(git grep -n -E "^\s*#\s*include\s*[<\"]($pattern)" -- "$@" || true)
+  if [[ -n $hits ]]; then
+    echo "$what is included outside the layers that may see it:"
+    echo "$hits"
+    status=1
+  fi
+}
+check "SDL" 'SDL2?/|SDL[_a-z]*\.h' src ':!src/frontend' tools
+check "SQLite or libsodium" 'sqlite3\.h|sodium' src ':!src/platform/storage' ':!src/platform/services' tools
+check "libcurl" 'curl/' src ':!src/platform' ':!src/frontend' tools
+exit $status
