@@ -17,8 +17,7 @@ struct TaskState {
   Task root;
   std::coroutine_handle<> waiter;
   bool owned = false;
-  const bool* ownerKey = nullptr;
-  std::weak_ptr<bool> owner;
+  WeakRef<const Trackable> owner;
   std::string origin;
 
   Wait wait = Wait::None;
@@ -80,12 +79,11 @@ TaskScheduler::~TaskScheduler() {
   Clear();
 }
 
-TaskHandle TaskScheduler::Start(Task task, const std::shared_ptr<bool>& owner, std::string origin) {
+TaskHandle TaskScheduler::Start(Task task, const Trackable& owner, std::string origin) {
   auto state = std::make_unique<TaskState>();
   state->root = std::move(task);
   state->owned = true;
-  state->ownerKey = owner.get();
-  state->owner = owner;
+  state->owner = WeakRef<const Trackable>(&owner);
   state->origin = std::move(origin);
   return Launch(std::move(state));
 }
@@ -144,10 +142,7 @@ void TaskScheduler::Resume(TaskState& state) {
 bool TaskScheduler::Alive(const TaskState& state) const {
   if (state.finished)
     return false;
-  if (!state.owned)
-    return true;
-  auto owner = state.owner.lock();
-  return owner && *owner;
+  return !state.owned || state.owner.get() != nullptr;
 }
 
 TaskState* TaskScheduler::FindState(TaskHandle handle) const {
@@ -162,9 +157,9 @@ void TaskScheduler::Stop(TaskHandle handle) {
     state->finished = true;
 }
 
-void TaskScheduler::StopOwner(const bool* ownerKey) {
+void TaskScheduler::StopOwner(const Trackable& owner) {
   for (auto& state : tasks_) {
-    if (state->owned && state->ownerKey == ownerKey)
+    if (state->owned && state->owner.refersTo(&owner))
       state->finished = true;
   }
 }

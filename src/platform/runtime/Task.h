@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Trackable.h"
+
 namespace quenvale {
 
 class Engine;
@@ -133,7 +135,7 @@ struct TaskHandle {
 };
 
 // Runs the engine's tasks: each is resumed at most once per frame, in the order the tasks were started.
-// A task tied to an owner token ends when the token dies (its component was destroyed). A stopped or
+// A task tied to an owner ends when the owner's token dies (its component was destroyed). A stopped or
 // ended task never resumes again; its frame is destroyed at the next safe point. An exception escaping a
 // task's step is logged with the task's origin and ends that task.
 class TaskScheduler {
@@ -145,11 +147,11 @@ class TaskScheduler {
 
   // Runs task up to its first wait now. origin names it in the log. An invalid or finished task gives an
   // empty handle.
-  TaskHandle Start(Task task, const std::shared_ptr<bool>& owner, std::string origin);
+  TaskHandle Start(Task task, const Trackable& owner, std::string origin);
   TaskHandle Start(Task task, std::string origin);
   void Stop(TaskHandle handle);
-  // Stops every task tied to this owner token.
-  void StopOwner(const bool* ownerKey);
+  // Stops every task tied to this owner.
+  void StopOwner(const Trackable& owner);
   // Started, not finished, not stopped.
   bool IsRunning(TaskHandle handle) const;
   std::size_t runningCount() const;

@@ -6,12 +6,11 @@
 
 namespace quenvale {
 
-TimerHandle TimerQueue::Add(std::function<void()> fn, float delaySeconds, const std::shared_ptr<bool>& owner,
+TimerHandle TimerQueue::Add(std::function<void()> fn, float delaySeconds, const Trackable& owner,
                             std::string origin) {
   Entry entry;
   entry.owned = true;
-  entry.ownerKey = owner.get();
-  entry.owner = owner;
+  entry.owner = WeakRef<const Trackable>(&owner);
   entry.fn = std::move(fn);
   entry.origin = std::move(origin);
   return Push(std::move(entry), delaySeconds);
@@ -42,18 +41,15 @@ void TimerQueue::Cancel(TimerHandle handle) {
   }
 }
 
-void TimerQueue::CancelOwner(const bool* ownerKey) {
+void TimerQueue::CancelOwner(const Trackable& owner) {
   for (Entry& entry : entries_) {
-    if (entry.owned && entry.ownerKey == ownerKey)
+    if (entry.owned && entry.owner.refersTo(&owner))
       entry.finished = true;
   }
 }
 
 bool TimerQueue::OwnerAlive(const Entry& entry) const {
-  if (!entry.owned)
-    return true;
-  auto owner = entry.owner.lock();
-  return owner && *owner;
+  return !entry.owned || entry.owner.get() != nullptr;
 }
 
 bool TimerQueue::IsPending(TimerHandle handle) const {
