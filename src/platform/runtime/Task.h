@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Time.h"
 #include "platform/runtime/Trackable.h"
 
 namespace quenvale {
@@ -21,7 +22,8 @@ struct TaskState;
 // starts lazily (nothing runs until it is started or awaited) and owns its coroutine frame.
 //
 // Inside a Task, co_await one of:
-//   WaitForSeconds{s}   resume in the first frame whose frame time since the wait began reaches s;
+//   WaitForSeconds{s}   resume in the first frame whose frame time since the wait began reaches s (the
+//                       FrameWait rule, the same as a delayed call's);
 //   NextFrame{}         resume in the next frame;
 //   WaitForEndOfFrame{} resume at the end of this frame (after every Update, delayed call and task step);
 //   WaitUntil{pred}     resume in the first later frame in which pred() is true (checked once a frame);
@@ -148,7 +150,6 @@ class TaskScheduler {
   // Runs task up to its first wait now. origin names it in the log. An invalid or finished task gives an
   // empty handle.
   TaskHandle Start(Task task, const Trackable& owner, std::string origin);
-  TaskHandle Start(Task task, std::string origin);
   void Stop(TaskHandle handle);
   // Stops every task tied to this owner.
   void StopOwner(const Trackable& owner);
@@ -170,7 +171,6 @@ class TaskScheduler {
   friend struct WaitForEndOfFrame;
   friend struct WaitUntil;
   static TaskState& StateOf(Task::Handle waiter);
-  TaskHandle Launch(std::unique_ptr<TaskState> state);
   // Resumes the task's innermost waiting coroutine and settles the outcome.
   void Resume(TaskState& state);
   bool Alive(const TaskState& state) const;
