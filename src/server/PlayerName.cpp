@@ -1,31 +1,14 @@
 #include "server/PlayerName.h"
 
-#include <boost/locale/utf.hpp>
 #include <optional>
 #include <string>
 
 #include "platform/services/Services.h"
+#include "platform/ui/Utf8.h"
 
 namespace quenvale {
 
 namespace {
-
-using Utf8 = boost::locale::utf::utf_traits<char>;
-
-// The code points of utf8, or nothing when it is not well-formed UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
-  std::u32string codePoints;
-  codePoints.reserve(utf8.size());
-  auto it = utf8.begin();
-  while (it != utf8.end()) {
-    const boost::locale::utf::code_point c = Utf8::decode(it, utf8.end());
-    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
-      return std::nullopt;
-    }
-    codePoints.push_back(static_cast<char32_t>(c));
-  }
-  return codePoints;
-}
 
 std::size_t CountUtf16Units(const std::u32string& codePoints) {
   std::size_t units = 0;
@@ -66,7 +49,7 @@ bool PassesContentRules(std::string_view utf8, const std::u32string& codePoints,
 }  // namespace
 
 std::optional<std::size_t> Utf16Length(std::string_view utf8) {
-  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  const std::optional<std::u32string> codePoints = utf8::Decode(utf8);
   if (!codePoints) {
     return std::nullopt;
   }
@@ -74,7 +57,7 @@ std::optional<std::size_t> Utf16Length(std::string_view utf8) {
 }
 
 bool IsAcceptedPlayerName(std::string_view utf8, const IProfanityFilter* filter) {
-  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  const std::optional<std::u32string> codePoints = utf8::Decode(utf8);
   if (!codePoints || codePoints->empty() || CountUtf16Units(*codePoints) > kMaxPlayerNameLength) {
     return false;
   }
@@ -88,7 +71,7 @@ bool IsUploadablePlayerName(std::string_view utf8, const IProfanityFilter* filte
   if (utf8.empty() || utf8 == "Player") {
     return false;
   }
-  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  const std::optional<std::u32string> codePoints = utf8::Decode(utf8);
   return codePoints && PassesContentRules(utf8, *codePoints, filter);
 }
 

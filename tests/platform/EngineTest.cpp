@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineProbe.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/Scene.h"
 
 namespace quenvale {
@@ -67,6 +68,66 @@ TEST_F(EngineTest, AnExceptionInOneUpdateIsLoggedOnceAndTheNextUpdateRuns) {
   engine.Step(0.1f);
   EXPECT_EQ(CountOf(journal, "Update:Healthy"), 2);
   EXPECT_EQ(ErrorCount(), 2);  // one line per failure, not more
+}
+
+TEST_F(EngineTest, AnUpdateThatFailsEveryFrameIsWrittenOnceThenCounted) {
+  Probe& failing = AddProbe(scene.CreateRoot("Broken"), "Broken");
+  int failuresLeft = 100;
+  failing.onUpdate = [&](Probe&) {
+    if (failuresLeft > 0) {
+      --failuresLeft;
+      throw std::runtime_error("boom");
+    }
+  };
+
+  Steps(100);
+  std::vector<std::string> lines;
+  for (const LogEntry& entry : engine.log().entries())
+    lines.push_back(entry.message);
+  const std::string origin = "Update of quenvale::enginetest::Probe on 'Broken'";
+  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom",
+                                 origin + " failed again: boom (further repeats are counted)"));
+
+  // The frame without the failure writes the count of the repeats that were not written.
+  Steps(2);
+  lines.clear();
+  for (const LogEntry& entry : engine.log().entries())
+    lines.push_back(entry.message);
+  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom",
+                                 origin + " failed again: boom (further repeats are counted)",
+                                 origin + " failed again 98 more times: boom"));
+
+  // Failing again later starts afresh with a full line.
+  failuresLeft = 1;
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.log().entries().back().message, origin + " failed: boom");
+}
+
+TEST(FailureLog, CountsRepeatsAtABoundedRateAndSplitsDifferentFailures) {
+  Log log;
+  log.SetSilent(true);
+  FailureLog failures(log);
+  std::uint64_t frame = 1;
+  for (; frame <= 2 + 2 * FailureLog::kSummaryFrames; ++frame) {
+    failures.Report("Update of A", "boom", frame);
+    failures.EndFrame(frame);
+  }
+  // First line, the repeat, then one count per kSummaryFrames frames while it goes on.
+  ASSERT_EQ(log.entries().size(), 4u);
+  EXPECT_EQ(log.entries()[2].message,
+            "Update of A failed again " + std::to_string(FailureLog::kSummaryFrames) + " more times: boom");
+
+  // Another failure of the same callback ends the count and is written in full; other callbacks have their
+  // own counts.
+  log.Clear();
+  failures.Report("Update of A", "boom", frame);
+  failures.Report("Update of A", "bang", frame);
+  failures.Report("Update of B", "bang", frame);
+  failures.Flush();
+  EXPECT_THAT(log.entries(), ::testing::SizeIs(3));
+  EXPECT_EQ(log.entries()[0].message, "Update of A failed again 1 more time: boom");
+  EXPECT_EQ(log.entries()[1].message, "Update of A failed: bang");
+  EXPECT_EQ(log.entries()[2].message, "Update of B failed: bang");
 }
 
 // Each kind of callback, made to throw: the failure is logged once, naming the callback, and the rest of

@@ -8,11 +8,8 @@
 
 namespace quenvale {
 
-Component::~Component() {
-  // Timers and tasks hold weak references to this token; they see the owner gone at once.
-  if (alive_)
-    *alive_ = false;
-}
+// Timers and tasks hold weak references to the Trackable token; they see the owner gone once it dies.
+Component::~Component() = default;
 
 Engine* Component::FindEngine() const {
   Scene* scene = owner_ ? owner_->scene() : nullptr;
@@ -27,7 +24,7 @@ Engine& Component::engine() const {
 }
 
 TimerHandle Component::Invoke(std::function<void()> fn, float delaySeconds) {
-  return engine().timers().Add(std::move(fn), delaySeconds, alive_, Engine::Describe(*this));
+  return engine().timers().Add(std::move(fn), delaySeconds, *this, Engine::Describe(*this));
 }
 
 void Component::CancelInvoke(TimerHandle handle) {
@@ -37,7 +34,7 @@ void Component::CancelInvoke(TimerHandle handle) {
 
 void Component::CancelInvoke() {
   if (Engine* engine = FindEngine())
-    engine->timers().CancelOwner(alive_.get());
+    engine->timers().CancelOwner(*this);
 }
 
 bool Component::IsInvoking(TimerHandle handle) const {
@@ -51,7 +48,7 @@ TaskHandle Component::StartCoroutine(Task task) {
     e.log().Warn("coroutine not started: " + Engine::Describe(*this) + " is inactive");
     return {};
   }
-  return e.tasks().Start(std::move(task), alive_, Engine::Describe(*this));
+  return e.tasks().Start(std::move(task), *this, Engine::Describe(*this));
 }
 
 void Component::StopCoroutine(TaskHandle handle) {
@@ -61,7 +58,7 @@ void Component::StopCoroutine(TaskHandle handle) {
 
 void Component::StopAllCoroutines() {
   if (Engine* engine = FindEngine())
-    engine->tasks().StopOwner(alive_.get());
+    engine->tasks().StopOwner(*this);
 }
 
 bool Component::IsRunning(TaskHandle handle) const {

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Task.h"
 #include "platform/runtime/Timers.h"
+#include "platform/runtime/Trackable.h"
 
 namespace quenvale {
 
@@ -20,10 +21,11 @@ class Scene;
 //
 // Delayed calls and coroutine tasks started through a component belong to it: they end when the component
 // is destroyed. Delayed calls still run while its object is inactive in the hierarchy; tasks are stopped
-// when the object becomes inactive, and none can be started while it is inactive.
-class Component {
+// when the object becomes inactive, and none can be started while it is inactive. Its Trackable token is
+// what they, and the UI event system, watch to see it gone.
+class Component : public Trackable {
  public:
-  virtual ~Component();
+  ~Component() override;
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
@@ -84,7 +86,6 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabled_ = false;  // OnEnable was called without a matching OnDisable
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // tells timers and tasks the owner is gone
 };
 
 // CRTP helper that implements Clone() by copy-constructing the derived component. A component that must

@@ -51,6 +51,7 @@ Engine::~Engine() {
   applyingChanges_ = true;
   scenes_.UnloadAll();
   tasks_.Clear();
+  failures_.Flush();
 }
 
 Engine::BusyScope::~BusyScope() {
@@ -78,6 +79,7 @@ void Engine::Step(float dt) {
   tasks_.ResumeEndOfFrame();
   ApplyStructuralChanges();
   input_.EndFrame();
+  failures_.EndFrame(time_.frameCount);
 }
 
 void Engine::AdvanceTime(float dt) {
@@ -233,7 +235,7 @@ void Engine::Call(Component& component, void (Component::*hook)(), const char* h
 }
 
 void Engine::ReportFailure(const std::string& origin, const char* what) {
-  log_.Error(origin + " failed: " + (what ? what : "unknown exception"));
+  failures_.Report(origin, what ? what : "unknown exception", time_.frameCount);
 }
 
 std::string Engine::Describe(const Component& component) {

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
@@ -40,12 +41,14 @@ class GameObject;
 //   9. end of frame: tasks waiting for WaitForEndOfFrame;
 //  10. structural changes that waited for a safe point: Destroy, scene replace and unload, and the
 //      release of finished tasks and delayed calls;
-//  11. input ends the frame: ended and cancelled touches go, the back key and typed text are cleared.
+//  11. input ends the frame: ended and cancelled touches go, the back key and typed text are cleared;
+//  12. failures that stopped repeating get their count written (see FailureLog).
 // Frames never catch up: one Step is one frame, however long dt is.
 //
 // Failures are contained: an exception escaping any callback (a component's lifecycle hook, a delayed
 // call, a task step, a pre-update hook, a scene builder) abandons that callback only. The engine writes one
-// error line naming the callback and its origin, and the frame goes on.
+// error line naming the callback and its origin, and the frame goes on; a callback that fails the same way
+// frame after frame has its repeats counted rather than written one by one (FailureLog).
 class Engine {
  public:
   using HookId = std::uint64_t;
@@ -116,8 +119,8 @@ class Engine {
   void RemovePreUpdateHook(HookId id);
 
   // --- failure containment ----------------------------------------------------------------------------
-  // Runs fn; an exception escaping it is logged as "<origin()> failed: <what>" and swallowed. origin is
-  // only called on failure. Returns whether fn completed.
+  // Runs fn; an exception escaping it is logged as "<origin()> failed: <what>" (repeats counted by the
+  // FailureLog) and swallowed. origin is only called on failure. Returns whether fn completed.
   template <class Fn, class OriginFn>
   bool RunContained(Fn&& fn, OriginFn&& origin) {
     BusyScope busy(*this);
@@ -173,6 +176,7 @@ class Engine {
   void DestroyRequestedObjects();
 
   Log log_;
+  FailureLog failures_{log_};
   Time time_;
   Input input_;
   Random random_;

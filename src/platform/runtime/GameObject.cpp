@@ -51,7 +51,7 @@ void GameObject::ReconcileComponent(Component& component, Engine* engine) {
   } else if (!active && component.enabled_) {
     component.enabled_ = false;
     if (engine) {
-      engine->tasks().StopOwner(component.alive_.get());
+      engine->tasks().StopOwner(component);
       engine->Call(component, &Component::OnDisable, "OnDisable");
     }
   }

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Trackable.h"
 
 namespace quenvale {
 
@@ -45,11 +46,11 @@ struct CanvasRect {
 // A node of a scene: a name, an active flag, children in sibling order, a layout box, a 3D transform and
 // components. Objects are owned by their parent (roots by their scene). Destroying, re-parenting and
 // re-ordering during a frame are safe: loops over children that are running see a stable list, and
-// destruction happens at the end of the frame.
-class GameObject {
+// destruction happens at the end of the frame. Its Trackable token tells holders of a WeakRef it is gone.
+class GameObject : public Trackable {
  public:
   explicit GameObject(std::string name);
-  ~GameObject();
+  ~GameObject() override;
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 

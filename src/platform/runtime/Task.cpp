@@ -16,14 +16,11 @@ struct TaskState {
   std::uint64_t id = 0;
   Task root;
   std::coroutine_handle<> waiter;
-  bool owned = false;
-  const bool* ownerKey = nullptr;
-  std::weak_ptr<bool> owner;
+  WeakRef<const Trackable> owner;
   std::string origin;
 
   Wait wait = Wait::None;
-  double waitStart = 0.0;
-  float waitSeconds = 0.0f;
+  FrameWait seconds;
   std::function<bool()> until;
   std::uint64_t waitFrame = 0;
   std::uint64_t waitPass = 0;  // end-of-frame pass counter when the wait began
@@ -40,7 +37,6 @@ TaskState& BeginWait(TaskState& state, std::coroutine_handle<> waiter, TaskState
   state.waiter = waiter;
   state.wait = wait;
   state.waitFrame = engine.time().frameCount;
-  state.waitStart = engine.time().time;
   return state;
 }
 
@@ -55,7 +51,8 @@ TaskState& TaskScheduler::StateOf(Task::Handle waiter) {
 
 void WaitForSeconds::await_suspend(Task::Handle waiter) const {
   TaskState& state = TaskScheduler::StateOf(waiter);
-  BeginWait(state, waiter, TaskState::Wait::Seconds, state.scheduler->engine_).waitSeconds = seconds;
+  const Engine& engine = state.scheduler->engine_;
+  BeginWait(state, waiter, TaskState::Wait::Seconds, engine).seconds = FrameWait(engine.time(), seconds);
 }
 
 void NextFrame::await_suspend(Task::Handle waiter) const {
@@ -80,24 +77,11 @@ TaskScheduler::~TaskScheduler() {
   Clear();
 }
 
-TaskHandle TaskScheduler::Start(Task task, const std::shared_ptr<bool>& owner, std::string origin) {
+TaskHandle TaskScheduler::Start(Task task, const Trackable& owner, std::string origin) {
   auto state = std::make_unique<TaskState>();
   state->root = std::move(task);
-  state->owned = true;
-  state->ownerKey = owner.get();
-  state->owner = owner;
+  state->owner = WeakRef<const Trackable>(&owner);
   state->origin = std::move(origin);
-  return Launch(std::move(state));
-}
-
-TaskHandle TaskScheduler::Start(Task task, std::string origin) {
-  auto state = std::make_unique<TaskState>();
-  state->root = std::move(task);
-  state->origin = std::move(origin);
-  return Launch(std::move(state));
-}
-
-TaskHandle TaskScheduler::Launch(std::unique_ptr<TaskState> state) {
   if (!state->root.valid() || state->root.done())
     return {};
   // Busy until the outcome is read: a safe point reached on the way out could collect a finished task.
@@ -142,12 +126,7 @@ void TaskScheduler::Resume(TaskState& state) {
 }
 
 bool TaskScheduler::Alive(const TaskState& state) const {
-  if (state.finished)
-    return false;
-  if (!state.owned)
-    return true;
-  auto owner = state.owner.lock();
-  return owner && *owner;
+  return !state.finished && state.owner.get() != nullptr;
 }
 
 TaskState* TaskScheduler::FindState(TaskHandle handle) const {
@@ -162,9 +141,9 @@ void TaskScheduler::Stop(TaskHandle handle) {
     state->finished = true;
 }
 
-void TaskScheduler::StopOwner(const bool* ownerKey) {
+void TaskScheduler::StopOwner(const Trackable& owner) {
   for (auto& state : tasks_) {
-    if (state->owned && state->ownerKey == ownerKey)
+    if (state->owner.refersTo(&owner))
       state->finished = true;
   }
 }
@@ -197,7 +176,7 @@ void TaskScheduler::ResumeDue() {
         due = true;
         break;
       case TaskState::Wait::Seconds:
-        due = now.time - state.waitStart + kFrameTimeTolerance >= state.waitSeconds;
+        due = state.seconds.Over(now);
         break;
       case TaskState::Wait::Until: {
         bool ready = false;

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Trackable.h"
+
 namespace quenvale {
 
 class Engine;
@@ -19,7 +22,8 @@ struct TaskState;
 // starts lazily (nothing runs until it is started or awaited) and owns its coroutine frame.
 //
 // Inside a Task, co_await one of:
-//   WaitForSeconds{s}   resume in the first frame whose frame time since the wait began reaches s;
+//   WaitForSeconds{s}   resume in the first frame whose frame time since the wait began reaches s (the
+//                       FrameWait rule, the same as a delayed call's);
 //   NextFrame{}         resume in the next frame;
 //   WaitForEndOfFrame{} resume at the end of this frame (after every Update, delayed call and task step);
 //   WaitUntil{pred}     resume in the first later frame in which pred() is true (checked once a frame);
@@ -133,7 +137,7 @@ struct TaskHandle {
 };
 
 // Runs the engine's tasks: each is resumed at most once per frame, in the order the tasks were started.
-// A task tied to an owner token ends when the token dies (its component was destroyed). A stopped or
+// A task tied to an owner ends when the owner's token dies (its component was destroyed). A stopped or
 // ended task never resumes again; its frame is destroyed at the next safe point. An exception escaping a
 // task's step is logged with the task's origin and ends that task.
 class TaskScheduler {
@@ -145,11 +149,10 @@ class TaskScheduler {
 
   // Runs task up to its first wait now. origin names it in the log. An invalid or finished task gives an
   // empty handle.
-  TaskHandle Start(Task task, const std::shared_ptr<bool>& owner, std::string origin);
-  TaskHandle Start(Task task, std::string origin);
+  TaskHandle Start(Task task, const Trackable& owner, std::string origin);
   void Stop(TaskHandle handle);
-  // Stops every task tied to this owner token.
-  void StopOwner(const bool* ownerKey);
+  // Stops every task tied to this owner.
+  void StopOwner(const Trackable& owner);
   // Started, not finished, not stopped.
   bool IsRunning(TaskHandle handle) const;
   std::size_t runningCount() const;
@@ -168,7 +171,6 @@ class TaskScheduler {
   friend struct WaitForEndOfFrame;
   friend struct WaitUntil;
   static TaskState& StateOf(Task::Handle waiter);
-  TaskHandle Launch(std::unique_ptr<TaskState> state);
   // Resumes the task's innermost waiting coroutine and settles the outcome.
   void Resume(TaskState& state);
   bool Alive(const TaskState& state) const;

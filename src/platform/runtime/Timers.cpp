@@ -6,31 +6,16 @@
 
 namespace quenvale {
 
-TimerHandle TimerQueue::Add(std::function<void()> fn, float delaySeconds, const std::shared_ptr<bool>& owner,
+TimerHandle TimerQueue::Add(std::function<void()> fn, float delaySeconds, const Trackable& owner,
                             std::string origin) {
-  Entry entry;
-  entry.owned = true;
-  entry.ownerKey = owner.get();
-  entry.owner = owner;
-  entry.fn = std::move(fn);
-  entry.origin = std::move(origin);
-  return Push(std::move(entry), delaySeconds);
-}
-
-TimerHandle TimerQueue::Add(std::function<void()> fn, float delaySeconds, std::string origin) {
-  Entry entry;
-  entry.fn = std::move(fn);
-  entry.origin = std::move(origin);
-  return Push(std::move(entry), delaySeconds);
-}
-
-TimerHandle TimerQueue::Push(Entry entry, float delaySeconds) {
-  if (!entry.fn)
+  if (!fn)
     return {};
-  const Time& now = engine_.time();
+  Entry entry;
   entry.id = nextId_++;
-  entry.due = now.time + std::max(0.0f, delaySeconds);
-  entry.frame = now.frameCount;
+  entry.wait = FrameWait(engine_.time(), delaySeconds);
+  entry.owner = WeakRef<const Trackable>(&owner);
+  entry.fn = std::move(fn);
+  entry.origin = std::move(origin);
   entries_.push_back(std::move(entry));
   return TimerHandle{entries_.back().id};
 }
@@ -42,18 +27,15 @@ void TimerQueue::Cancel(TimerHandle handle) {
   }
 }
 
-void TimerQueue::CancelOwner(const bool* ownerKey) {
+void TimerQueue::CancelOwner(const Trackable& owner) {
   for (Entry& entry : entries_) {
-    if (entry.owned && entry.ownerKey == ownerKey)
+    if (entry.owner.refersTo(&owner))
       entry.finished = true;
   }
 }
 
 bool TimerQueue::OwnerAlive(const Entry& entry) const {
-  if (!entry.owned)
-    return true;
-  auto owner = entry.owner.lock();
-  return owner && *owner;
+  return entry.owner.get() != nullptr;
 }
 
 bool TimerQueue::IsPending(TimerHandle handle) const {
@@ -73,12 +55,12 @@ void TimerQueue::RunDue() {
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
-    if (!entry.finished && entry.frame < now.frameCount && now.time + kFrameTimeTolerance >= entry.due) {
+    if (!entry.finished && entry.wait.Over(now))
       due.push_back(i);
-    }
   }
-  std::stable_sort(due.begin(), due.end(),
-                   [this](std::size_t a, std::size_t b) { return entries_[a].due < entries_[b].due; });
+  std::stable_sort(due.begin(), due.end(), [this](std::size_t a, std::size_t b) {
+    return entries_[a].wait.due() < entries_[b].wait.due();
+  });
   // Calls added while these run get later indices and wait for a later frame; entries are addressed by
   // index because adding may move them.
   for (std::size_t index : due) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Trackable.h"
+
 namespace quenvale {
 
 class Engine;
@@ -20,10 +23,10 @@ struct TimerHandle {
 // The engine's queue of delayed calls (Component::Invoke goes through it).
 //
 // A call runs in the engine's delayed-call step of the first frame whose time is at or past its due time,
-// and never in the frame that scheduled it. A call tied to an owner token runs only while the token lives
-// and is true: a destroyed component's calls are dropped. As with a disabled behaviour in most engines, a
-// call still runs while its object is inactive in the hierarchy; cancel it in OnDisable when that matters.
-// Due calls of one frame run in order of due time, then of scheduling.
+// and never in the frame that scheduled it (the FrameWait rule). Every call has an owner and runs only while
+// the owner's token lives: a destroyed component's calls are dropped. As with a disabled behaviour in most
+// engines, a call still runs while its object is inactive in the hierarchy; cancel it in OnDisable when that
+// matters. Due calls of one frame run in order of due time, then of scheduling.
 class TimerQueue {
  public:
   explicit TimerQueue(Engine& engine) : engine_(engine) {}
@@ -31,12 +34,10 @@ class TimerQueue {
   TimerQueue& operator=(const TimerQueue&) = delete;
 
   // origin names the caller in the log line written when the call throws.
-  TimerHandle Add(std::function<void()> fn, float delaySeconds, const std::shared_ptr<bool>& owner,
-                  std::string origin);
-  TimerHandle Add(std::function<void()> fn, float delaySeconds, std::string origin);
+  TimerHandle Add(std::function<void()> fn, float delaySeconds, const Trackable& owner, std::string origin);
   void Cancel(TimerHandle handle);
-  // Cancels every call tied to this owner token.
-  void CancelOwner(const bool* ownerKey);
+  // Cancels every call tied to this owner.
+  void CancelOwner(const Trackable& owner);
   bool IsPending(TimerHandle handle) const;
   std::size_t pendingCount() const;
 
@@ -47,17 +48,13 @@ class TimerQueue {
  private:
   struct Entry {
     std::uint64_t id = 0;
-    double due = 0.0;
-    std::uint64_t frame = 0;  // frame that scheduled it
-    bool owned = false;
-    const bool* ownerKey = nullptr;
-    std::weak_ptr<bool> owner;
+    FrameWait wait;
+    WeakRef<const Trackable> owner;
     std::function<void()> fn;
     std::string origin;
     bool finished = false;  // ran or cancelled
   };
   bool OwnerAlive(const Entry& entry) const;
-  TimerHandle Push(Entry entry, float delaySeconds);
 
   Engine& engine_;
   std::vector<Entry> entries_;

@@ -4,8 +4,9 @@
 
 namespace quenvale {
 
-// Lets the UI event system keep a pointer to a component from one frame to the next and notice when that
-// component has been destroyed in between. Each object (and each copy) has a token of its own.
+// The one liveness token of the engine: components, game objects, the delayed calls and tasks they own and
+// the UI event system's targets all learn through it that something was destroyed. Each object (and each
+// copy) has a token of its own, which dies with it.
 class Trackable {
  public:
   Trackable() = default;
@@ -32,7 +33,7 @@ class WeakRef {
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return get(); }
   void reset() { *this = WeakRef(); }
-  // Points at target (which may be destroyed by now: compares the address only).
+  // Points at target, which is still alive (a destroyed target never matches, even at a reused address).
   bool refersTo(const T* target) const { return target_ == target && !life_.expired(); }
 
  private:

@@ -6,7 +6,6 @@
 
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
-#include "platform/runtime/Trackable.h"
 
 namespace quenvale {
 
@@ -23,7 +22,7 @@ enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
 // A button: its box takes touches; a touch that begins and ends on it clicks it (see UiEvents). A click
 // calls the listeners with the button's name, which is how the scene's buttons reach the game's one
 // dispatcher.
-class Button : public ComponentBase<Button>, public Trackable {
+class Button : public ComponentBase<Button> {
  public:
   using Listener = std::function<void(const std::string& name)>;
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/Trackable.h"
 
 namespace quenvale {
 
@@ -13,7 +12,7 @@ class Text;
 // A one-line text entry. While focused it takes the text typed each frame and Backspace (which removes one
 // whole code point); Enter, Escape or losing focus (a touch elsewhere, Unfocus, the object going inactive)
 // ends the edit. The UI event system focuses a field that is tapped.
-class InputField : public ComponentBase<InputField>, public Trackable {
+class InputField : public ComponentBase<InputField> {
  public:
   // Shows the text; when unset (or not below this object, as in a copy) Awake takes the Text on the child
   // named "Text". Its rich text is switched off so typed '<' shows as typed.

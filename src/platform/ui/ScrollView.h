@@ -4,7 +4,6 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Trackable.h"
 
 namespace quenvale {
 
@@ -20,7 +19,7 @@ enum class ScrollMovement {
 //
 // Positions are worked out from the boxes, so the content may be anchored as the scene likes. Content no
 // larger than the viewport rests with its top (vertical) or left (horizontal) edge on the viewport's.
-class ScrollView : public ComponentBase<ScrollView>, public Trackable {
+class ScrollView : public ComponentBase<ScrollView> {
  public:
   // The moving child; when unset (or not below this object, as in a copy) Awake takes the descendant
   // named "Content", else the first child.

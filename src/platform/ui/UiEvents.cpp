@@ -136,8 +136,8 @@ UiEvents::ClickTarget UiEvents::ClickTargetAt(GameObject* hit) const {
     if (Button* button = o->GetComponent<Button>())
       return ClickTarget{o, button, button};
     for (const auto& component : o->components()) {
-      if (auto* handler = dynamic_cast<IPointerClickHandler*>(component.get()))
-        return ClickTarget{o, handler, nullptr};
+      if (dynamic_cast<IPointerClickHandler*>(component.get()))
+        return ClickTarget{o, component.get(), nullptr};
     }
   }
   return {};
@@ -199,8 +199,8 @@ void UiEvents::Began(const Touch& touch, glm::vec2 point) {
   pointer.overUi = hit != nullptr;
   pointer.seen = true;
   const ClickTarget target = ClickTargetAt(hit);
-  pointer.target = target.object;
-  pointer.targetLife = WeakRef<Trackable>(target.life);
+  pointer.target = WeakRef<GameObject>(target.object);
+  pointer.targetLife = WeakRef<Component>(target.receiver);
   pointer.button = WeakRef<Button>(target.button);
   if (target.button)
     target.button->SetPressed(true);
@@ -226,7 +226,7 @@ void UiEvents::Moved(Pointer& pointer, const Touch& touch, glm::vec2 point) {
       button->SetPressed(false);
     pointer.button.reset();
     pointer.targetLife.reset();
-    pointer.target = nullptr;
+    pointer.target.reset();
   }
   if (pointer.dragging) {
     if (scroll)
@@ -235,7 +235,7 @@ void UiEvents::Moved(Pointer& pointer, const Touch& touch, glm::vec2 point) {
   }
   // The pressed look lasts while the finger stays on the button.
   if (Button* button = pointer.button.get())
-    button->SetPressed(ClickTargetAt(hit).object == pointer.target);
+    button->SetPressed(pointer.target.refersTo(ClickTargetAt(hit).object));
 }
 
 void UiEvents::Ended(Pointer& pointer, glm::vec2 point, bool completed) {
@@ -249,25 +249,23 @@ void UiEvents::Ended(Pointer& pointer, glm::vec2 point, bool completed) {
   }
   if (Button* button = pointer.button.get())
     button->SetPressed(false);
-  if (completed && pointer.targetLife.get() && ClickTargetAt(hit).object == pointer.target)
+  if (completed && pointer.targetLife.get() && pointer.target.refersTo(ClickTargetAt(hit).object))
     Click(pointer, point);
 }
 
 void UiEvents::Click(const Pointer& pointer, glm::vec2 point) {
-  GameObject& target = *pointer.target;
+  GameObject& target = *pointer.target.get();
   if (!target.activeInHierarchy())
     return;
   PointerEvent event{pointer.fingerId, point, Canvas::For(*engine_).CanvasToScreen(point)};
   // Collected first: a click may change the object's components or destroy it.
-  std::vector<WeakRef<Trackable>> receivers;
+  std::vector<WeakRef<Component>> receivers;
   for (const auto& component : target.components()) {
-    if (auto* button = dynamic_cast<Button*>(component.get()))
-      receivers.emplace_back(button);
-    else if (auto* handler = dynamic_cast<IPointerClickHandler*>(component.get()))
-      receivers.emplace_back(handler);
+    if (dynamic_cast<Button*>(component.get()) || dynamic_cast<IPointerClickHandler*>(component.get()))
+      receivers.emplace_back(component.get());
   }
-  for (const WeakRef<Trackable>& receiver : receivers) {
-    Trackable* alive = receiver.get();
+  for (const WeakRef<Component>& receiver : receivers) {
+    Component* alive = receiver.get();
     if (!alive)
       continue;
     if (auto* button = dynamic_cast<Button*>(alive)) {

@@ -25,13 +25,13 @@ struct PointerEvent {
 
 // Implemented by components that want clicks on their object's box (a label with links, for instance):
 // the UI event system calls OnPointerClick for a touch that began and ended on the object. The object
-// becomes a raycast target by having such a component.
-class IPointerClickHandler : public Trackable {
+// becomes a raycast target by having such a component (whose Trackable token the event system watches).
+class IPointerClickHandler {
  public:
   virtual void OnPointerClick(const PointerEvent& event) = 0;
 
  protected:
-  ~IPointerClickHandler() override = default;
+  virtual ~IPointerClickHandler() = default;
 };
 
 // The UI event system: one per scene that has UI, reachable through Current(engine). When several exist
@@ -83,9 +83,9 @@ class UiEvents : public ComponentBase<UiEvents> {
   struct Pointer {
     int fingerId = 0;
     glm::vec2 pressScreen{0.0f};
-    GameObject* target = nullptr;  // click target (valid while targetLife is)
-    WeakRef<Trackable> targetLife;
-    WeakRef<Button> button;  // the target's button, if any
+    WeakRef<GameObject> target;     // click target
+    WeakRef<Component> targetLife;  // its button or click handler
+    WeakRef<Button> button;         // the target's button, if any
     WeakRef<ScrollView> scroll;
     bool dragging = false;
     bool overUi = false;
@@ -94,7 +94,7 @@ class UiEvents : public ComponentBase<UiEvents> {
   };
   struct ClickTarget {
     GameObject* object = nullptr;
-    Trackable* life = nullptr;
+    Component* receiver = nullptr;  // the button or click handler
     Button* button = nullptr;
   };
 

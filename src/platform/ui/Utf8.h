@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quenvale::utf8 {
 
-// Small UTF-8 helpers for text editing and layout. Malformed input is never rejected: a byte that does not
-// begin a complete, well-formed sequence counts as one code point of its own, so every byte of any text
-// belongs to exactly one code point and editing can never split a valid character.
+// The one UTF-8 decoder of the game, for text editing, layout and name rules. The editing helpers never
+// reject malformed input: a byte that does not begin a complete, well-formed sequence counts as one code
+// point of its own, so every byte of any text belongs to exactly one code point and editing can never split
+// a valid character. Overlong forms, surrogates and code points above U+10FFFF are malformed.
 
 // Length in bytes of the code point that starts at text[pos] (1 for a malformed byte); pos < text.size().
 std::size_t CodePointLength(std::string_view text, std::size_t pos);
@@ -17,5 +20,8 @@ std::size_t CodePointCount(std::string_view text);
 std::size_t PreviousCodePointStart(std::string_view text, std::size_t end);
 // The longest prefix of at most maxCodePoints code points.
 std::string_view Truncate(std::string_view text, std::size_t maxCodePoints);
+
+// The code points of text, or nothing when any of it is not well-formed UTF-8.
+std::optional<std::u32string> Decode(std::string_view text);
 
 }  // namespace quenvale::utf8
