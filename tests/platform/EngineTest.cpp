@@ -67,7 +67,7 @@ TEST_F(EngineTest, AnExceptionInOneUpdateIsLoggedOnceAndTheNextUpdateRuns) {
 
   engine.Step(0.1f);
   EXPECT_EQ(CountOf(journal, "Update:Healthy"), 2);
-  EXPECT_EQ(ErrorCount(), 2);  // one line per failure, not more
+  EXPECT_EQ(ErrorCount(), 1);  // the repeat is counted, not written again
 }
 
 TEST_F(EngineTest, AnUpdateThatFailsEveryFrameIsWrittenOnceThenCounted) {
@@ -85,17 +85,14 @@ TEST_F(EngineTest, AnUpdateThatFailsEveryFrameIsWrittenOnceThenCounted) {
   for (const LogEntry& entry : engine.log().entries())
     lines.push_back(entry.message);
   const std::string origin = "Update of quenvale::enginetest::Probe on 'Broken'";
-  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom",
-                                 origin + " failed again: boom (further repeats are counted)"));
+  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom"));
 
   // The frame without the failure writes the count of the repeats that were not written.
   Steps(2);
   lines.clear();
   for (const LogEntry& entry : engine.log().entries())
     lines.push_back(entry.message);
-  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom",
-                                 origin + " failed again: boom (further repeats are counted)",
-                                 origin + " failed again 98 more times: boom"));
+  EXPECT_THAT(lines, ElementsAre(origin + " failed: boom", origin + " failed again 99 more times: boom"));
 
   // Failing again later starts afresh with a full line.
   failuresLeft = 1;
@@ -108,13 +105,13 @@ TEST(FailureLog, CountsRepeatsAtABoundedRateAndSplitsDifferentFailures) {
   log.SetSilent(true);
   FailureLog failures(log);
   std::uint64_t frame = 1;
-  for (; frame <= 2 + 2 * FailureLog::kSummaryFrames; ++frame) {
+  for (; frame <= 1 + 2 * FailureLog::kSummaryFrames; ++frame) {
     failures.Report("Update of A", "boom", frame);
     failures.EndFrame(frame);
   }
-  // First line, the repeat, then one count per kSummaryFrames frames while it goes on.
-  ASSERT_EQ(log.entries().size(), 4u);
-  EXPECT_EQ(log.entries()[2].message,
+  // The first line, then one count per kSummaryFrames frames while it goes on.
+  ASSERT_EQ(log.entries().size(), 3u);
+  EXPECT_EQ(log.entries()[1].message,
             "Update of A failed again " + std::to_string(FailureLog::kSummaryFrames) + " more times: boom");
 
   // Another failure of the same callback ends the count and is written in full; other callbacks have their

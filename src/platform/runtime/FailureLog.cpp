@@ -7,12 +7,6 @@ void FailureLog::Report(const std::string& origin, const std::string& what, std:
   if (it != streaks_.end() && it->second.what == what) {
     Streak& streak = it->second;
     streak.lastFrame = frame;
-    if (!streak.repeatWritten) {
-      streak.repeatWritten = true;
-      streak.lineFrame = frame;
-      log_.Error(origin + " failed again: " + what + " (further repeats are counted)");
-      return;
-    }
     ++streak.uncounted;
     if (frame - streak.lineFrame >= kSummaryFrames)
       WriteCount(origin, streak, frame);

@@ -11,9 +11,9 @@ namespace quenvale {
 
 // Writes the engine's contained failures to the log without a line per frame for a callback that fails
 // every frame. A failure is written in full ("<origin> failed: <what>"); when the same origin fails the
-// same way again in that frame or the next, the first repeat is written as such and later repeats are only
-// counted. The count is written as one line ("<origin> failed again N more times: <what>") once a frame
-// passes without that failure, and every kSummaryFrames frames while it goes on.
+// same way again in that frame or the next, the repeat is only counted. The count is written as one line
+// ("<origin> failed again N more times: <what>") once a frame passes without that failure, and every
+// kSummaryFrames frames while it goes on.
 class FailureLog {
  public:
   static constexpr std::uint64_t kSummaryFrames = 600;
@@ -34,7 +34,6 @@ class FailureLog {
     std::string what;
     std::uint64_t lastFrame = 0;  // frame of the latest failure
     std::uint64_t lineFrame = 0;  // frame of the latest line written for it
-    bool repeatWritten = false;   // the first repeat was written; the rest are counted
     std::size_t uncounted = 0;    // repeats since the latest line
   };
   void WriteCount(const std::string& origin, Streak& streak, std::uint64_t frame);
