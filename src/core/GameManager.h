@@ -29,6 +29,9 @@ class SecureStore;
 
 class Text;
 class Device;
+class IncreaseScoreTextPool;
+class PopOutEffectPool;
+class ToiletPaperPool;
 
 // The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
 // saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
@@ -100,6 +103,9 @@ class GameManager : public ComponentBase<GameManager> {
   // True while one of the screens that block taps and tint the blur is open.
   bool IsBlurScreenOpen() const;
   bool IsTapBlockingScreenOpen() const;
+  // The colour of a floating text of paper gained now: that of the running earnings multiplier (x3 or
+  // more, x2 or more), else opaque white.
+  Color RewardTextColor() const;
 
   // =========================================================================================================
   // State, grouped by the subsystem that owns it, in the order the frame runs them. Field names follow the
@@ -141,10 +147,10 @@ class GameManager : public ComponentBase<GameManager> {
   int clicksPerSecondLockCount = 0;
   int CLICKS_PER_SECOND_LOCK = 60;
   BigRational paperPerPlayerClick{1};
+  // The amount that floats up from every counted tap; the shop keeps it in step with the tap power.
+  std::string increaseTextString = "1";
   float lastHapticTimer = 0.0f;
   float goldenPaperChance = 0.0f;
-  // Start size of the falling background roll pool; sets how often a tap may release one.
-  int backgroundRollPoolStartSize = 30;
 
   // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
@@ -153,6 +159,9 @@ class GameManager : public ComponentBase<GameManager> {
   BigRational currentHandClickerIncrease{1};
   BigRational adMultiplicator{1};
   float adTimer = 0.0f;
+  // The colours of the x2 ([0]) and x3 ([1]) earnings multiplier, also those of the texts of gains made
+  // under it.
+  std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
   float nextDropTimer = 0.0f;
   int time_difference_between_bonus_min_in_seconds = 60;
 
@@ -208,6 +217,10 @@ class GameManager : public ComponentBase<GameManager> {
   Color BlurColor = Color::white;
   GameObject* BlurImage = nullptr;
   GameObject* TheOutline = nullptr;
+  // The pools of the effects of taps and rewards; with one missing its effect is left out.
+  PopOutEffectPool* ThePopoutEffectPool = nullptr;
+  IncreaseScoreTextPool* TheIncreaseScoretextPool = nullptr;
+  ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
 
   // Settings screen and consent popup.
   Image* SoundImage = nullptr;

@@ -5,6 +5,10 @@
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
+#include "effects/IncreaseScoreTextPool.h"
+#include "effects/PopOutEffectPool.h"
+#include "effects/ToiletPaperPool.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
@@ -115,8 +119,8 @@ void GameManager::OnToiletPaperCollected(bool updateText) {
   // The faster the production, the denser the falling background rolls.
   const float a = paperPerSecondAbove100000 ? 100000.0f : currentPaperPerSecond.ToFloat();
   const float t = std::clamp(a / 100000.0f, 0.0f, 1.0f);
-  const float interval =
-      (30.0f + (5.0f - 30.0f) * t) / static_cast<float>(std::max(1, backgroundRollPoolStartSize));
+  const int poolStartSize = TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->StartSize : 1;
+  const float interval = (30.0f + (5.0f - 30.0f) * t) / static_cast<float>(std::max(1, poolStartSize));
   if (lastTimeCalled < interval)
     return;
   GameObject* roll = NextBackgroundRoll();
@@ -160,12 +164,38 @@ void GameManager::UpdateBubbleEffect() {
   ++bubbleEffectCounter;
 }
 
+Color GameManager::RewardTextColor() const {
+  if (adMultiplicator >= BigRational(3))
+    return BoosterMultiplicatorColors[1];
+  if (adMultiplicator >= BigRational(2))
+    return BoosterMultiplicatorColors[0];
+  return Color::white;
+}
+
 // The floating text, the feather and the background roll of a tap come from pools; with no pooled object
 // free the effect is skipped.
-void GameManager::ShowTapScoreText() {}
-void GameManager::PopFeatherAtPointer() {}
+void GameManager::ShowTapScoreText() {
+  IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;
+  if (!text)
+    return;
+  text->SetText(increaseTextString, RewardTextColor(), false, true, true);
+  text->SetPosition(engine().random().InsideUnitCircle() * 150.0f);
+}
+
+void GameManager::PopFeatherAtPointer() {
+  if (!MainCamera)
+    return;
+  PopOutEffect* feather = ThePopoutEffectPool ? ThePopoutEffectPool->GetNextObject() : nullptr;
+  if (!feather)
+    return;
+  const glm::vec2 pointer = engine().input().mousePosition();
+  feather->Init(MainCamera->ScreenToWorldPoint({pointer.x, pointer.y, 1000.0f}));
+  feather->gameObject().SetActive(true);
+}
+
 GameObject* GameManager::NextBackgroundRoll() {
-  return nullptr;
+  ToiletPaper* roll = TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->GetNextObject() : nullptr;
+  return roll ? &roll->gameObject() : nullptr;
 }
 
 }  // namespace quenvale

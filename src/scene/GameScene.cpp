@@ -5,6 +5,9 @@
 #include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "effects/IncreaseScoreTextPool.h"
+#include "effects/PopOutEffectPool.h"
+#include "effects/ToiletPaperPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/render/Material.h"
@@ -36,7 +39,7 @@ using ui::Palette;
 constexpr glm::vec3 kCameraPosition{0.0f, 0.0f, -10.0f};
 constexpr glm::vec3 kRollPivot{0.0f, 0.35f, 0.0f};
 
-void BuildWorld(Scene& scene, GameManager& game) {
+GameObject& BuildWorld(Scene& scene, GameManager& game) {
   GameObject& cameraObject = scene.CreateRoot("Main Camera");
   cameraObject.transform.localPosition = kCameraPosition;
   Camera& camera = cameraObject.AddComponent<Camera>();
@@ -81,6 +84,7 @@ void BuildWorld(Scene& scene, GameManager& game) {
   outlineMaterial->SetColor(Color::FromHex("#FFFFFFC0"));
   outline.AddComponent<MeshRenderer>("ToiletPaperRollOutline", outlineMaterial);
   game.TheOutline = &outline;
+  return world;
 }
 
 void BuildMainScreen(GameObject& canvas, GameManager& game) {
@@ -148,6 +152,15 @@ void AddDumpContributor(Engine& engine) {
         {"balanceRequestsPosted", game->balanceRequestsPosted},
         {"gameStateUploadsPosted", game->gameStateUploadsPosted},
     };
+    out["pools"] = nlohmann::json::object();
+    if (const IncreaseScoreTextPool* texts = game->TheIncreaseScoretextPool) {
+      out["pools"]["increaseScoreTexts"] = texts->currentPoolSize;
+      out["pools"]["increaseScoreTextsBusy"] = texts->BusyCount();
+    }
+    if (const PopOutEffectPool* feathers = game->ThePopoutEffectPool)
+      out["pools"]["popOutEffects"] = feathers->currentPoolSize;
+    if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground)
+      out["pools"]["toiletPapers"] = rolls->currentPoolSize;
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
@@ -174,13 +187,16 @@ void BuildGameScene(Scene& scene, Engine& engine) {
 
   GameObject& controller = scene.CreateRoot("GameManager");
   GameManager& game = controller.AddComponent<GameManager>();
+  // The x2 and x3 earnings multipliers, and the gains made under them.
+  game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
 
-  BuildWorld(scene, game);
+  GameObject& world = BuildWorld(scene, game);
 
   GameObject& canvas = scene.CreateRoot("Canvas");
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
+  BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);

@@ -27,6 +27,10 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
 
+// The pools of the effects of taps and rewards, their templates under an inactive root of the scene; the
+// score texts rise over the roll on the canvas, feathers and falling rolls live in the world.
+void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameManager& game);
+
 // Wires every button below root to the controller's dispatcher for its kind; throws for a button whose
 // name the dispatcher does not know, so a misspelt name fails when the scene is built.
 void WireMainButtons(GameObject& root, GameManager& game);

@@ -156,6 +156,35 @@ TEST_F(SdlSceneRendererTest, TextDrawsItsRunsInTheirColours) {
   EXPECT_GT(magenta, 50);
 }
 
+TEST_F(SdlSceneRendererTest, ATextShadowShowsBehindTheTextAndFadesWithIt) {
+  AddCamera(Color::white);
+  GameObject& box = Box(*canvas, {540, 960}, {1000, 300});
+  Text& text = box.AddComponent<Text>("WWW");
+  text.fontSize = 200;
+  text.bold = true;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = Color::white;  // invisible on the white frame but for its shadow
+  auto dark = [this] {
+    int count = 0;
+    for (float x = 40; x < 1040; x += 5) {
+      for (float y = 800; y < 1120; y += 5)
+        count += Red(At({x, y})) < 80;
+    }
+    return count;
+  };
+  Render();
+  EXPECT_EQ(dark(), 0);
+
+  text.shadowColor = Color::black;
+  text.shadowOffset = {20.0f, -20.0f};
+  Render();
+  EXPECT_GT(dark(), 50);
+
+  text.color = Color::white.WithAlpha(0.0f);
+  Render();
+  EXPECT_EQ(dark(), 0);
+}
+
 TEST_F(SdlSceneRendererTest, MeasurerAgreesWithTheDrawnWidth) {
   SdlTextCache& texts = drawer->texts();
   for (const char* sample : {"1.000 Million", "Tap the roll!", "WWWW iiii"}) {

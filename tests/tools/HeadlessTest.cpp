@@ -90,6 +90,22 @@ TEST_F(HeadlessTest, DumpReportsActivityOfNamedObjects) {
   EXPECT_EQ(run.dumps[0]["texts"]["Counter"], "0");
 }
 
+TEST_F(HeadlessTest, DumpShowsThePoolSizesAndTheBusyTexts) {
+  options.scene = "game";
+  const Outcome run = RunScript(
+      "press GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n"
+      "tap 540 1000\ntap 540 1000\ntap 540 1000\ndump\nwait 1.5\ndump\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 2u);
+  const nlohmann::json& rising = run.dumps[0]["pools"];
+  EXPECT_EQ(rising["increaseScoreTextsBusy"], 3);
+  EXPECT_EQ(rising["increaseScoreTexts"], 20);
+  EXPECT_EQ(rising["popOutEffects"], 20);
+  EXPECT_EQ(rising["toiletPapers"], 30);
+  EXPECT_EQ(run.dumps[1]["pools"]["increaseScoreTextsBusy"], 0);
+}
+
 struct BadLine {
   const char* line;
   const char* expected;  // part of the error message

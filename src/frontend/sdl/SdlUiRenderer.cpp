@@ -258,6 +258,13 @@ void SdlUiRenderer::DrawText(const Text& text) {
       // As high as the layout's line for that font; centred on it should the two differ by a pixel.
       const SDL_FRect destination{box.x, box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f,
                                   static_cast<float>(piece.size.x), static_cast<float>(piece.size.y)};
+      if (text.shadowColor.a > 0.0f) {
+        // Pixels grow downwards, canvas units upwards.
+        const SDL_FRect shadow{destination.x + text.shadowOffset.x * scale,
+                               destination.y - text.shadowOffset.y * scale, destination.w, destination.h};
+        SetTextureTint(piece.texture, text.shadowColor.WithAlpha(text.shadowColor.a * color.a));
+        SDL_RenderCopyF(renderer, piece.texture, nullptr, &shadow);
+      }
       SetTextureTint(piece.texture, color);
       SDL_RenderCopyF(renderer, piece.texture, nullptr, &destination);
     }

@@ -52,6 +52,10 @@ class Text : public ComponentBase<Text> {
   bool raycastTarget = false;
   // Keeps the box exactly as wide as the text on one line, whenever the text is set.
   bool fitWidth = false;
+  // A copy of the text drawn behind it, moved by shadowOffset (canvas units of the box, y up), in
+  // shadowColor times the text's alpha, so a fading label fades its shadow with it. Off while transparent.
+  Color shadowColor = Color::clear;
+  glm::vec2 shadowOffset{0.0f, 0.0f};
 
   // --- text ---------------------------------------------------------------------------------------
   const std::string& text() const { return text_; }
