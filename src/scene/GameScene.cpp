@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "art/SpriteNames.h"
@@ -24,6 +26,7 @@
 #include "scene/AnimatorPresets.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameAssets.h"
+#include "scene/StartupNotice.h"
 #include "scene/UiFactory.h"
 #include "screens/ButtonNames.h"
 
@@ -113,6 +116,46 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
             Palette::kSoftInk, TextAnchor::MiddleCenter);
 }
 
+// Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
+class FadingNotice : public ComponentBase<FadingNotice> {
+ public:
+  static constexpr float kShownSeconds = 10.0f;
+  static constexpr float kFadeSeconds = 1.5f;
+
+  void Update() override {
+    shown_ += engine().time().deltaTime;
+    const float alpha = 1.0f - std::clamp((shown_ - kShownSeconds) / kFadeSeconds, 0.0f, 1.0f);
+    if (auto* panel = gameObject().GetComponent<Image>())
+      panel->color.a = panelAlpha * alpha;
+    for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
+      if (auto* text = gameObject().child(i).GetComponent<Text>())
+        text->color.a = alpha;
+    }
+    if (alpha <= 0.0f)
+      gameObject().SetActive(false);
+  }
+
+  float panelAlpha = 1.0f;
+
+ private:
+  float shown_ = 0.0f;
+};
+
+// The one-line notice of a save that was kept aside, at the top of the main screen, above the counter and
+// away from the roll, so a tap on it never counts as a tap of the roll.
+void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNotice* notice) {
+  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -95.0f}, {760.0f, 130.0f},
+                           Palette::kPanel, ui::RoundedSprite());
+  Button& dismiss = panel.gameObject().AddComponent<Button>();
+  dismiss.AddListener([&panel](const std::string&) { panel.gameObject().SetActive(false); });
+  FadingNotice& fade = panel.gameObject().AddComponent<FadingNotice>();
+  fade.panelAlpha = panel.color.a;
+  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 120.0f},
+                         notice ? notice->text : "", 34.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  game.NoticeText = &text;
+  panel.gameObject().SetActive(notice && !notice->text.empty());
+}
+
 void BuildBlur(GameObject& canvas, GameManager& game) {
   auto blur = std::make_shared<Material>("Blur", "blur");
   blur->SetColor(Color::white);
@@ -135,6 +178,10 @@ void AddDumpContributor(Engine& engine) {
     const GameManager* game = GameManager::Instance;
     if (!game)
       return;
+    if (const auto* notice = engine.GetService<StartupNotice>(); notice && !notice->text.empty()) {
+      const bool shown = game->NoticeText && game->NoticeText->gameObject().activeInHierarchy();
+      out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
+    }
     out["game"] = {
         {"initialized", game->initialized},
         {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
@@ -181,6 +228,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
+  BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
