@@ -141,16 +141,16 @@ class FadingNotice : public ComponentBase<FadingNotice> {
   float shown_ = 0.0f;
 };
 
-// The one-line notice of a save that was kept aside, at the top of the main screen, above the counter and
-// away from the roll, so a tap on it never counts as a tap of the roll.
+// The one-line notice of a save that was kept aside, at the top of the screen, above the counter, the roll
+// and the consent popup, so a tap on it never counts as a tap of the roll or presses a button.
 void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNotice* notice) {
-  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -95.0f}, {760.0f, 130.0f},
+  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -95.0f}, {720.0f, 130.0f},
                            Palette::kPanel, ui::RoundedSprite());
   Button& dismiss = panel.gameObject().AddComponent<Button>();
   dismiss.AddListener([&panel](const std::string&) { panel.gameObject().SetActive(false); });
   FadingNotice& fade = panel.gameObject().AddComponent<FadingNotice>();
   fade.panelAlpha = panel.color.a;
-  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 120.0f},
+  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 120.0f},
                          notice ? notice->text : "", 34.0f, Palette::kInk, TextAnchor::MiddleCenter);
   game.NoticeText = &text;
   panel.gameObject().SetActive(notice && !notice->text.empty());
@@ -228,13 +228,14 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
-  BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);
+  // Last, so that it shows over the blur and the consent popup of the new game that follows it.
+  BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
 
   WireMainButtons(canvas, game);
 }
