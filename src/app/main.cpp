@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/AppOptions.h"
 #include "app/AppScenario.h"
 #include "core/GameManager.h"
@@ -17,6 +19,7 @@
 #include "frontend/sdl/SdlUrlOpener.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
+#include "platform/storage/PlainStore.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameServices.h"
 #include "scene/SceneRegistry.h"
@@ -27,6 +30,14 @@ namespace {
 // Exit code for "no window could be made here" (a machine without a display), which test runners read as
 // a skipped test rather than a failure.
 constexpr int kNoWindow = 77;
+// Exit code for a data folder that cannot be written or whose store another program holds.
+constexpr int kUnusableFolder = 3;
+
+// A message box before any window exists; where none can be shown (no display), the console.
+void TellThePlayer(const std::string& message) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quenvale", message.c_str(), nullptr) != 0)
+    std::cerr << "quenvale: " << message << "\n";
+}
 
 int RunApp(const AppOptions& options) {
   const SceneDefinition* scene = FindScene(options.scene.empty() ? DefaultSceneName() : options.scene);
@@ -48,7 +59,19 @@ int RunApp(const AppOptions& options) {
   const std::filesystem::path dataFolder = options.dataDir.empty() ? SdlPrefPath() : options.dataDir;
 
   // Everything the engine's scenes may reach outlives the engine.
-  GameServices services(dataFolder);
+  std::unique_ptr<GameServices> opened;
+  try {
+    opened = std::make_unique<GameServices>(dataFolder);
+  } catch (const StoreError& e) {
+    if (e.reason() != StoreError::Reason::Unwritable && e.reason() != StoreError::Reason::Busy)
+      throw;
+    TellThePlayer("Quenvale cannot start: " + std::string(e.what()) +
+                  ". Make the folder writable, or close the other program using it, and start again.");
+    return kUnusableFolder;
+  }
+  GameServices& services = *opened;
+  if (!services.notice.text.empty())
+    std::cerr << "quenvale: the save could not be used and was kept at " << services.notice.keptAt << "\n";
   SdlDevice device(dataFolder);
   SdlHaptics haptics;
   SdlUrlOpener urls;

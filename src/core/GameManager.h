@@ -205,6 +205,7 @@ class GameManager : public ComponentBase<GameManager> {
   Text* TextTotalToiletPaperCounter = nullptr;
   Text* TextToiletPaperPerSecond = nullptr;
   Text* BoosterTimerText = nullptr;
+  Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;

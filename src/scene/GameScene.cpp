@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "art/SpriteNames.h"
@@ -27,6 +29,7 @@
 #include "scene/AnimatorPresets.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameAssets.h"
+#include "scene/StartupNotice.h"
 #include "scene/UiFactory.h"
 #include "screens/ButtonNames.h"
 
@@ -117,6 +120,46 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
             Palette::kSoftInk, TextAnchor::MiddleCenter);
 }
 
+// Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
+class FadingNotice : public ComponentBase<FadingNotice> {
+ public:
+  static constexpr float kShownSeconds = 10.0f;
+  static constexpr float kFadeSeconds = 1.5f;
+
+  void Update() override {
+    shown_ += engine().time().deltaTime;
+    const float alpha = 1.0f - std::clamp((shown_ - kShownSeconds) / kFadeSeconds, 0.0f, 1.0f);
+    if (auto* panel = gameObject().GetComponent<Image>())
+      panel->color.a = panelAlpha * alpha;
+    for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
+      if (auto* text = gameObject().child(i).GetComponent<Text>())
+        text->color.a = alpha;
+    }
+    if (alpha <= 0.0f)
+      gameObject().SetActive(false);
+  }
+
+  float panelAlpha = 1.0f;
+
+ private:
+  float shown_ = 0.0f;
+};
+
+// The one-line notice of a save that was kept aside, at the top of the screen, above the counter, the roll
+// and the consent popup, so a tap on it never counts as a tap of the roll or presses a button.
+void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNotice* notice) {
+  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -95.0f}, {720.0f, 130.0f},
+                           Palette::kPanel, ui::RoundedSprite());
+  Button& dismiss = panel.gameObject().AddComponent<Button>();
+  dismiss.AddListener([&panel](const std::string&) { panel.gameObject().SetActive(false); });
+  FadingNotice& fade = panel.gameObject().AddComponent<FadingNotice>();
+  fade.panelAlpha = panel.color.a;
+  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 120.0f},
+                         notice ? notice->text : "", 34.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  game.NoticeText = &text;
+  panel.gameObject().SetActive(notice && !notice->text.empty());
+}
+
 void BuildBlur(GameObject& canvas, GameManager& game) {
   auto blur = std::make_shared<Material>("Blur", "blur");
   blur->SetColor(Color::white);
@@ -139,6 +182,10 @@ void AddDumpContributor(Engine& engine) {
     const GameManager* game = GameManager::Instance;
     if (!game)
       return;
+    if (const auto* notice = engine.GetService<StartupNotice>(); notice && !notice->text.empty()) {
+      const bool shown = game->NoticeText && game->NoticeText->gameObject().activeInHierarchy();
+      out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
+    }
     out["game"] = {
         {"initialized", game->initialized},
         {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
@@ -203,6 +250,8 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);
+  // Last, so that it shows over the blur and the consent popup of the new game that follows it.
+  BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
 
   WireMainButtons(canvas, game);
 }

@@ -1,14 +1,43 @@
 #include "scene/GameServices.h"
 
 #include "platform/runtime/Engine.h"
+#include "platform/storage/StoreRecovery.h"
 
 namespace quenvale {
 
-GameServices::GameServices(const std::filesystem::path& folder)
-    : dataFolder(folder), device(folder), analytics(folder / "analytics.jsonl") {
-  std::filesystem::create_directories(folder);
-  plain = std::make_unique<PlainStore>(folder / "preferences.db");
+namespace {
+
+const std::filesystem::path& MadeWritable(const std::filesystem::path& folder) {
+  RequireWritableFolder(folder);
+  return folder;
+}
+
+}  // namespace
+
+GameServices::GameServices(const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& machineIdFiles)
+    : dataFolder(MadeWritable(folder)),
+      device(dataFolder, machineIdFiles),
+      analytics(folder / "analytics.jsonl") {
+  const std::filesystem::path dbFile = folder / "preferences.db";
+  RecoveredStore opened = OpenOrRecoverStore(dbFile);
+  plain = std::move(opened.store);
+  if (opened.movedAside) {
+    notice = {kDamagedSaveNotice, opened.movedAside->string()};
+  }
   secure = std::make_unique<SecureStore>(*plain, device.UniqueDeviceId());
+  secure->Init();
+  if (secure->SealedValuesUnreadable()) {
+    // Closed first, so that the copy holds every committed value.
+    secure.reset();
+    plain.reset();
+    const std::filesystem::path kept = KeepFolderAside(folder, "unreadable");
+    RemoveDatabase(dbFile);
+    plain = std::make_unique<PlainStore>(dbFile);
+    secure = std::make_unique<SecureStore>(*plain, device.UniqueDeviceId());
+    secure->Init();
+    notice = {kUnreadableSaveNotice, kept.string()};
+  }
 }
 
 GameServices::~GameServices() = default;
@@ -23,6 +52,7 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<ISocial>(&social);
   engine.SetService<IProfanityFilter>(&profanityFilter);
   engine.SetService<GameAssets>(&assets);
+  engine.SetService<StartupNotice>(&notice);
 }
 
 void GameServices::LoadWordLists(const std::filesystem::path& folder) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/DesktopServices.h"
 #include "desktop/WordListProfanityFilter.h"
@@ -9,6 +11,7 @@
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
 #include "scene/GameAssets.h"
+#include "scene/StartupNotice.h"
 
 namespace quenvale {
 
@@ -18,9 +21,17 @@ class Engine;
 // ad, analytics and social stand-ins, the bad-word filter and where the game's data is. Front ends (the
 // desktop app, the headless driver, tests) make one, replace what they know better, and register it with the
 // engine.
+//
+// A save that cannot be used is kept, never written over, and the game starts afresh with a one-line
+// notice for the player (notice): a damaged preference database is moved aside within the folder, and a
+// store whose sealed values this machine cannot open (a folder copied from another computer, a changed
+// machine id) is kept as a dated copy of the whole folder beside it.
 struct GameServices {
-  // Opens (or creates) the stores in dataFolder; the device's identity keys the sealed values.
-  explicit GameServices(const std::filesystem::path& dataFolder);
+  // Opens (or creates) the stores in dataFolder, after making the folder, so that a fallback device id
+  // kept there lasts; the device's identity keys the sealed values, and the secure store is initialised.
+  // Throws StoreError (Reason::Unwritable) when the folder cannot be written, or when a store is busy.
+  explicit GameServices(const std::filesystem::path& dataFolder,
+                        const std::vector<std::filesystem::path>& machineIdFiles = DefaultMachineIdFiles());
   ~GameServices();
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
@@ -30,6 +41,9 @@ struct GameServices {
 
   // Starts reading the word lists in the background (the filter reports "ready" once done).
   void LoadWordLists(const std::filesystem::path& folder);
+
+  // The player's notice of this start (registered with the engine).
+  StartupNotice notice;
 
   std::filesystem::path dataFolder;
   GameAssets assets = GameAssets::Find();

@@ -19,9 +19,12 @@ namespace quenvale::headless {
 
 const char* const kUsage =
     "usage: quenvale-headless [--data DIR] [--seed N] [--dt SECONDS] [--screen WxH] [--scene NAME]\n"
-    "                         [--scenario FILE|-]\n"
+    "                         [--machine-id FILE]... [--scenario FILE|-]\n"
     "Runs the game without a window, driven by a scenario (standard input unless a file is named).\n"
-    "Exit codes: 0 done, 1 a command could not be carried out, 2 bad arguments or scenario line.\n";
+    "--machine-id names a file to read this machine's id from instead of the system's (repeat for a list;\n"
+    "a missing file masks the id).\n"
+    "Exit codes: 0 done, 1 a command could not be carried out, 2 bad arguments or scenario line,\n"
+    "3 the data folder cannot be written or its store is in use.\n";
 
 namespace {
 
@@ -77,6 +80,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
            line.options.screen.x > 0.0f && line.options.screen.y > 0.0f;
     } else if (option == "--scene") {
       line.options.scene = value;
+    } else if (option == "--machine-id") {
+      line.options.machineIdFiles.emplace_back(value);
     } else if (option == "--scenario") {
       line.scenario = value;
     } else {
@@ -140,12 +145,19 @@ int ScenarioRunner::Start() {
       game->ownsDataDir = true;
     } else {
       game->dataDir = options_.dataDir;
-      std::filesystem::create_directories(game->dataDir);
     }
-    game->services = std::make_unique<GameServices>(game->dataDir);
-    game->services->secure->Init();
+    game->services = std::make_unique<GameServices>(
+        game->dataDir, options_.machineIdFiles.empty() ? DefaultMachineIdFiles() : options_.machineIdFiles);
+    if (const StartupNotice& notice = game->services->notice; !notice.text.empty())
+      err_ << "the save could not be used and was kept at " << notice.keptAt << "\n";
     game->services->profanityFilter.Load(game->services->assets.wordLists);
   } catch (const std::exception& e) {
+    const auto* store = dynamic_cast<const StoreError*>(&e);
+    if (store &&
+        (store->reason() == StoreError::Reason::Unwritable || store->reason() == StoreError::Reason::Busy)) {
+      err_ << "cannot use the data folder: " << e.what() << "\n";
+      return kUnusableFolder;
+    }
     err_ << "cannot set up the data folder: " << e.what() << "\n";
     return kFailed;
   }

@@ -24,6 +24,9 @@ struct Options {
   glm::vec2 screen{1080.0f, 1920.0f};
   std::string scene;       // a name from BuiltInScenes(); empty: the default
   bool silentLog = false;  // keep engine log lines off stderr (tests)
+  // Where the machine id is read, in order; empty: the system's files. A file that does not exist masks
+  // the machine id (as on a machine without one).
+  std::vector<std::filesystem::path> machineIdFiles;
 };
 
 // The driver's command line: options, and the scenario file ("-" or empty: standard input).
@@ -44,6 +47,7 @@ class ScenarioRunner : public scenario::ScenarioHost {
   static constexpr int kOk = scenario::ScenarioScript::kOk;
   static constexpr int kFailed = scenario::ScenarioScript::kFailed;
   static constexpr int kBadScenario = scenario::ScenarioScript::kBadScenario;
+  static constexpr int kUnusableFolder = 3;  // the data folder cannot be written, or its store is in use
 
   ScenarioRunner(Options options, std::ostream& out, std::ostream& err);
   ~ScenarioRunner() override;

@@ -47,6 +47,24 @@ constexpr const char* kSchema =
 // A store is touched by one process; the wait only covers a second connection briefly holding a lock.
 constexpr int kBusyTimeoutMs = 2000;
 
+StoreError::Reason ReasonOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return StoreError::Reason::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreError::Reason::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+      return StoreError::Reason::Unwritable;
+    default:
+      return StoreError::Reason::Other;
+  }
+}
+
 }  // namespace
 
 void PlainStore::DbCloser::operator()(sqlite3* db) const {
@@ -62,16 +80,40 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
   const int opened =
       sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);  // SQLite hands out a handle even on failure; it must be closed either way
-  if (opened != SQLITE_OK) {
+  const auto fail = [this](int code) {
     throw StoreError("cannot open preference store " + path_.string() + ": " +
-                     (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
+                         (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code)),
+                     ReasonOf(db_ ? sqlite3_extended_errcode(db_.get()) : code));
+  };
+  if (opened != SQLITE_OK) {
+    fail(opened);
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 
   // These touch the file for the first time, so a file that is not a database fails here.
   for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-    if (sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      throw StoreError("cannot open preference store " + path_.string() + ": " + sqlite3_errmsg(db_.get()));
+    if (const int code = sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr); code != SQLITE_OK) {
+      fail(code);
+    }
+  }
+  // A file cut short or overwritten in places may still open; the check reads every page once, which for
+  // a preference store is a moment.
+  {
+    sqlite3_stmt* raw_check = nullptr;
+    int code = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw_check, nullptr);
+    Statement check(raw_check);
+    if (code != SQLITE_OK) {
+      fail(code);
+    }
+    code = sqlite3_step(check.get());
+    if (code == SQLITE_ROW) {
+      const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+      if (!result || std::string_view(result) != "ok") {
+        throw StoreError("preference store " + path_.string() + " fails its integrity check",
+                         StoreError::Reason::Damaged);
+      }
+    } else if (code != SQLITE_DONE) {
+      fail(code);
     }
   }
 
@@ -90,6 +132,28 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
 }
 
 PlainStore::~PlainStore() = default;
+
+bool PlainStore::IsDamaged(const std::filesystem::path& dbFile) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(dbFile.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  Db db(raw);
+  if (opened != SQLITE_OK) {
+    return ReasonOf(opened) == StoreError::Reason::Damaged;
+  }
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  sqlite3_stmt* rawCheck = nullptr;
+  int code = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &rawCheck, nullptr);
+  Statement check(rawCheck);
+  if (code != SQLITE_OK) {
+    return ReasonOf(sqlite3_extended_errcode(db.get())) == StoreError::Reason::Damaged;
+  }
+  code = sqlite3_step(check.get());
+  if (code == SQLITE_ROW) {
+    const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    return !result || std::string_view(result) != "ok";
+  }
+  return code != SQLITE_DONE && ReasonOf(sqlite3_extended_errcode(db.get())) == StoreError::Reason::Damaged;
+}
 
 PlainStore::Statement PlainStore::Prepare(const char* sql) const {
   sqlite3_stmt* raw = nullptr;
@@ -185,6 +249,22 @@ void PlainStore::SetFloat(std::string_view key, float value) {
 
 void PlainStore::SetString(std::string_view key, std::string_view value) {
   WriteValue(key, ValueType::String, [value](sqlite3_stmt* s) { return BindText(s, 3, value); });
+}
+
+void PlainStore::ForEachString(
+    const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+  Statement all = Prepare("SELECT key, value FROM prefs WHERE type = 2 ORDER BY key");
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(all.get())) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+    const std::size_t keySize = static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 0));
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
+    const std::size_t valueSize = static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 1));
+    visit(std::string_view(key ? key : "", keySize), std::string_view(value ? value : "", valueSize));
+  }
+  if (stepped != SQLITE_DONE) {
+    Report("listing the values");
+  }
 }
 
 void PlainStore::DeleteKey(std::string_view key) {

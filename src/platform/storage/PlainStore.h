@@ -17,7 +17,18 @@ class Log;
 // The store could not be opened (missing folder, unreadable file, not a database).
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Reason {
+    Other,
+    Damaged,     // the file is not a database, or its content fails the integrity check
+    Busy,        // another program holds the database locked; the file itself may be fine
+    Unwritable,  // the folder or the file cannot be written
+  };
+  explicit StoreError(const std::string& message, Reason reason = Reason::Other)
+      : std::runtime_error(message), reason_(reason) {}
+  Reason reason() const { return reason_; }
+
+ private:
+  Reason reason_;
 };
 
 // The persistent preference store: one key holds one value, an int, a float or a string, kept in one
@@ -32,10 +43,17 @@ class StoreError : public std::runtime_error {
 // Main thread only; not safe for concurrent use.
 class PlainStore {
  public:
-  // Opens or creates the database file; its folder must exist. Throws StoreError when that fails.
+  // Opens or creates the database file; its folder must exist. Throws StoreError when that fails, with
+  // Reason::Damaged only when SQLite finds the file is no database or is corrupt (a quick integrity check
+  // runs on opening), and Reason::Busy when another connection keeps it locked.
   explicit PlainStore(std::filesystem::path dbFile);
   ~PlainStore();
   PlainStore(const PlainStore&) = delete;
+
+  // Whether an existing database file is damaged, found through a read-only connection that runs the same
+  // integrity check and writes neither the file nor its write-ahead log (a damaged file's log is kept as
+  // it was). A file that cannot be read for another reason (busy, locked, no permission) is not damaged.
+  static bool IsDamaged(const std::filesystem::path& dbFile);
   PlainStore& operator=(const PlainStore&) = delete;
 
   bool HasKey(std::string_view key) const;
@@ -46,6 +64,8 @@ class PlainStore {
   std::string GetString(std::string_view key, std::string_view def = "") const;
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
+  // Calls visit with every key that holds a string, in key order.
+  void ForEachString(const std::function<void(std::string_view key, std::string_view value)>& visit) const;
   // Removes every key, including those a SecureStore keeps here (its installation salt among them): a
   // SecureStore over this store must be made anew afterwards.
   void DeleteAll();

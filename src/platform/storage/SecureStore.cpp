@@ -16,6 +16,7 @@ constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES
 constexpr std::size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 // Separates this key's derivation from any other use of the same device identity.
 constexpr std::string_view kKeyContext = "quenvale-secure-store-v1";
+constexpr std::string_view kKeyCheckText = "quenvale-key-check";
 
 static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
 static_assert(crypto_generichash_KEYBYTES_MIN <= 32 && crypto_generichash_KEYBYTES_MAX >= 32);
@@ -65,7 +66,8 @@ void SecureStore::Init() {
   if (sodium_init() < 0) {
     throw StoreError("the crypto library could not start");
   }
-  std::array<unsigned char, kSaltBytes> salt = LoadOrCreateSalt();
+  bool saltIsNew = false;
+  std::array<unsigned char, kSaltBytes> salt = LoadOrMakeSalt(saltIsNew);
 
   crypto_generichash_state state;
   crypto_generichash_init(&state, salt.data(), salt.size(), key_.size());
@@ -76,21 +78,58 @@ void SecureStore::Init() {
   crypto_generichash_final(&state, key_.data(), key_.size());
 
   sodium_memzero(&state, sizeof state);
-  sodium_memzero(salt.data(), salt.size());
   Wipe(deviceIdentity_);
   initialized_ = true;
+
+  unreadable_ = !KeyOpensTheStore();
+  if (unreadable_) {
+    sodium_memzero(salt.data(), salt.size());
+    return;  // the store stays exactly as it was found
+  }
+  if (saltIsNew || !plain_.HasKey(kKeyCheckKey)) {
+    plain_.Transaction([&] {
+      if (saltIsNew) {
+        plain_.SetString(kInstallSaltKey, ToBase64(salt.data(), salt.size()));
+      }
+      SetString(kKeyCheckKey, kKeyCheckText);
+    });
+  }
+  sodium_memzero(salt.data(), salt.size());
 }
 
-std::array<unsigned char, SecureStore::kSaltBytes> SecureStore::LoadOrCreateSalt() {
+bool SecureStore::KeyOpensTheStore() const {
+  if (plain_.HasKey(kKeyCheckKey)) {
+    const auto check = Open(kKeyCheckKey, plain_.GetString(kKeyCheckKey));
+    return check && *check == kKeyCheckText;
+  }
+  // A store from before the key check: any sealed value that opens proves the key.
+  bool anySealed = false;
+  bool anyOpens = false;
+  plain_.ForEachString([&](std::string_view key, std::string_view value) {
+    if (anyOpens || key == kInstallSaltKey) {
+      return;
+    }
+    const auto bytes = FromBase64(value);
+    if (!bytes || bytes->size() < kNonceBytes + kTagBytes) {
+      return;  // a plain text ("PlayerName"), never sealed
+    }
+    anySealed = true;
+    anyOpens = Open(key, value).has_value();
+  });
+  return anyOpens || !anySealed;
+}
+
+std::array<unsigned char, SecureStore::kSaltBytes> SecureStore::LoadOrMakeSalt(bool& saltIsNew) const {
   std::array<unsigned char, kSaltBytes> salt{};
   if (auto stored = FromBase64(plain_.GetString(kInstallSaltKey)); stored && stored->size() == salt.size()) {
     std::memcpy(salt.data(), stored->data(), salt.size());
     sodium_memzero(stored->data(), stored->size());
+    saltIsNew = false;
     return salt;
   }
   // First run (or a salt damaged beyond use, which leaves nothing sealed readable anyway).
   randombytes_buf(salt.data(), salt.size());
-  plain_.SetString(kInstallSaltKey, ToBase64(salt.data(), salt.size()));
+  saltIsNew = true;
   return salt;
 }
 

@@ -24,6 +24,9 @@ class SecureStore {
  public:
   // Where the installation salt lives in the plain store; no game key starts with "__".
   static constexpr const char* kInstallSaltKey = "__install_salt";
+  // A fixed text sealed once the key is known to open the store, so that a later start can tell at once
+  // whether this machine's key is the one the values were sealed with.
+  static constexpr const char* kKeyCheckKey = "__key_check";
 
   // plain must outlive this store. deviceIdentity is the device's unique identifier text.
   SecureStore(PlainStore& plain, std::string deviceIdentity);
@@ -34,8 +37,16 @@ class SecureStore {
 
   // Creates the installation salt on the first run and derives the cipher key. Later calls do nothing.
   // Throws StoreError when the crypto library cannot start.
+  //
+  // Before writing anything it tells whether this key opens the store at all (SealedValuesUnreadable):
+  // by the key check when the store has one, else by trying every stored value that has the sealed form.
+  // When none opens, Init writes nothing (not even a new salt), so the caller can keep the store aside
+  // untouched. Otherwise it adds the key check (and the salt on a first run).
   void Init();
   bool IsInitialized() const { return initialized_; }
+  // Sealed values exist and this key opens none of them (the save came from another machine, or this
+  // machine's identity changed). A single altered value among readable ones does not count.
+  bool SealedValuesUnreadable() const { return unreadable_; }
 
   // True when the key holds any value, sealed or not.
   bool HasKey(std::string_view key) const;
@@ -58,12 +69,15 @@ class SecureStore {
   void RequireInit() const;
   std::string Seal(std::string_view key, std::string_view value) const;
   std::optional<std::string> Open(std::string_view key, std::string_view sealed) const;
-  std::array<unsigned char, kSaltBytes> LoadOrCreateSalt();
+  // The stored salt, or a fresh one (saltIsNew set) that is not stored yet.
+  std::array<unsigned char, kSaltBytes> LoadOrMakeSalt(bool& saltIsNew) const;
+  bool KeyOpensTheStore() const;
 
   PlainStore& plain_;
   std::string deviceIdentity_;  // wiped once the key is derived
   std::array<unsigned char, kKeyBytes> key_{};
   bool initialized_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace quenvale
