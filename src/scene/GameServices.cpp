@@ -23,6 +23,7 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<ISocial>(&social);
   engine.SetService<IProfanityFilter>(&profanityFilter);
   engine.SetService<GameAssets>(&assets);
+  engine.SetService<IClipboard>(&clipboard);
 }
 
 void GameServices::LoadWordLists(const std::filesystem::path& folder) {

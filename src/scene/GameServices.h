@@ -15,9 +15,9 @@ namespace quenvale {
 class Engine;
 
 // What the game scene needs from outside, made for one data folder: the two stores, the device facts, the
-// ad, analytics and social stand-ins, the bad-word filter and where the game's data is. Front ends (the
-// desktop app, the headless driver, tests) make one, replace what they know better, and register it with the
-// engine.
+// ad, analytics and social stand-ins, the bad-word filter, a clipboard of its own and where the game's data
+// is. Front ends (the desktop app, the headless driver, tests) make one, replace what they know better, and
+// register it with the engine.
 struct GameServices {
   // Opens (or creates) the stores in dataFolder; the device's identity keys the sealed values.
   explicit GameServices(const std::filesystem::path& dataFolder);
@@ -40,6 +40,7 @@ struct GameServices {
   JsonLinesAnalytics analytics;
   DesktopSocial social;
   WordListProfanityFilter profanityFilter;
+  InMemoryClipboard clipboard;  // front ends with a system clipboard register theirs instead
 };
 
 }  // namespace quenvale
