@@ -34,8 +34,11 @@ std::string PreviewText(const SaveSummary& summary) {
   std::string text = "Paper: <b>" + MyUtils::Format(summary.paper, false, false, true) + "</b>\n" +
                      "All paper ever made: <b>" + MyUtils::Format(summary.lifetimePaper, false, false, true) +
                      "</b>\n" + "Items bought: <b>" + std::to_string(summary.itemsBought) + "</b>";
-  if (!summary.exported.empty())
-    text += "\nExported: " + summary.exported;
+  const std::string& when = summary.exported;
+  if (when.size() == 20 && when[10] == 'T' && when.back() == 'Z')  // "2026-12-23T16:50:27Z"
+    text += "\nExported: " + when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
+  else if (!when.empty())
+    text += "\nExported: " + when;
   return text;
 }
 
