@@ -96,6 +96,9 @@ TEST(SaveTransfer, ARoundTripToAnotherMachineRestoresEveryKeyExactly) {
   EXPECT_NE(to.plain().GetString(keys::TotalPaperCount), from.plain().GetString(keys::TotalPaperCount))
       << "sealed anew for this machine";
 
+  // A pause before the scene has loaded again must not save the replaced game's amounts over the import.
+  to.Pause();
+  to.Resume();
   // The scene loads again and reads the imported save; the sealed values open on this machine.
   to.Frames(2);
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5));
