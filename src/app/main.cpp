@@ -13,6 +13,7 @@
 #include "core/GameManager.h"
 #include "frontend/sdl/SdlApp.h"
 #include "frontend/sdl/SdlAudioOutput.h"
+#include "frontend/sdl/SdlClipboard.h"
 #include "frontend/sdl/SdlDevice.h"
 #include "frontend/sdl/SdlFonts.h"
 #include "frontend/sdl/SdlHaptics.h"
@@ -97,6 +98,8 @@ int RunApp(const AppOptions& options) {
     return kNoWindow;
   }
   SdlAudioOutput audio(&engine.log());
+  SdlClipboard clipboard;  // SDL's clipboard needs the video the window started
+  engine.SetService<IClipboard>(&clipboard);
   engine.SetService<ITextMeasurer>(&app->fonts());
   engine.SetService<IAudioOutput>(&audio);
   // The game re-fits the roll and re-measures where taps count.
@@ -129,6 +132,7 @@ int RunApp(const AppOptions& options) {
   engine.sceneManager().UnloadAll();
   engine.SetService<ITextMeasurer>(nullptr);
   engine.SetService<IAudioOutput>(nullptr);
+  engine.SetService<IClipboard>(&services.clipboard);
   return code;
 }
 

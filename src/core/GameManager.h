@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ class Device;
 class IncreaseScoreTextPool;
 class PopOutEffectPool;
 class ToiletPaperPool;
+struct ReadSave;
 
 // The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
 // saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
@@ -90,6 +93,21 @@ class GameManager : public ComponentBase<GameManager> {
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
+
+  // --- the save as a text that travels (settings screen) ---------------------------------------------------
+  // Saves the running state, then writes the whole save as one text to file (empty: a new dated file in
+  // the data folder) and to the clipboard, and says where on the settings screen. The file written, or
+  // nothing when it could not be written.
+  std::optional<std::filesystem::path> ExportSave(const std::filesystem::path& file = {});
+  // Reads the clipboard's text as a save (see OfferSaveImport).
+  void ImportSaveFromClipboard();
+  // A save text that reads opens the import popup with what it would restore; any other text shows why
+  // it was refused. Nothing is replaced before ConfirmSaveImport. True when the popup opened.
+  bool OfferSaveImport(std::string_view text);
+  // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
+  // one transaction and loads the game scene again, so that everything is read afresh.
+  void ConfirmSaveImport();
+  void CancelSaveImport();
 
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
@@ -239,6 +257,15 @@ class GameManager : public ComponentBase<GameManager> {
   ScrollView* GDPRScrollRect = nullptr;
   std::array<GameObject*, 2> GDPRTexts{nullptr, nullptr};
   GameObject* OrderOfNumberPopup = nullptr;
+  Text* SaveTransferMessage = nullptr;  // the line under the export and import buttons
+  GameObject* ImportPopup = nullptr;
+  Text* ImportPreviewText = nullptr;
+
+  // --- the save as a text that travels --------------------------------------------------------------------
+  std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed
+  bool guardBeforeImport = false;                 // the press guard as it was when the popup opened
+  std::filesystem::path lastExportFile;
+  std::filesystem::path lastSaveCopy;  // the copy the last import kept of the save it replaced
 
   // Services found in the engine at scene load (any may be missing in a test).
   SecureStore* secureStore = nullptr;
@@ -302,6 +329,7 @@ class GameManager : public ComponentBase<GameManager> {
   void CloseConsent();
   void FitConsentContentToPage(int page);
   void SetOutlineVisible(bool visible);
+  void ShowSaveTransferMessage(const std::string& message);
 
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;

@@ -42,7 +42,8 @@ inline constexpr const char* Active_BackgroundObjects_Index = "Active_Background
 inline constexpr const char* RESET = "RESET";
 inline constexpr const char* Last_Stellix_Event_Counter = "Last_Stellix_Event_Counter";
 
-// "Item_" + i + "_Level", i = 0 to 40: how many of shop item i were bought.
+// "Item_" + i + "_Level", i = 0 to kLastItemIndex: how many of shop item i were bought.
+inline constexpr int kLastItemIndex = 40;
 inline std::string ItemLevel(int item) {
   return "Item_" + std::to_string(item) + "_Level";
 }

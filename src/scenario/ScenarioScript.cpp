@@ -1,13 +1,17 @@
 #include "scenario/ScenarioScript.h"
 
 #include <cmath>
+#include <fstream>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/GameManager.h"
+#include "core/SaveTransfer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
@@ -170,6 +174,28 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     if (auto* registry = engine.GetService<DumpRegistry>())
       registry->Fill(dump);
     out_ << dump.dump() << std::endl;
+  } else if (command == "export") {
+    GameManager* game = GameManager::Instance;
+    if (!game)
+      return fail(kFailed, "export: no game is running (it starts with the first frame)");
+    const std::string file = argc > 0 ? line.RestAfter(1) : std::string();
+    if (!game->ExportSave(file))
+      return fail(kFailed, "export: the save could not be written" + (file.empty() ? "" : " to " + file));
+  } else if (command == "import") {
+    if (argc == 0)
+      return bad("expected FILE");
+    GameManager* game = GameManager::Instance;
+    if (!game)
+      return fail(kFailed, "import: no game is running (it starts with the first frame)");
+    const std::string file = line.RestAfter(1);
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+      return fail(kFailed, "import: cannot read " + file);
+    // A longer file is no save; reading one byte more than a save may hold is enough to refuse it.
+    std::string text(kMaxSaveTextSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    game->OfferSaveImport(text);  // a refused text shows its line, as it does to a player
   } else if (command == "quit") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

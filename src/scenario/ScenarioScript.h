@@ -27,6 +27,11 @@ struct ScenarioLine;
 //   type TEXT                    types TEXT (the rest of the line) in the next frame
 //   key backspace|enter|escape|back
 //                                presses a key in the next frame
+//   export [FILE]                exports the whole save as the settings screen's button does: the text
+//                                goes to FILE (or a new dated file in the data folder) and the clipboard
+//   import FILE                  reads FILE as a save text and opens the import popup with what it would
+//                                restore, as the import button does with the clipboard; a refused text
+//                                shows its line. press IMPORT_REPLACE or IMPORT_CANCEL answers the popup
 //   dump [NAME...]               prints one JSON line: frame, time, the texts of named active Text
 //                                objects, the activity of the NAMEd objects, and what the scene contributes
 //   quit                         ends the run

@@ -198,6 +198,9 @@ void AddDumpContributor(Engine& engine) {
         {"overallPlaytime2", game->overallPlaytime2},
         {"balanceRequestsPosted", game->balanceRequestsPosted},
         {"gameStateUploadsPosted", game->gameStateUploadsPosted},
+        {"lastExportFile", game->lastExportFile.filename().string()},
+        {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
+        {"importPending", game->pendingImport != nullptr},
     };
     out["pools"] = nlohmann::json::object();
     if (const IncreaseScoreTextPool* texts = game->TheIncreaseScoretextPool) {
@@ -247,6 +250,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
+  BuildImportPopup(canvas, game);
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);

@@ -77,7 +77,7 @@ std::string AnalyticsConsentText() {
 }  // namespace
 
 void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder) {
-  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1280.0f}, "Settings", true);
+  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1640.0f}, "Settings", true);
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "SETTINGS_EXIT");
 
@@ -130,10 +130,37 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
   game.NameInputField = &input;
 
+  // The whole save as a text to take to another device, and back.
+  ui::Label(panel, "SaveCaption", {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 70.0f}, "Your save", 46.0f,
+            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  ui::TextButton(panel, "EXPORT_SAVE", {0.5f, 0.0f}, {-200.0f, 410.0f}, {380.0f, 120.0f}, "Export",
+                 Palette::kQuiet, Palette::kInk);
+  ui::TextButton(panel, "IMPORT_SAVE", {0.5f, 0.0f}, {200.0f, 410.0f}, {380.0f, 120.0f}, "Import",
+                 Palette::kQuiet, Palette::kInk);
+  game.SaveTransferMessage =
+      &ui::Label(panel, "SaveTransferMessage", {0.5f, 0.0f}, {0.0f, 270.0f}, {820.0f, 120.0f}, "", 36.0f,
+                 Palette::kSoftInk, TextAnchor::MiddleCenter);
+
   ui::TextButton(panel, "GDPR", {0.5f, 0.0f}, {0.0f, 110.0f}, {640.0f, 120.0f}, "Privacy choices",
                  Palette::kQuiet, Palette::kInk);
 
   game.Settings = popup.root;
+  WireSettingsButtons(panel, game);
+}
+
+void BuildImportPopup(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "ImportPopup", {900.0f, 1000.0f}, "Import a save", false);
+  GameObject& panel = *popup.panel;
+  game.ImportPreviewText = &ui::Label(panel, "ImportPreviewText", {0.5f, 1.0f}, {0.0f, -340.0f},
+                                      {760.0f, 320.0f}, "", 46.0f, Palette::kInk, TextAnchor::MiddleLeft);
+  ui::Label(panel, "ImportNote", {0.5f, 1.0f}, {0.0f, -580.0f}, {760.0f, 120.0f},
+            "This replaces your progress on this device. A copy of your current save is kept.", 38.0f,
+            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  ui::TextButton(panel, "IMPORT_REPLACE", {0.5f, 0.0f}, {0.0f, 250.0f}, {640.0f, 130.0f}, "Replace my save",
+                 Palette::kAccent, Palette::kAccentInk);
+  ui::TextButton(panel, "IMPORT_CANCEL", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f}, "Cancel",
+                 Palette::kQuiet, Palette::kInk);
+  game.ImportPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
 

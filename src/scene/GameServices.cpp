@@ -53,6 +53,7 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<IProfanityFilter>(&profanityFilter);
   engine.SetService<GameAssets>(&assets);
   engine.SetService<StartupNotice>(&notice);
+  engine.SetService<IClipboard>(&clipboard);
 }
 
 void GameServices::LoadWordLists(const std::filesystem::path& folder) {

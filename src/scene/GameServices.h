@@ -18,9 +18,9 @@ namespace quenvale {
 class Engine;
 
 // What the game scene needs from outside, made for one data folder: the two stores, the device facts, the
-// ad, analytics and social stand-ins, the bad-word filter and where the game's data is. Front ends (the
-// desktop app, the headless driver, tests) make one, replace what they know better, and register it with the
-// engine.
+// ad, analytics and social stand-ins, the bad-word filter, a clipboard of its own and where the game's data
+// is. Front ends (the desktop app, the headless driver, tests) make one, replace what they know better, and
+// register it with the engine.
 //
 // A save that cannot be used is kept, never written over, and the game starts afresh with a one-line
 // notice for the player (notice): a damaged preference database is moved aside within the folder, and a
@@ -54,6 +54,7 @@ struct GameServices {
   JsonLinesAnalytics analytics;
   DesktopSocial social;
   WordListProfanityFilter profanityFilter;
+  InMemoryClipboard clipboard;  // front ends with a system clipboard register theirs instead
 };
 
 }  // namespace quenvale

@@ -33,12 +33,16 @@ constexpr std::array<std::pair<std::string_view, MainButton>, 22> kMainButtons{{
     {"BOOSTER_3", MainButton::Booster3},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 5> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 9> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
     {"SKIP_RIGHT", SettingsButton::SkipRight},
     {"GDPR", SettingsButton::Gdpr},
+    {"EXPORT_SAVE", SettingsButton::ExportSave},
+    {"IMPORT_SAVE", SettingsButton::ImportSave},
+    {"IMPORT_REPLACE", SettingsButton::ImportReplace},
+    {"IMPORT_CANCEL", SettingsButton::ImportCancel},
 }};
 
 constexpr std::array<std::string_view, 5> kGuardExceptions{"EXIT", "CLAIM", "UPGRADES", "SKINS",

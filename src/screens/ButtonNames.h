@@ -33,7 +33,17 @@ enum class MainButton {
   Booster3,
 };
 
-enum class SettingsButton { Sounds, Haptic, SkipLeft, SkipRight, Gdpr };
+enum class SettingsButton {
+  Sounds,
+  Haptic,
+  SkipLeft,
+  SkipRight,
+  Gdpr,
+  ExportSave,
+  ImportSave,
+  ImportReplace,
+  ImportCancel
+};
 
 // The action of an exact (case-sensitive) name, or nothing for a name that only does the common steps.
 std::optional<MainButton> FindMainButton(std::string_view name);

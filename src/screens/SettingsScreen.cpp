@@ -41,6 +41,7 @@ void GameManager::ShowSettingsScreen() {
     ShowFlag(shown, false);
     secureStore->SetInt(keys::Flag_Index, shown);
   }
+  ShowSaveTransferMessage("");
   if (Settings)
     Settings->SetActive(true);
   OnPointerUp();
@@ -75,6 +76,18 @@ void GameManager::OnSettingsButtonPressed(const std::string& name) {
       break;
     case SettingsButton::Gdpr:
       ReopenConsent();
+      break;
+    case SettingsButton::ExportSave:
+      ExportSave();
+      break;
+    case SettingsButton::ImportSave:
+      ImportSaveFromClipboard();
+      break;
+    case SettingsButton::ImportReplace:
+      ConfirmSaveImport();
+      break;
+    case SettingsButton::ImportCancel:
+      CancelSaveImport();
       break;
   }
 }

@@ -125,5 +125,20 @@ TEST_F(AppSmokeTest, AScenarioDrivesTheWindowAndTakesScreenshots) {
   EXPECT_GT(changed, 50);
 }
 
+TEST_F(AppSmokeTest, ExportCopiesTheSaveToTheDesktopClipboardAndImportPastesIt) {
+  std::ofstream(folder / "clip.scenario")
+      << "frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 1\n"
+         "press SETTINGS\nwait 0.5\npress EXPORT_SAVE\npress IMPORT_SAVE\n"
+         "frames 2\ndump ImportPopup\n";
+  const int code = RunApp("--scenario '" + (folder / "clip.scenario").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  ASSERT_EQ(code, 0);
+  std::ifstream out(folder / "out.txt");
+  const std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_NE(output.find(R"("active":{"ImportPopup":true})"), std::string::npos) << output;
+  EXPECT_NE(output.find(R"("lastExportFile":"quenvale-save-)"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace quenvale

@@ -17,6 +17,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
+#include "platform/storage/StoreSnapshot.h"
 
 namespace quenvale {
 namespace {
@@ -444,6 +445,62 @@ TEST_F(SecureStoreTest, PlayerNameReadsThroughBothStoresOfOneKey) {
   // The one-time move: read sealed, write plain under the same key.
   plain->SetString("PlayerName", secure->GetString("PlayerName"));
   EXPECT_EQ(plain->GetString("PlayerName"), "Zoe");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+TEST_F(PlainStoreTest, CopyToWritesAConsistentCopyAndNeverOverwritesAFile) {
+  auto store = Open();
+  store->SetInt("a", 1);
+  store->SetString("b", "two");
+  const fs::path copy = folder.path() / "copy.sqlite";
+  ASSERT_TRUE(store->CopyTo(copy));
+  store->SetInt("a", 3);
+  EXPECT_FALSE(store->CopyTo(copy)) << "the first copy stays as it was";
+  PlainStore copied(copy);
+  EXPECT_EQ(copied.GetInt("a"), 1);
+  EXPECT_EQ(copied.GetString("b"), "two");
+}
+
+TEST_F(SecureStoreTest, ASnapshotHoldsEveryKeyAndTravelsExactlyToAnotherDevice) {
+  const std::string notUtf8("\xff\xfe name", 7);
+  secure->SetString("sealed", "1.5");
+  secure->SetString("sealedBytes", notUtf8);
+  plain->SetString("plain", "Zoë");
+  plain->SetString("plainBytes", notUtf8);
+  plain->SetString("", "empty key");
+  plain->SetInt("int", INT_MIN);
+  plain->SetFloat("float", 0.1f);
+  SecureStore elsewhere(*plain, "device-B");
+  elsewhere.Init();
+  elsewhere.SetString("foreign", "sealed on device B");
+  const StoreSnapshot snapshot = TakeSnapshot(*secure);
+  EXPECT_EQ(snapshot.at("foreign"), PortableValue::String(plain->GetString("foreign")))
+      << "a value this device cannot open is taken as it is stored";
+  EXPECT_EQ(snapshot.count(SecureStore::kInstallSaltKey), 0u);
+  EXPECT_EQ(snapshot.at("sealed"), PortableValue::Sealed("1.5"));
+  EXPECT_EQ(snapshot.at("sealedBytes"), PortableValue::Sealed(notUtf8));
+  EXPECT_EQ(snapshot.at("plain"), PortableValue::String("Zoë"));
+  EXPECT_EQ(snapshot.at("int"), PortableValue::Int(INT_MIN));
+  EXPECT_EQ(snapshot.at("float"), PortableValue::Float(static_cast<double>(0.1f)));
+  const std::optional<StoreSnapshot> back =
+      SnapshotFromJson(nlohmann::json::parse(SnapshotToJson(snapshot).dump()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, snapshot);
+
+  // Another device with keys of its own: afterwards it holds exactly the snapshot, sealed with its key.
+  TempFolder otherFolder;
+  PlainStore otherPlain(otherFolder.path() / "prefs.sqlite");
+  SecureStore other(otherPlain, "device-B");
+  other.Init();
+  other.SetString("only here", "gone afterwards");
+  const std::string salt = otherPlain.GetString(SecureStore::kInstallSaltKey);
+  ASSERT_TRUE(ReplaceWithSnapshot(other, *back));
+  EXPECT_EQ(TakeSnapshot(other), snapshot);
+  EXPECT_FALSE(other.HasKey("only here"));
+  EXPECT_EQ(otherPlain.GetString(SecureStore::kInstallSaltKey), salt);
+  EXPECT_EQ(other.GetString("sealed"), "1.5");
+  EXPECT_EQ(otherPlain.GetFloat("float"), 0.1f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ class GameFixture {
     glm::vec2 screen{1080.0f, 1920.0f};
     std::string region = "DE";
     std::uint64_t seed = 7;
+    // When set, the machine identity is read from these files (none of them may exist: a masked machine
+    // id), so the sealed values are keyed to another machine than this one.
+    std::optional<std::vector<std::filesystem::path>> machineIdFiles;
   };
 
   GameFixture() : GameFixture(Options{}) {}
@@ -68,6 +72,11 @@ class GameFixture {
   // Opens the stores, optionally seeds them, builds the scene and runs its first frame.
   void Start() {
     services_ = std::make_unique<GameServices>(folder_);
+    if (options_.machineIdFiles) {
+      services_->device = HeadlessDevice(folder_, *options_.machineIdFiles);
+      services_->secure =
+          std::make_unique<SecureStore>(*services_->plain, services_->device.UniqueDeviceId());
+    }
     services_->device.regionCode = options_.region;
     services_->secure->Init();
     if (options_.consented && !services_->secure->HasKey("Initialized")) {
@@ -98,6 +107,7 @@ class GameFixture {
     services_.reset();
   }
 
+  const std::filesystem::path& folder() const { return folder_; }
   Engine& engine() { return *engine_; }
   GameServices& services() { return *services_; }
   SecureStore& secure() { return *services_->secure; }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ class DriverProcess {
     fflush(in_);
   }
   // Sends a dump and waits for its line: everything sent before has run by then.
-  nlohmann::json Dump() {
-    Send("dump\n");
+  nlohmann::json Dump(const std::string& names = "") {
+    Send(names.empty() ? "dump\n" : "dump " + names + "\n");
     char buffer[1 << 16];
     if (!fgets(buffer, sizeof buffer, out_))
       return nullptr;
@@ -126,6 +127,62 @@ TEST(GameScenario, ConsentThenTappingThenAKillKeepsTheLastSave) {
     EXPECT_EQ(second.Finish(), 0) << "the back key saves and quits";
   }
   std::filesystem::remove_all(data);
+}
+
+TEST(GameScenario, ASaveExportedInOneFolderIsImportedIntoAFreshOneAfterAKill) {
+  const std::filesystem::path from = testing::FreshFolder("export");
+  const std::filesystem::path to = testing::FreshFolder("import");
+  const std::filesystem::path text = from / "travel.txt";
+  {
+    DriverProcess first(from);
+    first.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n" + Taps(6) +
+               "set secure Item_3_Level int 4\nexport " + text.string() + "\n");
+    const nlohmann::json dump = first.Dump();
+    EXPECT_EQ(dump["game"]["lastExportFile"], "travel.txt");
+    first.Kill();  // the export saved the six taps
+  }
+  {
+    DriverProcess second(to);
+    second.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n" + Taps(2) + "import " +
+                text.string() + "\n");
+    nlohmann::json dump = second.Dump("ImportPopup");
+    EXPECT_TRUE(dump["active"]["ImportPopup"]);
+    EXPECT_EQ(dump["texts"]["ImportPreviewText"].get<std::string>().substr(0, 74),
+              "Paper: <b>6</b>\nAll paper ever made: <b>6</b>\nItems bought: <b>4</b>\nExpor");
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "2") << "nothing replaced yet";
+
+    second.Send("press IMPORT_REPLACE\nframes 2\n");
+    dump = second.Dump("ImportPopup");
+    EXPECT_FALSE(dump["active"]["ImportPopup"]);
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "6");
+    EXPECT_EQ(dump["stored"]["TotalPaperCount"], "6");
+    second.Kill();
+  }
+  {
+    DriverProcess third(to);
+    third.Send("frames 1\n");
+    EXPECT_EQ(third.Dump()["texts"]["TextTotalToiletPaperCounter"], "6") << "the import is on disk";
+    // A damaged text: one line says so, the game goes on with what it has.
+    std::string damaged;
+    {
+      std::ifstream in(text);
+      std::getline(in, damaged);
+    }
+    damaged[damaged.size() / 2] ^= 1;
+    std::ofstream(to / "damaged.txt") << damaged << "\n";
+    third.Send("import " + (to / "damaged.txt").string() + "\n");
+    const nlohmann::json dump = third.Dump("ImportPopup");
+    EXPECT_FALSE(dump["active"]["ImportPopup"]);
+    EXPECT_EQ(dump["game"]["saveTransferMessage"],
+              "Not imported: the save text is damaged (changed or cut short). Nothing was changed.");
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "6");
+  }
+  int copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(to))
+    copies += entry.path().filename().string().starts_with("preferences-") ? 1 : 0;
+  EXPECT_EQ(copies, 1) << "the replaced save is kept beside the new one";
+  std::filesystem::remove_all(from);
+  std::filesystem::remove_all(to);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,32 @@ class IUrlOpener {
   // Opens url in the system browser (or the app store for a "market://" link); false when nothing could
   // open it.
   virtual bool OpenUrl(std::string_view url) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// The clipboard, for texts the player copies out of the game or pastes into it.
+
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+
+  // Puts text on the clipboard; false when the system refused.
+  virtual bool SetText(std::string_view text) = 0;
+  // The clipboard's text; nothing when it holds none or cannot be read.
+  virtual std::optional<std::string> GetText() const = 0;
+};
+
+// A clipboard of this process alone, for front ends without a system clipboard.
+class InMemoryClipboard : public IClipboard {
+ public:
+  bool SetText(std::string_view text) override {
+    text_ = std::string(text);
+    return true;
+  }
+  std::optional<std::string> GetText() const override { return text_; }
+
+ private:
+  std::optional<std::string> text_;
 };
 
 }  // namespace quenvale

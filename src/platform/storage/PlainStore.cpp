@@ -123,6 +123,7 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
   delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
   deleteAll_ = Prepare("DELETE FROM prefs");
+  selectAll_ = Prepare("SELECT key, type, value FROM prefs ORDER BY key");
   begin_ = Prepare("BEGIN IMMEDIATE");
   commit_ = Prepare("COMMIT");
   rollback_ = Prepare("ROLLBACK");
@@ -287,6 +288,51 @@ void PlainStore::DeleteAll() {
   if (sqlite3_step(statement) != SQLITE_DONE) {
     WriteFailed("deleting every key");
   }
+}
+
+std::vector<PlainStore::Entry> PlainStore::Entries() const {
+  std::vector<Entry> entries;
+  sqlite3_stmt* statement = selectAll_.get();
+  ResetOnExit reset(statement);
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+    Entry entry;
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    entry.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    switch (sqlite3_column_int(statement, 1)) {
+      case static_cast<int>(ValueType::Int):
+        entry.type = ValueType::Int;
+        entry.intValue = sqlite3_column_int(statement, 2);
+        break;
+      case static_cast<int>(ValueType::Float):
+        entry.type = ValueType::Float;
+        entry.floatValue = sqlite3_column_double(statement, 2);
+        break;
+      case static_cast<int>(ValueType::String): {
+        entry.type = ValueType::String;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        entry.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 2)));
+        break;
+      }
+      default:
+        continue;  // not written by this store: no Get reads it either
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (stepped != SQLITE_DONE)
+    Report("listing every key");
+  return entries;
+}
+
+bool PlainStore::CopyTo(const std::filesystem::path& copy) {
+  Statement statement = Prepare("VACUUM INTO ?1");
+  const std::string file = copy.string();
+  BindText(statement.get(), 1, file);
+  if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+    Report("copying the store");
+    return false;
+  }
+  return true;
 }
 
 bool PlainStore::Run(sqlite3_stmt* statement, std::string_view what) {

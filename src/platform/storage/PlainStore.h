@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +44,18 @@ class StoreError : public std::runtime_error {
 // Main thread only; not safe for concurrent use.
 class PlainStore {
  public:
+  // The type a key's value was written with.
+  enum class ValueType { Int = 0, Float = 1, String = 2 };
+
+  // One key with its value, as the store holds it: only the member of its type is set.
+  struct Entry {
+    std::string key;
+    ValueType type = ValueType::String;
+    int intValue = 0;
+    double floatValue = 0.0;  // a float widened exactly
+    std::string text;
+  };
+
   // Opens or creates the database file; its folder must exist. Throws StoreError when that fails, with
   // Reason::Damaged only when SQLite finds the file is no database or is corrupt (a quick integrity check
   // runs on opening), and Reason::Busy when another connection keeps it locked.
@@ -69,6 +82,13 @@ class PlainStore {
   // Removes every key, including those a SecureStore keeps here (its installation salt among them): a
   // SecureStore over this store must be made anew afterwards.
   void DeleteAll();
+
+  // Every key with its value, in key order. A failed read is logged and gives what was read before it.
+  std::vector<Entry> Entries() const;
+
+  // Writes a consistent copy of the whole database to a new file (it must not exist yet); false (and
+  // logged) when that fails, for example because the file is there already. Not inside a batch.
+  bool CopyTo(const std::filesystem::path& copy);
 
   // Groups writes into one transaction: all of them reach the disk, or none. The batch commits when it
   // goes out of scope normally (or at Commit) and rolls back when an exception leaves its scope (or at
@@ -109,8 +129,6 @@ class PlainStore {
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-  enum class ValueType { Int = 0, Float = 1, String = 2 };
-
   Statement Prepare(const char* sql) const;
   // Looks the key up and, when it holds a value of the wanted type, hands the row to read.
   bool ReadValue(std::string_view key, ValueType type, const std::function<void(sqlite3_stmt*)>& read) const;
@@ -133,6 +151,7 @@ class PlainStore {
   Statement upsert_;
   Statement delete_;
   Statement deleteAll_;
+  Statement selectAll_;
   Statement begin_;
   Statement commit_;
   Statement rollback_;

@@ -176,6 +176,13 @@ std::string SecureStore::GetString(std::string_view key, std::string_view def) c
   return value ? std::move(*value) : std::string(def);
 }
 
+std::optional<std::string> SecureStore::OpenStored(std::string_view key) const {
+  RequireInit();
+  if (!plain_.HasKey(key))
+    return std::nullopt;
+  return Open(key, plain_.GetString(key));
+}
+
 void SecureStore::SetString(std::string_view key, std::string_view value) {
   RequireInit();
   plain_.SetString(key, Seal(key, value));

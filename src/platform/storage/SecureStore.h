@@ -27,6 +27,8 @@ class SecureStore {
   // A fixed text sealed once the key is known to open the store, so that a later start can tell at once
   // whether this machine's key is the one the values were sealed with.
   static constexpr const char* kKeyCheckKey = "__key_check";
+  // Keys of the store's own machinery start with this; they belong to this machine and never travel.
+  static constexpr std::string_view kReservedKeyPrefix = "__";
 
   // plain must outlive this store. deviceIdentity is the device's unique identifier text.
   SecureStore(PlainStore& plain, std::string deviceIdentity);
@@ -56,6 +58,9 @@ class SecureStore {
   std::string GetString(std::string_view key) const { return GetString(key, ""); }
   std::string GetString(std::string_view key, std::string_view def) const;
   void SetString(std::string_view key, std::string_view value);
+  // The opened value when key holds a value sealed by this store; nothing when it is absent, plain, or
+  // does not open here (altered, or sealed on another machine).
+  std::optional<std::string> OpenStored(std::string_view key) const;
 
   // Runs writes as one batch of the plain store (see PlainStore::Batch).
   void Transaction(const std::function<void()>& writes) { plain_.Transaction(writes); }
