@@ -17,7 +17,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class InputFieldTest : public ::testing::Test, public uitest::UiFixture {
+// What the field reported. A base listed before the engine's, so it outlives the engine: tearing the
+// engine down unfocuses the field, which still reports its end of edit.
+struct InputFieldReports {
+  std::vector<std::string> changes;
+  std::vector<std::string> ends;
+};
+
+class InputFieldTest : public ::testing::Test, protected InputFieldReports, public uitest::UiFixture {
  protected:
   InputFieldTest() {
     GameObject& object = Box("NameInputField", {0, 0}, {400, 100});
@@ -39,8 +46,6 @@ class InputFieldTest : public ::testing::Test, public uitest::UiFixture {
 
   Text* label = nullptr;
   InputField* field = nullptr;
-  std::vector<std::string> changes;
-  std::vector<std::string> ends;
 };
 
 struct BackspaceCase {
