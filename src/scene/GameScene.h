@@ -25,6 +25,11 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
 void BuildConsentPopup(GameObject& canvas, GameManager& game);
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);
+// The shop panel with its rows, the badge on the shop button, and the background pictures and roll
+// textures the skins choose from (ShopScreenBuilder.cpp).
+void BuildShopScreen(GameObject& canvas, GameManager& game);
+void BuildShopBadge(GameObject& shopButton, GameManager& game);
+void BuildBackgrounds(Scene& scene, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
 
 // Wires every button below root to the controller's dispatcher for its kind; throws for a button whose
