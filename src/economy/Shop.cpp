@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Animator.h"
@@ -353,9 +354,15 @@ Task GameManager::CheckBackgroundChange() {
   image->color = Color::white.WithAlpha(0.0f);
   image->gameObject().SetAsLastSibling();
   currentActiveColorIndex = nextActiveColorIndex;
-  for (int s = 0; s < 50; ++s) {
-    image->color = Color::Lerp(Color::white.WithAlpha(0.0f), Color::white, static_cast<float>(s) / 50.0f);
-    co_await WaitForSeconds{0.022f};
+  // Step s is due 0.022 s * s after the start, so the fade takes 1.1 s whatever the frame rate; a frame
+  // shows the latest step due.
+  const Color from = Color::white.WithAlpha(0.0f);
+  float elapsed = 0.0f;
+  for (int s = 0; s < 50;) {
+    image->color = Color::Lerp(from, Color::white, static_cast<float>(s) / 50.0f);
+    co_await NextFrame{};
+    elapsed += engine().time().deltaTime;
+    s = static_cast<int>(elapsed / 0.022f);
   }
   image->color = Color::white;
 }
