@@ -382,6 +382,17 @@ class GameManager : public ComponentBase<GameManager> {
 
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;
+
+  // Each item's price and its texts for the level they were made for (-1: none), so that a rebuild after
+  // one purchase recomputes one price; a new balance clears them.
+  struct ShopRowCache {
+    int level = -1;
+    BigRational price;
+    std::string priceText;
+    std::string levelText;
+    std::string productionText;
+  };
+  std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
 };
 
 }  // namespace quenvale

@@ -34,9 +34,9 @@ T* At(const std::vector<T*>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
 }
 
-void SetText(Text* text, std::string value) {
+void SetText(Text* text, const std::string& value) {
   if (text && text->text() != value)
-    text->SetText(std::move(value));
+    text->SetText(value);
 }
 
 void Show(Image* image, bool shown) {
@@ -123,7 +123,16 @@ void GameManager::InitShop() {
     if (i >= 2)
       additionalBoostersPerSecond += ShopCPSs[i - 1] * BigRational(level);
 
-    const BigRational price = ItemPrice(i, level);
+    ShopRowCache& cached = shopRowCache_[i];
+    if (cached.level != level) {
+      cached.level = level;
+      cached.price = ItemPrice(i, level);
+      cached.priceText = PriceText(cached.price);
+      cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
+      if (i >= 1)
+        cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
+    }
+    const BigRational& price = cached.price;
     if (i == 0) {
       paperPerPlayerClick = BigRational::Pow(BigRational(2), level);
       increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
@@ -139,10 +148,10 @@ void GameManager::InitShop() {
     neededPapersForBuyItems[i] = price;
 
     if (i < 2 || uncovered) {
-      SetText(At(ShopLevelTexts, i), MyUtils::Format(BigRational(level), true, false, true));
-      SetText(At(ShopCostsTexts, i), PriceText(price));
+      SetText(At(ShopLevelTexts, i), cached.levelText);
+      SetText(At(ShopCostsTexts, i), cached.priceText);
       if (i >= 2) {
-        SetText(At(ShopTpsTexts, i - 1), MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s");
+        SetText(At(ShopTpsTexts, i - 1), cached.productionText);
         SetText(At(ShopNamesTexts, i - 2), std::string(ShopDatas::ITEM_NAMES[i]));
       }
     } else {
