@@ -19,6 +19,7 @@
 namespace quenvale {
 
 class Animator;
+class AudioSource;
 class Camera;
 class GameObject;
 class Image;
@@ -112,6 +113,15 @@ class GameManager : public ComponentBase<GameManager> {
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
+  // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
+  void OnShopButtonPressed(int itemIndex);
+  void AddBoosterHand();
+  // The current price of shop item 0 to 40 at a level.
+  BigRational ItemPrice(int item, int level) const;
+  // Rebuilds the shop once, 0.15 s after it starts.
+  Task InitShopThread();
+  // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
+  Task CheckBackgroundChange();
   void UpdateBoosters();
   void UpdateHandBoosterAnimation();
 
@@ -165,10 +175,27 @@ class GameManager : public ComponentBase<GameManager> {
   int clicksPerSecondLockCount = 0;
   int CLICKS_PER_SECOND_LOCK = 60;
   BigRational paperPerPlayerClick{1};
-  // The amount that floats up from every counted tap; the shop keeps it in step with the tap power.
+  // The amount that floats up from every counted tap: the paper per tap with the booster multiplier, in the
+  // display format; the shop keeps it in step with the tap power.
   std::string increaseTextString = "1";
   float lastHapticTimer = 0.0f;
   float goldenPaperChance = 0.0f;
+
+  // --- economy: the applied balance ------------------------------------------------------------------------
+  // Values before any balance: start-up applies the stored one before anything reads them.
+  static BigRational Per_Level_Costs_Multiplicator;
+  static BigRational Double_Tap_Power_Increase;
+  std::vector<BigRational> cost_double_tap{BigRational(0), BigRational(2000)};
+  std::array<BigRational, 40> ShopPrices;
+  std::array<BigRational, 40> ShopCPSs;
+  std::array<BigRational, 11> UpgradePrices;
+  BigRational percentage_not_in_game{1};
+  int booster_duration_in_seconds = 300;
+  int BOOSTER_TIMER_SECONDS = 300;
+  BigRational toilet_paper_package_bonus_factor{1};
+  std::vector<BigRational> toilet_paper_package_bonus_factor_array;
+  float chance_item_drop = 0.8f;
+  BigRational package_paper_click_factor{100};
 
   // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
@@ -182,6 +209,7 @@ class GameManager : public ComponentBase<GameManager> {
   std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
   float nextDropTimer = 0.0f;
   int time_difference_between_bonus_min_in_seconds = 60;
+  bool dropSpecialItem = true;
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -192,8 +220,26 @@ class GameManager : public ComponentBase<GameManager> {
   bool paperPerSecondAbove100000 = false;
 
   // --- shop ------------------------------------------------------------------------------------------------
+  static constexpr int SHOP_ITEM_COUNT = 41;
+  static constexpr int SHOP_SKIN_COUNT = 14;
   float shopUpdateIntervallTimer = 0.0f;
   bool currentShopUpgradesActive = true;
+  std::array<int, SHOP_ITEM_COUNT> shopLevels{};
+  int lastItemBuyed = -1;
+  int lastUpgradeBuyed = -1;
+  BigRational nextNeededPapersForBuySomething;
+  std::array<BigRational, SHOP_ITEM_COUNT> neededPapersForBuyItems;
+  std::array<bool, SHOP_ITEM_COUNT> alreadyCheckedBuyItems{};
+  std::array<BigRational, 11> neededPapersForBuySkins;
+  std::array<bool, 11> alreadyCheckedBuySkins{};
+  int currentActiveColorIndex = 0;
+  int nextActiveColorIndex = 0;
+  int backgroundObjectsTextureIndex = 0;
+  // Helper hands added this run; the hands themselves are drawn by the boosters.
+  int boosterHandsAdded = 0;
+  // Purchases and selections that went through, and presses that changed nothing.
+  int shopPurchases = 0;
+  int shopRefusals = 0;
 
   // --- the roll: tilt, squash and wobble -------------------------------------------------------------------
   glm::vec3 initialeToiletPaperScale{1.0f};
@@ -240,6 +286,39 @@ class GameManager : public ComponentBase<GameManager> {
   PopOutEffectPool* ThePopoutEffectPool = nullptr;
   IncreaseScoreTextPool* TheIncreaseScoretextPool = nullptr;
   ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
+
+  // The shop panel: tabs, the two lists, and per row the pictures and texts the rebuild writes.
+  Image* UpgradesButtonImage = nullptr;
+  Image* SkinsButtonImage = nullptr;
+  std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
+  std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
+  std::vector<Image*> ShopItemBackgrounds;       // 3 per item row; the first one's third child: highlight
+  std::vector<Text*> ShopLevelTexts;             // 41
+  std::vector<Text*> ShopCostsTexts;             // 41
+  std::vector<Text*> ShopTpsTexts;               // 40, row i at i - 1
+  std::vector<Text*> ShopNamesTexts;             // 39, row i at i - 2
+  std::vector<Image*> ShopIcons;                 // 39
+  std::vector<Image*> ShopUnknownImages;         // 39
+  std::vector<Image*> ShopSkinsItemBackgrounds;  // 3 per skin row
+  std::vector<Text*> ShopSkinsCostsTexts;        // 11, skin j at j - 3
+  std::vector<Text*> ShopSkinsNamesTexts;        // 11
+  std::vector<Image*> SkinArrowOrLockImages;     // 11
+  std::vector<Image*> ShopSkinsIcons;            // 11
+  std::vector<Image*> ShopSkinsUnknownImages;    // 11
+  std::array<SpriteRef, 2> ArrowOrLockSprites;   // [0] arrow, [1] lock
+  Color SkinShopArrowGreen = Color::white;
+  // [0] dim background, [1] dim frame, [2] available background, [3] available frame, [4] selected
+  // background, [5] selected frame.
+  std::array<Color, 6> ShopItemsColors{Color::white, Color::white, Color::white,
+                                       Color::white, Color::white, Color::white};
+  GameObject* ShopAttention = nullptr;
+  std::array<Image*, 2> BackgroundImages{nullptr, nullptr};  // [1] starts in front
+  std::vector<SpriteRef> BackgroundColorSprites;             // 9
+  std::array<SpriteRef, 3> ToiletPaperTextures;
+  std::string PurchaseClip;
+  AudioSource* MyAudioSource = nullptr;
+  ParticleEmitter* PurchaseConfetti = nullptr;
+  Animator* ToiletPaperPerSecondAnimator = nullptr;
 
   // Settings screen and consent popup.
   Image* SoundImage = nullptr;
@@ -295,6 +374,16 @@ class GameManager : public ComponentBase<GameManager> {
   void ShowConsentAtFirstStart();
   void CheckPartnerEventReset();
 
+  // Balance and shop pieces.
+  bool ApplyBalance(const std::string& response);
+  void RestoreLooks();
+  void ColorShopRow(const std::vector<Image*>& backgrounds, int row, int state);
+  bool BuyItem(int item);
+  bool BuyOrSelectSkin(int skin);
+  void PlayPurchaseFeedback();
+  void AfterShopChange();
+  void PayAndStore(const BigRational& price, const std::string& key, int value);
+
   // Server traffic hooks: the client's requests are posted here.
   void PostBalanceRequest();
   void PostGameStateUpload();
@@ -309,6 +398,7 @@ class GameManager : public ComponentBase<GameManager> {
   void OpenShop();
   void CloseShop();
   void SwitchShopTab(bool upgrades);
+  void SelectUpgradesTab();
   void OpenLeaderboard();
   void CloseLeaderboard();
   void StartPartnerEventReset();
@@ -333,6 +423,17 @@ class GameManager : public ComponentBase<GameManager> {
 
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;
+
+  // Each item's price and its texts for the level they were made for (-1: none), so that a rebuild after
+  // one purchase recomputes one price; a new balance clears them.
+  struct ShopRowCache {
+    int level = -1;
+    BigRational price;
+    std::string priceText;
+    std::string levelText;
+    std::string productionText;
+  };
+  std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
 };
 
 }  // namespace quenvale

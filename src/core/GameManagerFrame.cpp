@@ -149,18 +149,6 @@ void GameManager::UpdatePaperPerSecondText(float dt) {
   }
 }
 
-void GameManager::UpdateShopHints(float dt) {
-  shopUpdateIntervallTimer += dt;
-  if (TheShop && TheShop->activeSelf() && shopUpdateIntervallTimer > SHOP_UPDATE_INTERVALL) {
-    shopUpdateIntervallTimer = 0.0f;
-    // Nothing is on sale, so nothing is newly affordable.
-  }
-}
-
-void GameManager::UpdateShopMarker() {
-  // The shop's attention marker has nothing to mark while nothing is on sale.
-}
-
 glm::quat GameManager::RestRotation() {
   return EulerDegrees({25.6f, -200.1f, -9.02f});
 }

@@ -274,6 +274,7 @@ void GameManager::MigrateOrRestoreLooks() {
     });
     return;
   }
+  RestoreLooks();
 }
 
 }  // namespace quenvale

@@ -214,4 +214,15 @@ std::span<const NumberUnit> MyUtils::NamedUnits() {
   return kNamedUnits;
 }
 
+int MyUtils::GetBackgroundIndex(int index, bool inArrayIndex) {
+  if (inArrayIndex) {
+    if (index == 0)
+      return 0;
+    return index == 3 ? 1 : index - 4;
+  }
+  if (index == 0)
+    return 0;
+  return index == 1 ? 3 : index + 4;
+}
+
 }  // namespace quenvale

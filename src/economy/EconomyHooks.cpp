@@ -1,12 +1,10 @@
-// The economy's steps in start-up and the frame loop, each in its place in their order. With the built-in
-// balance and nothing on sale they change nothing.
+// The economy's steps in start-up and the frame loop, each in its place in their order. The boosters have
+// nothing to count down and no hands to move.
 
 #include "core/GameManager.h"
 
 namespace quenvale {
 
-void GameManager::OnGetBalanceUpdate(const std::string& /*response*/) {}
-void GameManager::InitShop() {}
 void GameManager::UpdateBoosters() {}
 void GameManager::UpdateHandBoosterAnimation() {}
 

@@ -114,6 +114,12 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
       return bad("expected NAME");
     if (std::string problem = PressButton(engine, words[1]); !problem.empty())
       return fail(kFailed, problem);
+  } else if (command == "shop") {
+    int index = 0;
+    if (!needArgs(1, 1) || !ParseNumber(words[1], index) || index < 0)
+      return bad("expected a row INDEX (items 0 to 40, skins 10000 to 10013)");
+    if (std::string problem = PressShopRow(engine, index); !problem.empty())
+      return fail(kFailed, problem);
   } else if (command == "pause") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

@@ -20,6 +20,8 @@ struct ScenarioLine;
 //   up [FINGER]                  it goes up
 //   tap X Y                      down, one frame, up, one frame
 //   press NAME                   clicks the active button of that object name
+//   shop INDEX                   does what shop row INDEX's button does (items 0 to 40, skins 10000 +
+//                                skin), the panel open or not
 //   pause                        the app goes to the background
 //   resume [SECONDS]             the wall clock jumps SECONDS ahead, then the app comes back
 //   set secure|plain KEY int|string VALUE

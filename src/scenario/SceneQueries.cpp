@@ -72,4 +72,23 @@ std::string PressButton(Engine& engine, const std::string& name) {
   return {};
 }
 
+std::string PressShopRow(Engine& engine, int index) {
+  const std::string name = "ShopRow_" + std::to_string(index);
+  Button* found = nullptr;
+  VisitAll(engine, [&](GameObject& object) {
+    if (!found && object.name() == name)
+      found = object.GetComponent<Button>();
+  });
+  if (!found)
+    return "no shop row " + std::to_string(index);
+  Button& button = *found;
+  engine.RunContained(
+      [&] {
+        for (const Button::Listener& listener : button.onClick)
+          listener(button.name());
+      },
+      [&] { return "press of " + name; });
+  return {};
+}
+
 }  // namespace quenvale::scenario

@@ -76,7 +76,7 @@ GameObject& BuildWorld(Scene& scene, GameManager& game) {
   model.transform.localRotation = GameManager::RestRotation();
   GameObject& roll = model.CreateChild("ToiletPaperTransform");
   auto material = std::make_shared<Material>("ToiletPaper");
-  material->SetMainTexture(MakeSprite(sprite_names::Art("roll-paper"), {512.0f, 256.0f}));
+  material->SetMainTexture(game.ToiletPaperTextures[0]);
   roll.AddComponent<MeshRenderer>("ToiletPaperRoll", material);
   game.ToiletPaperMaterial = material;
   game.ToiletPaperModel = &model;
@@ -112,8 +112,9 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
                  Palette::kSoftInk);
   ui::IconButton(canvas, "SETTINGS", {1.0f, 1.0f}, {-90.0f, -100.0f}, 120.0f, "cog", Palette::kQuiet,
                  Palette::kInk);
-  ui::TextButton(canvas, "SHOP", {0.0f, 0.0f}, {270.0f, 150.0f}, {440.0f, 150.0f}, "Shop", Palette::kAccent,
-                 Palette::kAccentInk);
+  Button& shop = ui::TextButton(canvas, "SHOP", {0.0f, 0.0f}, {270.0f, 150.0f}, {440.0f, 150.0f}, "Shop",
+                                Palette::kAccent, Palette::kAccentInk);
+  BuildShopBadge(shop.gameObject(), game);
   ui::TextButton(canvas, "LEADERBOARD", {1.0f, 0.0f}, {-270.0f, 150.0f}, {440.0f, 150.0f}, "Ranks",
                  Palette::kAccent, Palette::kAccentInk);
   ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!", 44.0f,
@@ -174,6 +175,78 @@ void BuildBlur(GameObject& canvas, GameManager& game) {
   game.BlurImage = &overlay.gameObject();
 }
 
+// "dim", "available" or "selected": which palette pair the row's face carries.
+std::string RowState(const GameManager& game, const std::vector<Image*>& backgrounds, int row) {
+  const std::size_t face = 3 * static_cast<std::size_t>(row);
+  if (face >= backgrounds.size() || !backgrounds[face])
+    return "none";
+  const Color& color = backgrounds[face]->color;
+  if (color == game.ShopItemsColors[4])
+    return "selected";
+  return color == game.ShopItemsColors[2] ? "available" : "dim";
+}
+
+std::string TextOf(const std::vector<Text*>& texts, int index) {
+  return index >= 0 && index < static_cast<int>(texts.size()) && texts[index] ? texts[index]->text() : "";
+}
+
+bool Showing(const std::vector<Image*>& images, int index) {
+  return index >= 0 && index < static_cast<int>(images.size()) && images[index] &&
+         images[index]->gameObject().activeSelf();
+}
+
+nlohmann::json ShopDump(const GameManager& game) {
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
+    nlohmann::json row = {{"index", i},
+                          {"state", RowState(game, game.ShopItemBackgrounds, i)},
+                          {"level", TextOf(game.ShopLevelTexts, i)},
+                          {"price", TextOf(game.ShopCostsTexts, i)}};
+    if (i >= 1)
+      row["production"] = TextOf(game.ShopTpsTexts, i - 1);
+    if (i >= 2) {
+      row["name"] = TextOf(game.ShopNamesTexts, i - 2);
+      row["icon"] = Showing(game.ShopIcons, i - 2);
+    }
+    items.push_back(std::move(row));
+  }
+  nlohmann::json skins = nlohmann::json::array();
+  for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
+    nlohmann::json row = {{"index", j}, {"state", RowState(game, game.ShopSkinsItemBackgrounds, j)}};
+    if (j >= 3) {
+      const int p = j - 3;
+      row["name"] = TextOf(game.ShopSkinsNamesTexts, p);
+      row["price"] = TextOf(game.ShopSkinsCostsTexts, p);
+      row["icon"] = Showing(game.ShopSkinsIcons, p);
+      const Image* marker =
+          p < static_cast<int>(game.SkinArrowOrLockImages.size()) ? game.SkinArrowOrLockImages[p] : nullptr;
+      row["marker"] = marker && marker->sprite == game.ArrowOrLockSprites[0] ? "arrow" : "lock";
+    }
+    skins.push_back(std::move(row));
+  }
+  const Material* roll = game.ToiletPaperMaterial.get();
+  return {
+      {"open", game.TheShop && game.TheShop->activeSelf()},
+      {"upgradesTab", game.currentShopUpgradesActive},
+      {"badge", game.ShopAttention && game.ShopAttention->activeSelf()},
+      {"items", std::move(items)},
+      {"skins", std::move(skins)},
+      {"lastItemBuyed", game.lastItemBuyed},
+      {"lastUpgradeBuyed", game.lastUpgradeBuyed},
+      {"nextNeededPapersForBuySomething", game.nextNeededPapersForBuySomething.ToString()},
+      {"paperPerPlayerClick", game.paperPerPlayerClick.ToString()},
+      {"increaseTextString", game.increaseTextString},
+      {"handClickerCount", game.handClickerCount.ToString()},
+      {"purchases", game.shopPurchases},
+      {"refusals", game.shopRefusals},
+      {"activeSkins",
+       {{"currentActiveColorIndex", game.currentActiveColorIndex},
+        {"nextActiveColorIndex", game.nextActiveColorIndex},
+        {"backgroundObjectsTextureIndex", game.backgroundObjectsTextureIndex},
+        {"rollTexture", roll && roll->mainTexture() ? roll->mainTexture()->name : ""}}},
+  };
+}
+
 void AddDumpContributor(Engine& engine) {
   auto* dump = engine.GetService<DumpRegistry>();
   if (!dump)
@@ -211,18 +284,28 @@ void AddDumpContributor(Engine& engine) {
       out["pools"]["popOutEffects"] = feathers->currentPoolSize;
     if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground)
       out["pools"]["toiletPapers"] = rolls->currentPoolSize;
+    out["shop"] = ShopDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
            {keys::Initialized, keys::TotalPaperCount, keys::OverallPaperCount, keys::Overall_Playtime,
             keys::Country_Code, keys::UniquePlayerID, keys::Last_Running_Version, keys::Session_Count,
             keys::GDPR_ADS_ACCEPTED, keys::GDPR_ANALYTICS_ACCEPTED, keys::SOUNDS_ENABLED,
-            keys::HAPTIC_ENABLED, keys::Flag_Index}) {
+            keys::HAPTIC_ENABLED, keys::Flag_Index, keys::Balance, keys::Active_Background_Index,
+            keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index}) {
         if (store->HasKey(key))
           keys[key] = store->GetString(key, "");
       }
       if (const PlainStore* plain = engine.GetService<PlainStore>()) {
         keys[keys::PlayerName] = plain->GetString(keys::PlayerName, "Player");
+      }
+      for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
+        if (const std::string key = keys::ItemLevel(i); store->HasKey(key))
+          keys[key] = store->GetString(key, "");
+      }
+      for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
+        if (const std::string key = keys::SkinUnlocked(j); store->HasKey(key))
+          keys[key] = store->GetString(key, "");
       }
       out["stored"] = std::move(keys);
     }
@@ -240,6 +323,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   // The x2 and x3 earnings multipliers, and the gains made under them.
   game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
 
+  BuildBackgrounds(scene, game);
   GameObject& world = BuildWorld(scene, game);
 
   GameObject& canvas = scene.CreateRoot("Canvas");
@@ -249,6 +333,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
+  BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildImportPopup(canvas, game);
   BuildOrderOfNumberPopup(canvas, game);

@@ -26,6 +26,11 @@ void BuildImportPopup(GameObject& canvas, GameManager& game);
 void BuildConsentPopup(GameObject& canvas, GameManager& game);
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);
+// The shop panel with its rows, the badge on the shop button, and the background pictures and roll
+// textures the skins choose from (ShopScreenBuilder.cpp).
+void BuildShopScreen(GameObject& canvas, GameManager& game);
+void BuildShopBadge(GameObject& shopButton, GameManager& game);
+void BuildBackgrounds(Scene& scene, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
 
 // The pools of the effects of taps and rewards, their templates under an inactive root of the scene; the

@@ -236,16 +236,8 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
 }
 
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game) {
-  // The shop, the leaderboard and the offline-earnings popup open and close already; their contents are
-  // built with their subsystems.
-  const Popup shop = MakePopup(canvas, "Shop", {960.0f, 1600.0f}, "Shop", true);
-  AddCloseButton(*shop.panel, "SHOP_EXIT");
-  ui::TextButton(*shop.panel, "UPGRADES", {0.5f, 1.0f}, {-220.0f, -210.0f}, {400.0f, 110.0f}, "Upgrades",
-                 Palette::kAccent, Palette::kAccentInk);
-  ui::TextButton(*shop.panel, "SKINS", {0.5f, 1.0f}, {220.0f, -210.0f}, {400.0f, 110.0f}, "Skins",
-                 Palette::kQuiet, Palette::kInk);
-  game.TheShop = shop.root;
-
+  // The leaderboard and the offline-earnings popup open and close already; their contents are built
+  // with their subsystems.
   const Popup leaderboard = MakePopup(canvas, "Leaderboard", {960.0f, 1600.0f}, "Leaderboard", true);
   AddCloseButton(*leaderboard.panel, "LEADERBOARD_EXIT");
   game.TheLeaderboard = leaderboard.root;

@@ -1,0 +1,384 @@
+// The shop: prices from levels, the rebuild of every row, purchases and skin selection, and the
+// background cross-fade a chosen background colour takes when the shop closes.
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MyUtils.h"
+#include "core/StoreKeys.h"
+#include "economy/ShopDatas.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace quenvale {
+
+namespace {
+
+// How a row is tinted: the palette entries of its three background images, and whether its buy highlight
+// shows.
+enum RowState { kDim = 0, kAvailable = 1, kSelected = 2 };
+
+constexpr int kFirstSkinButton = 10000;
+constexpr int kPricedSkins = 11;
+
+template <class T>
+T* At(const std::vector<T*>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+}
+
+void SetText(Text* text, const std::string& value) {
+  if (text && text->text() != value)
+    text->SetText(value);
+}
+
+void Show(Image* image, bool shown) {
+  if (image)
+    image->gameObject().SetActive(shown);
+}
+
+bool Shown(const Image* image) {
+  return image && image->gameObject().activeSelf();
+}
+
+std::string PriceText(const BigRational& price) {
+  return price.Sign() == 0 ? "free" : MyUtils::Format(price, false, true, true);
+}
+
+enum class SkinCategory { Background, Roll, BackgroundObjects };
+
+SkinCategory CategoryOf(int skin) {
+  switch (skin) {
+    case 1:
+    case 4:
+    case 13:
+      return SkinCategory::Roll;
+    case 2:
+    case 5:
+      return SkinCategory::BackgroundObjects;
+    default:
+      return SkinCategory::Background;
+  }
+}
+
+int RollSkinOf(int value) {
+  return value == 0 ? 1 : value == 1 ? 4 : 13;
+}
+int RollValueOf(int skin) {
+  return skin == 1 ? 0 : skin == 4 ? 1 : 2;
+}
+int BackgroundObjectsSkinOf(int value) {
+  return value == 0 ? 2 : 5;
+}
+
+}  // namespace
+
+BigRational GameManager::ItemPrice(int item, int level) const {
+  if (item == 0) {
+    const int n = static_cast<int>(cost_double_tap.size());
+    if (level < n)
+      return cost_double_tap[level];
+    return cost_double_tap[n - 1] * BigRational::Pow(Double_Tap_Power_Increase, level - n + 1);
+  }
+  return ShopPrices[item - 1] * BigRational::Pow(Per_Level_Costs_Multiplicator, level);
+}
+
+void GameManager::ColorShopRow(const std::vector<Image*>& backgrounds, int row, int state) {
+  const int base = 3 * row;
+  for (int k = 0; k < 3; ++k) {
+    if (Image* image = At(backgrounds, base + k))
+      image->color = ShopItemsColors[2 * state + (k == 0 ? 0 : 1)];
+  }
+  if (Image* first = At(backgrounds, base); first && first->gameObject().childCount() > 2)
+    first->gameObject().child(2).SetActive(state != kDim);
+}
+
+void GameManager::InitShop() {
+  additionalBoostersPerSecond = BigRational();
+  nextNeededPapersForBuySomething = BigRational(-1);
+  auto considerCheapest = [this](const BigRational& price) {
+    if (nextNeededPapersForBuySomething == -1 || price < nextNeededPapersForBuySomething)
+      nextNeededPapersForBuySomething = price;
+  };
+
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
+    const int level = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
+    shopLevels[i] = level;
+    if (level >= 1 && i > lastItemBuyed) {
+      lastItemBuyed = i;
+      for (int k = 0; k <= std::min(lastItemBuyed, 38); ++k) {
+        if (Shown(At(ShopUnknownImages, k))) {
+          Show(At(ShopUnknownImages, k), false);
+          Show(At(ShopIcons, k), true);
+        }
+      }
+    }
+    if (i >= 2)
+      additionalBoostersPerSecond += ShopCPSs[i - 1] * BigRational(level);
+
+    ShopRowCache& cached = shopRowCache_[i];
+    if (cached.level != level) {
+      cached.level = level;
+      cached.price = ItemPrice(i, level);
+      cached.priceText = PriceText(cached.price);
+      cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
+      if (i >= 1)
+        cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
+    }
+    const BigRational& price = cached.price;
+    if (i == 0) {
+      paperPerPlayerClick = BigRational::Pow(BigRational(2), level);
+      increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
+    }
+    if (i == 1) {
+      for (BigRational missing = BigRational(level) - handClickerCount; missing > 0; missing -= 1)
+        AddBoosterHand();
+    }
+
+    const bool uncovered = i <= lastItemBuyed + 2;
+    ColorShopRow(ShopItemBackgrounds, i, price <= totalToiletPaperCount && uncovered ? kAvailable : kDim);
+    considerCheapest(price);
+    neededPapersForBuyItems[i] = price;
+
+    if (i < 2 || uncovered) {
+      SetText(At(ShopLevelTexts, i), cached.levelText);
+      SetText(At(ShopCostsTexts, i), cached.priceText);
+      if (i >= 2) {
+        SetText(At(ShopTpsTexts, i - 1), cached.productionText);
+        SetText(At(ShopNamesTexts, i - 2), std::string(ShopDatas::ITEM_NAMES[i]));
+      }
+    } else {
+      SetText(At(ShopLevelTexts, i), "???");
+      SetText(At(ShopCostsTexts, i), "???");
+      SetText(At(ShopTpsTexts, i - 1), "???");
+      SetText(At(ShopNamesTexts, i - 2), "?????");
+    }
+  }
+
+  const int activeBackground = MyUtils::GetBackgroundIndex(
+      secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0, false);
+  const int activeRoll = RollSkinOf(secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0);
+  const int activeObjects =
+      BackgroundObjectsSkinOf(secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0);
+
+  for (int j = 0; j < SHOP_SKIN_COUNT; ++j) {
+    const bool unlocked = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
+    const SkinCategory category = CategoryOf(j);
+    const bool active = category == SkinCategory::Roll                ? j == activeRoll
+                        : category == SkinCategory::BackgroundObjects ? j == activeObjects
+                                                                      : j == activeBackground;
+    if (unlocked && j > lastUpgradeBuyed) {
+      lastUpgradeBuyed = j;
+      if (j >= 3) {
+        for (int k = 0; k <= std::max(0, std::min(lastUpgradeBuyed - 3, 8)); ++k) {
+          if (Shown(At(ShopSkinsUnknownImages, k))) {
+            Show(At(ShopSkinsUnknownImages, k), false);
+            Show(At(ShopSkinsIcons, k), true);
+          }
+        }
+      }
+    }
+
+    int state = kDim;
+    if (j > lastUpgradeBuyed + 2) {
+      state = kDim;
+    } else if (unlocked) {
+      state = active ? kSelected : kDim;
+    } else if (j >= 3 && UpgradePrices[j - 3] > totalToiletPaperCount) {
+      state = kDim;
+    } else {
+      state = active ? kSelected : kAvailable;
+    }
+    ColorShopRow(ShopSkinsItemBackgrounds, j, state);
+
+    if (j >= 3) {
+      const int p = j - 3;
+      considerCheapest(UpgradePrices[p]);
+      neededPapersForBuySkins[p] = UpgradePrices[p];
+      if (Image* marker = At(SkinArrowOrLockImages, p)) {
+        marker->sprite = ArrowOrLockSprites[unlocked ? 0 : 1];
+        if (unlocked)
+          marker->color = SkinShopArrowGreen;
+      }
+      if (j <= lastUpgradeBuyed + 2) {
+        SetText(At(ShopSkinsCostsTexts, p),
+                unlocked ? std::string("Unlocked!") : MyUtils::Format(UpgradePrices[p], false, true, true));
+        SetText(At(ShopSkinsNamesTexts, p), std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
+      } else {
+        SetText(At(ShopSkinsCostsTexts, p), "???");
+        SetText(At(ShopSkinsNamesTexts, p), "?????");
+      }
+    }
+  }
+
+  if (ShopAttention) {
+    ShopAttention->SetActive(totalToiletPaperCount >= nextNeededPapersForBuySomething &&
+                             nextNeededPapersForBuySomething > 0);
+  }
+}
+
+void GameManager::OnShopButtonPressed(int itemIndex) {
+  const bool changed =
+      itemIndex < kFirstSkinButton ? BuyItem(itemIndex) : BuyOrSelectSkin(itemIndex - kFirstSkinButton);
+  if (!changed) {
+    ++shopRefusals;
+    return;
+  }
+  ++shopPurchases;
+  AfterShopChange();
+}
+
+bool GameManager::BuyItem(int item) {
+  if (item < 0 || item >= SHOP_ITEM_COUNT || item > lastItemBuyed + 2 || !secureStore)
+    return false;
+  const int level = secureStore->GetInt(keys::ItemLevel(item), 0);
+  const BigRational price = ItemPrice(item, level);
+  if (totalToiletPaperCount < price)
+    return false;
+
+  PayAndStore(price, keys::ItemLevel(item), level + 1);
+  PlayPurchaseFeedback();
+  if (item == 0)
+    paperPerPlayerClick *= BigRational(2);
+  else if (item == 1)
+    AddBoosterHand();
+  if (ToiletPaperPerSecondAnimator)
+    ToiletPaperPerSecondAnimator->SetTrigger("Show");
+  return true;
+}
+
+bool GameManager::BuyOrSelectSkin(int skin) {
+  if (skin < 0 || skin >= SHOP_SKIN_COUNT || skin > lastUpgradeBuyed + 2 || !secureStore)
+    return false;
+  SecureStore& store = *secureStore;
+  const bool unlocked = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
+  const SkinCategory category = CategoryOf(skin);
+  const int active = category == SkinCategory::Roll
+                         ? RollSkinOf(store.GetInt(keys::Active_ToiletPaper_Index, 0))
+                     : category == SkinCategory::BackgroundObjects
+                         ? BackgroundObjectsSkinOf(store.GetInt(keys::Active_BackgroundObjects_Index, 0))
+                         : MyUtils::GetBackgroundIndex(nextActiveColorIndex, false);
+  if (skin == active)
+    return false;
+  if (skin >= 3 && !unlocked && UpgradePrices[skin - 3] > totalToiletPaperCount)
+    return false;
+
+  if (!unlocked) {
+    PayAndStore(UpgradePrices[skin - 3], keys::SkinUnlocked(skin), 1);
+    PlayPurchaseFeedback();
+  } else {
+    DoHaptic(HapticType::Medium);
+  }
+
+  switch (category) {
+    case SkinCategory::Background:
+      nextActiveColorIndex = MyUtils::GetBackgroundIndex(skin, true);
+      store.SetInt(keys::Active_Background_Index, nextActiveColorIndex);
+      break;
+    case SkinCategory::Roll: {
+      const int value = RollValueOf(skin);
+      if (ToiletPaperMaterial && ToiletPaperTextures[value])
+        ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[value]);
+      store.SetInt(keys::Active_ToiletPaper_Index, value);
+      break;
+    }
+    case SkinCategory::BackgroundObjects:
+      backgroundObjectsTextureIndex = skin == 2 ? 0 : 1;
+      store.SetInt(keys::Active_BackgroundObjects_Index, backgroundObjectsTextureIndex);
+      break;
+  }
+  return true;
+}
+
+void GameManager::PayAndStore(const BigRational& price, const std::string& key, int value) {
+  totalToiletPaperCount -= price;
+  // The payment and what it bought are one write: a crash can lose neither without the other.
+  if (secureStore) {
+    SecureStore& store = *secureStore;
+    store.Transaction([&] {
+      SaveGameState();
+      store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
+      store.SetInt(key, value);
+    });
+  }
+  if (TextTotalToiletPaperCounter)
+    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
+}
+
+void GameManager::PlayPurchaseFeedback() {
+  DoHaptic(HapticType::Medium);
+  if (SOUNDS_ENABLED && MyAudioSource && !PurchaseClip.empty())
+    MyAudioSource->PlayOneShot(PurchaseClip);
+  if (PurchaseConfetti)
+    PurchaseConfetti->Play();
+}
+
+void GameManager::AfterShopChange() {
+  InitShop();
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
+    if (neededPapersForBuyItems[i] > totalToiletPaperCount)
+      alreadyCheckedBuyItems[i] = false;
+  }
+  for (int p = 0; p < kPricedSkins; ++p) {
+    if (neededPapersForBuySkins[p] > totalToiletPaperCount)
+      alreadyCheckedBuySkins[p] = false;
+  }
+}
+
+void GameManager::RestoreLooks() {
+  if (!secureStore)
+    return;
+  const int background = std::clamp(secureStore->GetInt(keys::Active_Background_Index, 0), 0, 8);
+  currentActiveColorIndex = background;
+  nextActiveColorIndex = background;
+  if (BackgroundImages[1] && background < static_cast<int>(BackgroundColorSprites.size()))
+    BackgroundImages[1]->sprite = BackgroundColorSprites[background];
+  backgroundObjectsTextureIndex = secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) == 0 ? 0 : 1;
+  const int roll = std::clamp(secureStore->GetInt(keys::Active_ToiletPaper_Index, 0), 0, 2);
+  if (ToiletPaperMaterial && ToiletPaperTextures[roll])
+    ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[roll]);
+}
+
+Task GameManager::InitShopThread() {
+  co_await WaitForSeconds{0.15f};
+  InitShop();
+}
+
+Task GameManager::CheckBackgroundChange() {
+  if (currentActiveColorIndex == nextActiveColorIndex || !BackgroundImages[0] || !BackgroundImages[1])
+    co_return;
+  // The image that is not first among its siblings is the one in front; the other one fades in over it.
+  const int b = BackgroundImages[0]->gameObject().siblingIndex() != 0 ? 1 : 0;
+  Image* image = BackgroundImages[b];
+  if (nextActiveColorIndex < static_cast<int>(BackgroundColorSprites.size()))
+    image->sprite = BackgroundColorSprites[nextActiveColorIndex];
+  image->color = Color::white.WithAlpha(0.0f);
+  image->gameObject().SetAsLastSibling();
+  currentActiveColorIndex = nextActiveColorIndex;
+  // Step s is due 0.022 s * s after the start, so the fade takes 1.1 s whatever the frame rate; a frame
+  // shows the latest step due.
+  const Color from = Color::white.WithAlpha(0.0f);
+  float elapsed = 0.0f;
+  for (int s = 0; s < 50;) {
+    image->color = Color::Lerp(from, Color::white, static_cast<float>(s) / 50.0f);
+    co_await NextFrame{};
+    elapsed += engine().time().deltaTime;
+    s = static_cast<int>(elapsed / 0.022f);
+  }
+  image->color = Color::white;
+}
+
+void GameManager::AddBoosterHand() {
+  handClickerCount += 1;
+  ++boosterHandsAdded;
+}
+
+}  // namespace quenvale

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/BigRational.h"
+#include "core/GameManager.h"
+#include "core/MyUtils.h"
+#include "core/StoreKeys.h"
+#include "economy/BalanceResponse.h"
+#include "economy/BuiltInBalance.h"
+#include "economy/ShopDatas.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+
+namespace quenvale {
+namespace {
+
+using testing::GameFixture;
+
+BigRational Decimal(const char* text) {
+  return BigRational::Parse(text);
+}
+
+// The real game scene on the built-in balance, with the paper and store keys a case needs.
+class ShopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixture.Start(); }
+
+  GameManager& game() { return fixture.game(); }
+  void SetPaper(const BigRational& paper) { game().totalToiletPaperCount = paper; }
+  void Press(int row) { game().OnShopButtonPressed(row); }
+  int Level(int item) { return fixture.secure().GetInt(keys::ItemLevel(item), 0); }
+  const std::string& ItemText(const std::vector<Text*>& texts, int index) { return texts.at(index)->text(); }
+  Color Face(int row) { return game().ShopItemBackgrounds.at(3 * row)->color; }
+  Color SkinFace(int skin) { return game().ShopSkinsItemBackgrounds.at(3 * skin)->color; }
+  bool Highlight(int row) {
+    return game().ShopItemBackgrounds.at(3 * row)->gameObject().child(2).activeSelf();
+  }
+
+  GameFixture fixture;
+};
+
+TEST_F(ShopTest, AFreshGameShowsTwoRowsAndHidesTheRest) {
+  EXPECT_EQ(ItemText(game().ShopCostsTexts, 0), "10");
+  EXPECT_EQ(ItemText(game().ShopCostsTexts, 1), "100");
+  EXPECT_EQ(ItemText(game().ShopLevelTexts, 0), "0");
+  EXPECT_EQ(ItemText(game().ShopTpsTexts, 0), "1/s");
+  for (int i = 2; i <= 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ItemText(game().ShopLevelTexts, i), "???");
+    EXPECT_EQ(ItemText(game().ShopCostsTexts, i), "???");
+    EXPECT_EQ(ItemText(game().ShopTpsTexts, i - 1), "???");
+    EXPECT_EQ(ItemText(game().ShopNamesTexts, i - 2), "?????");
+    EXPECT_TRUE(game().ShopUnknownImages[i - 2]->gameObject().activeSelf());
+    EXPECT_FALSE(game().ShopIcons[i - 2]->gameObject().activeSelf());
+  }
+  EXPECT_EQ(game().lastItemBuyed, -1);
+  EXPECT_EQ(game().lastUpgradeBuyed, 2);
+  // Skins 3 and 4 are in reach of the three free ones; 5 on stay hidden.
+  EXPECT_EQ(game().ShopSkinsNamesTexts[0]->text(), "Sapphire Blue");
+  EXPECT_EQ(game().ShopSkinsNamesTexts[1]->text(), "Stellix TP Roll");
+  EXPECT_EQ(game().ShopSkinsNamesTexts[2]->text(), "?????");
+  EXPECT_EQ(game().ShopSkinsCostsTexts[0]->text(), "1 Million");
+}
+
+TEST_F(ShopTest, TenTapsBuyTheDoubleTapAndTheNextTapAddsTwo) {
+  for (int i = 0; i < 10; ++i)
+    fixture.TapRoll();
+  ASSERT_EQ(game().totalToiletPaperCount, 10);
+  const std::size_t haptics = fixture.haptics.played.size();
+  Press(0);
+  EXPECT_EQ(game().totalToiletPaperCount, 0);
+  EXPECT_EQ(Level(0), 1);
+  EXPECT_EQ(game().paperPerPlayerClick, 2);
+  EXPECT_EQ(game().increaseTextString, "2");
+  ASSERT_EQ(fixture.haptics.played.size(), haptics + 1);
+  EXPECT_EQ(fixture.haptics.played.back(), HapticType::Medium);
+  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "0");
+  fixture.TapRoll();
+  EXPECT_EQ(game().totalToiletPaperCount, 2);
+  // Buying item 0 uncovers item 2.
+  EXPECT_EQ(game().ShopNamesTexts[0]->text(), "Stellix");
+  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "?????");
+}
+
+TEST_F(ShopTest, HelperHandPricesAreExact) {
+  SetPaper(BigRational(100000));
+  const std::vector<BigRational> paid = {BigRational(100), BigRational(122), Decimal("148.84")};
+  BigRational rest(100000);
+  for (const BigRational& price : paid) {
+    EXPECT_EQ(game().ItemPrice(1, Level(1)), price);
+    Press(1);
+    rest -= price;
+    EXPECT_EQ(game().totalToiletPaperCount, rest);
+  }
+  EXPECT_EQ(rest, Decimal("99629.16"));
+  EXPECT_EQ(Level(1), 3);
+  EXPECT_EQ(game().handClickerCount, 3);
+  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "99,629");
+  EXPECT_EQ(fixture.secure().GetString(keys::TotalPaperCount, ""), "99629.16");
+  EXPECT_EQ(game().ShopCostsTexts[1]->text(), MyUtils::Format(Decimal("181.5848"), false, true, true));
+}
+
+TEST_F(ShopTest, PriceTextsFollowTheDisplayFormat) {
+  // Levels 0 to 3 of the helper hand: 100, 122, 148.84, 181.5848, each in the price format.
+  SetPaper(BigRational(100000));
+  const std::vector<std::string> expected = {"100", "122", "149", "182"};
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(game().ShopCostsTexts[1]->text(), expected[level]);
+    Press(1);
+  }
+}
+
+TEST_F(ShopTest, DoubleTapPricesPastTheTableGrowByTheIncrease) {
+  const BigRational last = Decimal("117141980211331049437079804357010563");
+  const struct {
+    int level;
+    BigRational price;
+  } cases[] = {{0, BigRational(10)}, {1, BigRational(1500)}, {99, last}, {100, last * 2}, {101, last * 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(game().ItemPrice(0, c.level), c.price) << c.level;
+}
+
+TEST_F(ShopTest, BuyingUncoversTheNextTwoRows) {
+  SetPaper(Decimal("1000000000"));
+  Press(1);
+  EXPECT_EQ(game().lastItemBuyed, 1);
+  EXPECT_EQ(game().ShopNamesTexts[0]->text(), "Stellix");
+  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "Prepper");
+  EXPECT_EQ(game().ShopNamesTexts[2]->text(), "?????");
+  EXPECT_TRUE(game().ShopIcons[0]->gameObject().activeSelf());
+  EXPECT_TRUE(game().ShopIcons[1]->gameObject().activeSelf());
+  EXPECT_FALSE(game().ShopIcons[2]->gameObject().activeSelf());
+  Press(3);
+  EXPECT_EQ(game().lastItemBuyed, 3);
+  EXPECT_EQ(game().ShopNamesTexts[3]->text(), "TP Factory");  // item 5
+  EXPECT_EQ(game().ShopNamesTexts[4]->text(), "?????");       // item 6
+  EXPECT_EQ(game().additionalBoostersPerSecond, 22);
+}
+
+TEST_F(ShopTest, RefusedPressesChangeNothing) {
+  SetPaper(BigRational(50));
+  const struct {
+    const char* what;
+    int row;
+  } cases[] = {{"hidden item", 5},
+               {"unaffordable item", 1},
+               {"hidden skin", 10006},
+               {"unaffordable skin", 10003},
+               {"active background", 10000},
+               {"active roll", 10001},
+               {"active background objects", 10002},
+               {"past the end", 41}};
+  const std::size_t haptics = fixture.haptics.played.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Press(c.row);
+    EXPECT_EQ(game().totalToiletPaperCount, 50);
+    EXPECT_EQ(fixture.haptics.played.size(), haptics);
+  }
+  for (int i = 0; i < 41; ++i)
+    EXPECT_EQ(Level(i), 0);
+  EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(3), 0), 0);
+  EXPECT_EQ(game().shopRefusals, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(game().shopPurchases, 0);
+}
+
+TEST_F(ShopTest, RowsColourByAffordabilityAndSelection) {
+  SetPaper(BigRational(50));
+  game().InitShop();
+  EXPECT_EQ(Face(0), game().ShopItemsColors[2]);  // 10: available
+  EXPECT_TRUE(Highlight(0));
+  EXPECT_EQ(Face(1), game().ShopItemsColors[0]);  // 100: dim
+  EXPECT_FALSE(Highlight(1));
+  EXPECT_EQ(SkinFace(0), game().ShopItemsColors[4]);  // the active free skins are selected
+  EXPECT_EQ(SkinFace(3), game().ShopItemsColors[0]);  // too dear
+  EXPECT_EQ(game().SkinArrowOrLockImages[0]->sprite, game().ArrowOrLockSprites[1]);
+}
+
+TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
+  SetPaper(Decimal("3000000"));
+  Press(10004);  // "Stellix TP Roll": the roll's texture changes at once
+  EXPECT_EQ(game().totalToiletPaperCount, 2000000);
+  EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(4), 0), 1);
+  EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 0), 1);
+  EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[1]);
+  EXPECT_EQ(game().ShopSkinsCostsTexts[1]->text(), "Unlocked!");
+  EXPECT_EQ(game().SkinArrowOrLockImages[1]->sprite, game().ArrowOrLockSprites[0]);
+  EXPECT_EQ(game().SkinArrowOrLockImages[1]->color, game().SkinShopArrowGreen);
+  EXPECT_EQ(SkinFace(4), game().ShopItemsColors[4]);
+  // Skins 5 and 6 came into reach; the first skin icon is uncovered.
+  EXPECT_EQ(game().ShopSkinsNamesTexts[2]->text(), "Background Feathers");
+  EXPECT_EQ(game().ShopSkinsNamesTexts[3]->text(), "Bright Red");
+  EXPECT_TRUE(game().ShopSkinsIcons[0]->gameObject().activeSelf());
+
+  Press(10001);  // back to the owned plain roll: free
+  EXPECT_EQ(game().totalToiletPaperCount, 2000000);
+  EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 1), 0);
+  EXPECT_EQ(SkinFace(4), game().ShopItemsColors[0]);  // owned, not active: dim
+  EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[0]);
+}
+
+TEST_F(ShopTest, RebuildAfterRestartRecreatesOneHandPerLevel) {
+  SetPaper(BigRational(1000));
+  Press(1);
+  Press(1);
+  game().SaveGameState();
+  fixture.Restart();
+  EXPECT_EQ(game().handClickerCount, 2);
+  EXPECT_EQ(game().lastItemBuyed, 1);
+  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "Prepper");
+}
+
+class ShopScreenTest : public ShopTest {
+ protected:
+  Image* Front() {
+    GameObject& first = game().BackgroundImages[0]->gameObject();
+    return first.siblingIndex() != 0 ? game().BackgroundImages[0] : game().BackgroundImages[1];
+  }
+};
+
+TEST_F(ShopScreenTest, ABoughtBackgroundFadesInAboutOnePointOneSecondsAfterClosing) {
+  SetPaper(Decimal("2000000"));
+  ASSERT_TRUE(fixture.Press("SHOP"));
+  Press(10003);  // "Sapphire Blue"
+  EXPECT_EQ(game().nextActiveColorIndex, 1);
+  EXPECT_EQ(game().currentActiveColorIndex, 0);
+  fixture.Wait(0.5f);
+  EXPECT_EQ(Front()->sprite, game().BackgroundColorSprites[0]);  // nothing changes while the shop is open
+  ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
+  Image* fading = Front();
+  EXPECT_EQ(fading->sprite, game().BackgroundColorSprites[1]);
+  EXPECT_EQ(game().currentActiveColorIndex, 1);
+  fixture.Wait(0.5f);
+  EXPECT_GT(fading->color.a, 0.3f);
+  EXPECT_LT(fading->color.a, 0.7f);
+  fixture.Wait(0.5f);
+  EXPECT_LT(fading->color.a, 1.0f);
+  fixture.Wait(0.2f);
+  EXPECT_EQ(fading->color, Color::white);
+}
+
+TEST_F(ShopScreenTest, TwoBackgroundsChosenBeforeClosingFadeOnlyToTheLast) {
+  SetPaper(Decimal("600000000000"));
+  for (int skin : {3, 5})  // reach "Bright Red" (6) through the unlocks before it
+    Press(10000 + skin);
+  ASSERT_TRUE(fixture.Press("SHOP"));
+  Press(10003);
+  Press(10006);
+  EXPECT_EQ(game().nextActiveColorIndex, 2);
+  Image* back = game().BackgroundImages[0];
+  Image* front = game().BackgroundImages[1];
+  ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
+  EXPECT_EQ(Front(), back);  // exactly one image changed places
+  EXPECT_EQ(back->sprite, game().BackgroundColorSprites[2]);
+  EXPECT_EQ(front->sprite, game().BackgroundColorSprites[0]);
+  fixture.Wait(1.5f);
+  EXPECT_EQ(back->color, Color::white);
+  // Closing again with nothing new chosen starts no fade.
+  ASSERT_TRUE(fixture.Press("SHOP"));
+  ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
+  EXPECT_EQ(Front(), back);
+  EXPECT_EQ(back->color, Color::white);
+}
+
+TEST_F(ShopScreenTest, TheBadgeShowsWithTheShopClosedOnceTheCheapestPriceIsReached) {
+  ASSERT_FALSE(game().TheShop->activeSelf());
+  EXPECT_FALSE(game().ShopAttention->activeSelf());
+  for (int i = 0; i < 9; ++i)
+    fixture.TapRoll();
+  EXPECT_FALSE(game().ShopAttention->activeSelf());
+  fixture.TapRoll();
+  EXPECT_TRUE(game().ShopAttention->activeSelf());
+  // Only a rebuild that finds nothing affordable hides it.
+  Press(0);
+  EXPECT_FALSE(game().ShopAttention->activeSelf());
+}
+
+TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) {
+  ASSERT_TRUE(fixture.Press("SHOP"));
+  fixture.Wait(0.3f);
+  EXPECT_EQ(Face(0), game().ShopItemsColors[0]);
+  game().totalToiletPaperCount = BigRational(10);
+  fixture.Wait(0.4f);
+  EXPECT_EQ(Face(0), game().ShopItemsColors[2]);
+  EXPECT_TRUE(game().alreadyCheckedBuyItems[0]);
+}
+
+TEST_F(ShopScreenTest, TabsSwitchListsAndKeepTheGuardWhenAlreadyShown) {
+  ASSERT_TRUE(fixture.Press("SHOP"));
+  EXPECT_TRUE(game().ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_FALSE(game().ScrollRects[1]->gameObject().activeSelf());
+  ASSERT_TRUE(fixture.Press("UPGRADES"));
+  EXPECT_TRUE(game().buttonPressed);
+  ASSERT_TRUE(fixture.Press("SKINS"));
+  EXPECT_FALSE(game().buttonPressed);
+  EXPECT_FALSE(game().currentShopUpgradesActive);
+  EXPECT_FALSE(game().ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_TRUE(game().ScrollRects[1]->gameObject().activeSelf());
+  EXPECT_EQ(game().SkinsButtonImage->color, game().ButtonColors[1]);
+  EXPECT_EQ(game().UpgradesButtonImage->color, game().ButtonColors[0]);
+}
+
+TEST(BackgroundIndex, MapsSkinsAndBackgroundNumbersBothWays) {
+  const struct {
+    int skin;
+    int background;
+  } cases[] = {{0, 0}, {3, 1}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {12, 8}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MyUtils::GetBackgroundIndex(c.skin, true), c.background) << c.skin;
+    EXPECT_EQ(MyUtils::GetBackgroundIndex(c.background, false), c.skin) << c.background;
+  }
+}
+
+TEST(ShopDatasTest, NamesTheFortyOneItemsAndFourteenSkins) {
+  EXPECT_EQ(ShopDatas::ITEM_NAMES[0], "Double Tap Power");
+  EXPECT_EQ(ShopDatas::ITEM_NAMES[2], "Stellix");
+  EXPECT_EQ(ShopDatas::ITEM_NAMES[40], "Game Hack");
+  EXPECT_EQ(ShopDatas::SKIN_ITEM_NAMES[3], "Sapphire Blue");
+  EXPECT_EQ(ShopDatas::SKIN_ITEM_NAMES[13], "Golden TP Roll");
+}
+
+}  // namespace
+}  // namespace quenvale
