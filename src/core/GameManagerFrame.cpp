@@ -70,6 +70,10 @@ void GameManager::PostPeriodicServerRequest() {
   } else {
     PostGameStateUpload();
   }
+  // Saved on every tick, whatever was posted: a game that reaches no server, or waits for its offline
+  // check, still keeps its progress when it is killed. The save itself keeps the stored ad state while
+  // the offline check is pending.
+  SaveGameState();
   gameStateUpdateTimer = 0.0f;
 }
 

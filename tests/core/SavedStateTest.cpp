@@ -88,6 +88,31 @@ TEST(SavedState, APendingOfflineCheckKeepsTheStoredAdState) {
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "1");
 }
 
+TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& store, PlainStore&) {
+    store.SetString(keys::Ad_Timer, "120");
+    store.SetString(keys::Ad_Multiplicator, "2");
+  };
+  f.Start();
+  ASSERT_TRUE(f.game().CheckOfflineEarnings) << "no server has answered";
+  TapRoll(f, 3);
+  f.game().adTimer = 5.0f;
+  f.Wait(5.0f);
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "3")
+      << "the tick posted a balance request and saved";
+  EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "120");
+  EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
+
+  f.game().CheckOfflineEarnings = false;
+  f.game().firstBalanceResponse = false;
+  TapRoll(f, 2);
+  f.Wait(5.0f);
+  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "5") << "the tick posted an upload and saved";
+  EXPECT_NE(f.secure().GetString(keys::Ad_Timer, ""), "120");
+}
+
 TEST(SavedState, APauseMovesTheServerClockByThePlayedTime) {
   GameFixture f;
   f.beforeStart = [](SecureStore& store, PlainStore&) { store.SetString(keys::LastTimeOpen, "1700000000"); };
