@@ -286,6 +286,8 @@ class GameManager : public ComponentBase<GameManager> {
   void ReopenConsent();
   void AnswerConsent(bool yes);
   void CloseConsent();
+  // Both pages answered: the popup is hidden or hiding and takes no more presses until it is reopened.
+  bool ConsentAnswered() const { return gdprStep >= 2; }
   void FitConsentContentToPage(int page);
   void SetOutlineVisible(bool visible);
 

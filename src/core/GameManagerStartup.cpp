@@ -178,7 +178,8 @@ void GameManager::CheckPartnerEventReset() {
 
 void GameManager::Init() {
   SecureStore* store = secureStore;
-  if (!store)
+  // Once per scene: a second run would read the amounts back from the store over the ones played since.
+  if (!store || initialized)
     return;
   Engine& e = engine();
   const Device* device = e.GetService<Device>();

@@ -79,6 +79,44 @@ TEST(Consent, TheFirstStartGoesThroughBothPagesIntoTheGame) {
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(1));
 }
 
+TEST(Consent, StrayPressesWhileThePopupHidesChangeNothing) {
+  GameFixture f(FirstStart());
+  f.Start();
+  GameManager& game = f.game();
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  const int adsInits = f.services().ads.initCount();
+  // Still on screen while it hides: a "No" and a "Yes" within a few frames.
+  f.Frames(5);
+  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  f.Press("GDPR_DISAGREE");
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
+  f.Frames(5);
+  f.Press("GDPR_AGREE");
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
+  EXPECT_EQ(SessionEvents(f), std::vector<std::string>{"Session_1"});
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), 2);
+  EXPECT_EQ(f.services().ads.initCount(), adsInits);
+  EXPECT_FALSE(game.buttonPressed) << "an ignored press does not hold the guard";
+
+  f.Wait(0.35f);
+  ASSERT_TRUE(game.initialized);
+  f.TapRoll();
+  f.TapRoll();
+  f.Wait(1.0f);  // long after a second Init would have run
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(2)) << "Init ran once; the taps are kept";
+  EXPECT_FALSE(game.GDPRAnimator->gameObject().activeSelf());
+
+  // Reopened from the settings, the popup takes its two answers again.
+  game.OnButtonPressed("SETTINGS");
+  game.OnSettingsButtonPressed("GDPR");
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  ASSERT_TRUE(f.Press("GDPR_DISAGREE"));
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 0);
+  EXPECT_EQ(SessionEvents(f), (std::vector<std::string>{"Session_1", "Session_2"}));
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(2));
+}
+
 TEST(Consent, TheFirstInitCreatesTheIdentityOnce) {
   GameFixture f(FirstStart());
   f.Start();
