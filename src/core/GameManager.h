@@ -250,6 +250,8 @@ class GameManager : public ComponentBase<GameManager> {
   void FitRollToScreen();
   void ApplyOneTimeFixes();
   void CreateOrCheckIdentity();
+  // The stored amount under key, or 0 (logged once) when its text is not a number.
+  BigRational ReadStoredAmount(const char* key);
   void MigrateOrRestoreLooks();
   void ShowConsentAtFirstStart();
   void CheckPartnerEventReset();

@@ -192,11 +192,11 @@ void GameManager::Init() {
   }
 
   // Amounts.
-  totalToiletPaperCount = BigRational::Parse(store->GetString(keys::TotalPaperCount, "0"));
+  totalToiletPaperCount = ReadStoredAmount(keys::TotalPaperCount);
   if (TextTotalToiletPaperCounter) {
     TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
   }
-  overallToiletPaperCount = BigRational::Parse(store->GetString(keys::OverallPaperCount, "0"));
+  overallToiletPaperCount = ReadStoredAmount(keys::OverallPaperCount);
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 
   // Tap cap.
@@ -235,6 +235,18 @@ void GameManager::Init() {
   InitShop();
 
   initialized = true;
+}
+
+BigRational GameManager::ReadStoredAmount(const char* key) {
+  const std::string text = secureStore->GetString(key, "0");
+  try {
+    return BigRational::Parse(text);
+  } catch (const NumberError&) {
+    // The text itself stays out of the log: it may be anything, and the player never sees it. The next
+    // save writes the amount played from the default.
+    engine().log().Warn(std::string("stored \"") + key + "\" is not a number; it counts as 0 for this start");
+    return BigRational();
+  }
 }
 
 void GameManager::CreateOrCheckIdentity() {

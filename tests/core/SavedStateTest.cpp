@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/BuiltInBalance.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
@@ -220,6 +221,61 @@ TEST(OneTimeFixes, TheNameMovesToThePlainStoreOnce) {
   f.Restart();
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "New Name");
 }
+
+// A stored amount the game cannot read.
+struct UnreadableAmount {
+  const char* key;
+  const char* text;
+};
+
+void PrintTo(const UnreadableAmount& amount, std::ostream* os) {
+  *os << amount.key << " = \"" << amount.text << "\"";
+}
+
+class UnreadableAmounts : public ::testing::TestWithParam<UnreadableAmount> {};
+
+TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
+  const UnreadableAmount bad = GetParam();
+  GameFixture f;
+  f.beforeStart = [bad](SecureStore& store, PlainStore&) {
+    store.SetString(keys::TotalPaperCount, "30");
+    store.SetString(keys::OverallPaperCount, "90");
+    store.SetString(bad.key, bad.text);
+  };
+  f.Start();
+  GameManager& game = f.game();
+  ASSERT_TRUE(game.initialized) << "the start goes on";
+  const bool total = std::string(bad.key) == keys::TotalPaperCount;
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(total ? 0 : 30));
+  EXPECT_EQ(game.overallToiletPaperCount, BigRational(total ? 90 : 0));
+  EXPECT_EQ(game.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
+  EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
+  EXPECT_GT(game.nextDropTimer, 0.0f);
+
+  int mentions = 0;
+  for (const LogEntry& entry : f.engine().log().entries()) {
+    if (entry.message.find(bad.key) != std::string::npos) {
+      ++mentions;
+      EXPECT_EQ(entry.level, LogLevel::Warn);
+      if (!std::string(bad.text).empty()) {
+        EXPECT_EQ(entry.message.find(bad.text), std::string::npos) << "the stored text stays out of the log";
+      }
+    }
+  }
+  EXPECT_EQ(mentions, 1);
+
+  TapRoll(f, 2);
+  f.Pause();
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), total ? "2" : "32") << "taps and saves work";
+  EXPECT_EQ(f.secure().GetString(keys::OverallPaperCount, ""), total ? "92" : "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAmounts,
+                         ::testing::Values(UnreadableAmount{keys::TotalPaperCount, "abc"},
+                                           UnreadableAmount{keys::TotalPaperCount, ""},
+                                           UnreadableAmount{keys::TotalPaperCount, "12..5"},
+                                           UnreadableAmount{keys::OverallPaperCount, "1e9"},
+                                           UnreadableAmount{keys::OverallPaperCount, "-"}));
 
 }  // namespace
 }  // namespace quenvale
