@@ -55,6 +55,7 @@ class GameManager : public ComponentBase<GameManager> {
   static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
   static constexpr float PLAY_TIME_FRAME_CAP = 0.16f;
+  static constexpr int kDefaultClicksPerSecondLock = 60;
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   static void DoHaptic(HapticType type);
@@ -139,7 +140,7 @@ class GameManager : public ComponentBase<GameManager> {
   std::vector<float> userClicksTimes;
   float clicksPerSecondLockTimer = 0.0f;
   int clicksPerSecondLockCount = 0;
-  int CLICKS_PER_SECOND_LOCK = 60;
+  int CLICKS_PER_SECOND_LOCK = kDefaultClicksPerSecondLock;
   BigRational paperPerPlayerClick{1};
   float lastHapticTimer = 0.0f;
   float goldenPaperChance = 0.0f;

@@ -199,8 +199,10 @@ void GameManager::Init() {
   overallToiletPaperCount = ReadStoredAmount(keys::OverallPaperCount);
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 
-  // Tap cap.
-  CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, 60);
+  // Tap cap; a cap of 0 or below would let no tap count, so it means the default.
+  CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, kDefaultClicksPerSecondLock);
+  if (CLICKS_PER_SECOND_LOCK <= 0)
+    CLICKS_PER_SECOND_LOCK = kDefaultClicksPerSecondLock;
 
   // Flag names come from the flag pictures.
   FlagsNamesList.clear();

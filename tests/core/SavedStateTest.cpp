@@ -1,5 +1,7 @@
 // What the game remembers across pauses, the back key, kills and restarts, and the old-store migration.
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -276,6 +278,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAmounts,
                                            UnreadableAmount{keys::TotalPaperCount, "12..5"},
                                            UnreadableAmount{keys::OverallPaperCount, "1e9"},
                                            UnreadableAmount{keys::OverallPaperCount, "-"}));
+
+TEST(StoredRanges, ATapCapOfZeroOrBelowMeansTheDefault) {
+  for (const int stored : {0, -1, INT_MIN}) {
+    GameFixture f;
+    f.beforeStart = [stored](SecureStore& store, PlainStore&) {
+      store.SetInt(keys::Clicks_Per_Second_Lock, stored);
+    };
+    f.Start();
+    EXPECT_EQ(f.game().CLICKS_PER_SECOND_LOCK, 60) << stored;
+    f.TapRoll();
+    EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(1)) << stored;
+  }
+}
+
+TEST(StoredRanges, TheSessionCountStopsAtTheLargestInt) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& store, PlainStore&) { store.SetInt(keys::Session_Count, INT_MAX); };
+  f.Start();
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
+  f.Restart();
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
+}
 
 }  // namespace
 }  // namespace quenvale
