@@ -259,17 +259,28 @@ void GameManager::CreateOrCheckIdentity() {
     }
     return;
   }
+  // A first start on a store that already holds an identity (only "Initialized" was lost) keeps it: the
+  // server must go on seeing the same player. Only what is missing or invalid is made.
   Engine& e = engine();
   const Device* device = e.GetService<Device>();
+  const std::string storedCountry = store.GetString(keys::Country_Code, "");
+  const bool keepCountry = Country::IndexOfCode(storedCountry) >= 0;
   const std::string region = Country::GetISOCode(device ? device->RegionCode() : std::string());
-  const std::string playerName = "Player " + std::to_string(e.random().Range(1000, 999999));
-  const std::string playerId = e.random().NewGuid();
+  // "Player" is what the one-time name move leaves on a fresh store, not a name of this player.
+  const std::string storedName = plainStore ? plainStore->GetString(keys::PlayerName, "") : std::string();
+  const bool keepName = !storedName.empty() && storedName != "Player";
+  const std::string playerName =
+      keepName ? std::string() : "Player " + std::to_string(e.random().Range(1000, 999999));
+  const bool keepId = !store.GetString(keys::UniquePlayerID, "").empty();
+  const std::string playerId = keepId ? std::string() : e.random().NewGuid();
   // The identity and the consent marker belong together: a crash in between must not leave a device that
   // is "Initialized" without an identifier.
   store.Transaction([&] {
-    store.SetString(keys::Country_Code, Country::IndexOfCode(region) >= 0 ? region : "UNKNOWN");
-    store.SetString(keys::UniquePlayerID, playerId);
-    if (plainStore)
+    if (!keepCountry)
+      store.SetString(keys::Country_Code, Country::IndexOfCode(region) >= 0 ? region : "UNKNOWN");
+    if (!keepId)
+      store.SetString(keys::UniquePlayerID, playerId);
+    if (plainStore && !keepName)
       plainStore->SetString(keys::PlayerName, playerName);
     store.SetInt(keys::Initialized, 1);
   });

@@ -148,6 +148,45 @@ TEST(Consent, TheFirstInitCreatesTheIdentityOnce) {
   EXPECT_EQ(SessionEvents(f), (std::vector<std::string>{"Session_1", "Session_2"}));
 }
 
+TEST(Consent, LosingOnlyTheConsentMarkerKeepsTheIdentity) {
+  GameFixture f(FirstStart());
+  f.Start();
+  f.Press("GDPR_AGREE");
+  f.Press("GDPR_AGREE");
+  f.Wait(0.6f);
+  // Not the one this seed makes: a new identifier would show.
+  const std::string id = "7f1c2a3b-5d6e-4f70-8a9b-0c1d2e3f4a5b";
+  f.secure().SetString(keys::UniquePlayerID, id);
+  f.plain().SetString(keys::PlayerName, "Paper Queen");
+  f.secure().SetString(keys::Country_Code, "FR");
+  f.plain().DeleteKey(keys::Initialized);
+
+  f.Restart();
+  ASSERT_TRUE(f.game().GDPRAnimator->gameObject().activeSelf()) << "consent is asked again";
+  f.Press("GDPR_DISAGREE");
+  f.Press("GDPR_DISAGREE");
+  f.Wait(0.6f);
+  ASSERT_TRUE(f.game().initialized);
+  EXPECT_TRUE(f.secure().HasKey(keys::Initialized));
+  EXPECT_EQ(f.secure().GetString(keys::UniquePlayerID, ""), id);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "FR") << "a valid stored country stays";
+
+  // An identity only partly left: what is missing or invalid is made, what is there stays.
+  f.secure().SetString(keys::Country_Code, "ZZ");
+  f.secure().SetString(keys::UniquePlayerID, "");
+  f.plain().DeleteKey(keys::Initialized);
+  f.Restart();
+  f.Press("GDPR_AGREE");
+  f.Press("GDPR_AGREE");
+  f.Wait(0.6f);
+  const std::string newId = f.secure().GetString(keys::UniquePlayerID, "");
+  EXPECT_EQ(newId.size(), 36u);
+  EXPECT_NE(newId, id);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "DE") << "from the device once more";
+}
+
 TEST(Consent, ALocaleOutsideTheTableGivesUnknown) {
   GameFixture::Options kosovo = FirstStart();
   kosovo.region = "XK";
