@@ -54,7 +54,7 @@ class GameManager : public ComponentBase<GameManager> {
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
   static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
-  static constexpr float PLAY_TIME_FRAME_CAP = 0.16f;
+  static constexpr double PLAY_TIME_FRAME_CAP = 0.16;
   static constexpr int kDefaultClicksPerSecondLock = 60;
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
