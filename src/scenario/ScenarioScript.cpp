@@ -169,7 +169,8 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     }
     if (auto* registry = engine.GetService<DumpRegistry>())
       registry->Fill(dump);
-    out_ << dump.dump() << std::endl;
+    // Names, typed and stored texts may hold any bytes: bad UTF-8 is replaced, never a reason to stop.
+    out_ << dump.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   } else if (command == "quit") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

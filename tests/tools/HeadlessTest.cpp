@@ -153,6 +153,25 @@ TEST_F(HeadlessTest, WaitRunsWholeFramesOfDt) {
   }
 }
 
+TEST_F(HeadlessTest, TheDumpReplacesInvalidUtf8WhereverItComesFrom) {
+  options.scene = "game";
+  const std::string replacement = "\xEF\xBF\xBD";
+  const Outcome run = RunScript(
+      "set secure Name_Convert int 1\n"
+      "set plain PlayerName string Bad\xFF\xFEName\n"
+      "set secure Country_Code string \xC3(\n"
+      "frames 2\n"
+      "dump Cut\xE2\x82\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 1u);
+  const nlohmann::json& dump = run.dumps[0];
+  EXPECT_EQ(dump["stored"]["PlayerName"], "Bad" + replacement + replacement + "Name");
+  EXPECT_EQ(dump["stored"]["Country_Code"], replacement + "(");
+  ASSERT_EQ(dump["active"].size(), 1u);
+  EXPECT_EQ(dump["active"].begin().key(), "Cut" + replacement);
+}
+
 TEST_F(HeadlessTest, PausedGameRunsNoFramesWhileTheWallClockMoves) {
   ASSERT_EQ(RunScript("frames 3\n").code, ScenarioRunner::kOk);
   const double wallBefore = runner->engine().time().wallClock;
