@@ -38,6 +38,10 @@ class ScenarioScript {
   static constexpr int kOk = 0;
   static constexpr int kFailed = 1;       // the game could not be set up, or a command could not be done
   static constexpr int kBadScenario = 2;  // unknown command or argument, unknown scene
+  // The most one `wait` or `frames` line may run: a day of play, in seconds and in frames at 60 per second.
+  // Beyond that a value is a typo or an overflow, and would hang the run.
+  static constexpr double kMaxWaitSeconds = 86400.0;
+  static constexpr long kMaxFrames = 86400L * 60L;
 
   // The host and streams outlive the script.
   ScenarioScript(ScenarioHost& host, std::ostream& out, std::ostream& err)

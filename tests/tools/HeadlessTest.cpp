@@ -95,6 +95,10 @@ struct BadLine {
   const char* expected;  // part of the error message
 };
 
+void PrintTo(const BadLine& bad, std::ostream* os) {
+  *os << '"' << bad.line << '"';
+}
+
 class BadScenarioTest : public HeadlessTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(BadScenarioTest, StopsWithTheLineNumberAndExitCodeTwo) {
@@ -106,21 +110,27 @@ TEST_P(BadScenarioTest, StopsWithTheLineNumberAndExitCodeTwo) {
   EXPECT_TRUE(run.dumps.empty());  // nothing after the bad line ran
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadScenarioTest,
-                         ::testing::Values(BadLine{"jump 3", "unknown command 'jump'"},
-                                           BadLine{"wait", "wait: expected SECONDS"},
-                                           BadLine{"wait -1", "wait: expected SECONDS"},
-                                           BadLine{"wait soon", "wait: expected SECONDS"},
-                                           BadLine{"frames 1.5", "frames: expected a count"},
-                                           BadLine{"down 10", "down: expected X Y"},
-                                           BadLine{"move 1 2 thumb", "move: expected X Y [FINGER]"},
-                                           BadLine{"tap 1 2 3", "tap: expected X Y"},
-                                           BadLine{"set secure Key float 1", "set: expected secure|plain"},
-                                           BadLine{"set cloud Key int 1", "set: expected secure|plain"},
-                                           BadLine{"set plain Key int one", "set: expected an integer"},
-                                           BadLine{"key space", "key: unknown key 'space'"},
-                                           BadLine{"resume later", "resume: expected"},
-                                           BadLine{"quit now", "quit: takes no arguments"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScenarioTest,
+    ::testing::Values(
+        BadLine{"jump 3", "unknown command 'jump'"}, BadLine{"wait", "wait: expected SECONDS"},
+        BadLine{"wait -1", "wait: expected SECONDS"}, BadLine{"wait soon", "wait: expected SECONDS"},
+        BadLine{"wait nan", "wait: expected SECONDS"},
+        BadLine{"wait 1e30", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"wait 1e12", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"wait 86401", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"frames 1.5", "frames: expected a count"},
+        BadLine{"frames -1", "frames: expected a count N from 0 to 5184000"},
+        BadLine{"frames 1e12", "frames: expected a count N from 0 to 5184000"},
+        BadLine{"frames 5184001", "frames: expected a count N from 0"},
+        BadLine{"frames 99999999999999999999", "frames: expected a count"},
+        BadLine{"down 10", "down: expected X Y"}, BadLine{"move 1 2 thumb", "move: expected X Y [FINGER]"},
+        BadLine{"tap 1 2 3", "tap: expected X Y"},
+        BadLine{"set secure Key float 1", "set: expected secure|plain"},
+        BadLine{"set cloud Key int 1", "set: expected secure|plain"},
+        BadLine{"set plain Key int one", "set: expected an integer"},
+        BadLine{"key space", "key: unknown key 'space'"}, BadLine{"resume later", "resume: expected"},
+        BadLine{"quit now", "quit: takes no arguments"}));
 
 TEST_F(HeadlessTest, PressingAMissingButtonFails) {
   const Outcome run = RunScript("press NOPE\n");
