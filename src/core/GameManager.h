@@ -186,6 +186,8 @@ class GameManager : public ComponentBase<GameManager> {
   bool buttonPressed = false;
   int gdprStep = 0;
   float blurLerpTimer = 1.0f;
+  // Both pages answered: the popup is hidden or hiding and takes no more presses until it is reopened.
+  bool ConsentAnswered() const { return gdprStep >= 2; }
 
   // --- scene references (set by the scene builder) ---------------------------------------------------------
   GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
@@ -289,8 +291,6 @@ class GameManager : public ComponentBase<GameManager> {
   void ReopenConsent();
   void AnswerConsent(bool yes);
   void CloseConsent();
-  // Both pages answered: the popup is hidden or hiding and takes no more presses until it is reopened.
-  bool ConsentAnswered() const { return gdprStep >= 2; }
   void FitConsentContentToPage(int page);
   void SetOutlineVisible(bool visible);
 

@@ -86,8 +86,18 @@ TEST(Consent, StrayPressesWhileThePopupHidesChangeNothing) {
   ASSERT_TRUE(f.Press("GDPR_AGREE"));
   ASSERT_TRUE(f.Press("GDPR_AGREE"));
   const int adsInits = f.services().ads.initCount();
+  // A tap on the link of the text it still shows opens nothing.
+  Text& text = *game.GDPRTexts[1]->GetComponent<Text>();
+  ASSERT_FALSE(text.layout().links.empty());
+  game.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);
+  f.Frames(1);
+  const CanvasRect link = text.ToCanvas(text.layout().links.front().rect);
+  f.Tap(Canvas::For(f.engine()).CanvasToScreen(link.Center()));
+  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  EXPECT_TRUE(f.links.opened.empty());
+  EXPECT_FALSE(game.pausedThroughGDPR);
   // Still on screen while it hides: a "No" and a "Yes" within a few frames.
-  f.Frames(5);
+  f.Frames(2);
   ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
   f.Press("GDPR_DISAGREE");
   EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
