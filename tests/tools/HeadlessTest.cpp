@@ -169,8 +169,11 @@ TEST_F(HeadlessTest, TheDumpReplacesInvalidUtf8WhereverItComesFrom) {
   const Outcome run = RunScript(
       "set secure Name_Convert int 1\n"
       "set plain PlayerName string Bad\xFF\xFEName\n"
-      "set secure Country_Code string \xC3(\n"
+      "set secure Initialized int 1\n"
       "frames 2\n"
+      "press SETTINGS\n"
+      "set secure Country_Code string \xC3(\n"
+      "frames 1\n"
       "dump Cut\xE2\x82\n");
 
   ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
@@ -178,6 +181,10 @@ TEST_F(HeadlessTest, TheDumpReplacesInvalidUtf8WhereverItComesFrom) {
   const nlohmann::json& dump = run.dumps[0];
   EXPECT_EQ(dump["stored"]["PlayerName"], "Bad" + replacement + replacement + "Name");
   EXPECT_EQ(dump["stored"]["Country_Code"], replacement + "(");
+  bool shown = false;  // the name field of the settings screen shows the stored name
+  for (const auto& [object, text] : dump["texts"].items())
+    shown = shown || text == "Bad" + replacement + replacement + "Name";
+  EXPECT_TRUE(shown) << dump["texts"].dump();
   ASSERT_EQ(dump["active"].size(), 1u);
   EXPECT_EQ(dump["active"].begin().key(), "Cut" + replacement);
 }
