@@ -10,8 +10,8 @@ struct ScenarioLine;
 
 // The scenario language: one command per line, '#' starts a comment line.
 //
-//   wait SECONDS                 frames until SECONDS of frame time have passed
-//   frames N                     N frames
+//   wait SECONDS                 frames until SECONDS of frame time have passed (0 to 86400)
+//   frames N                     N frames (0 to 5184000, a day at 60 per second)
 //                                (while paused, wait and frames run no frames: only the wall clock moves
 //                                on, as for an app in the background)
 //   down X Y [FINGER]            a finger goes down at screen pixel (X, Y), origin bottom-left
