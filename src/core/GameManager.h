@@ -61,7 +61,8 @@ class GameManager : public ComponentBase<GameManager> {
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
   static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
-  static constexpr float PLAY_TIME_FRAME_CAP = 0.16f;
+  static constexpr double PLAY_TIME_FRAME_CAP = 0.16;
+  static constexpr int kDefaultClicksPerSecondLock = 60;
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   static void DoHaptic(HapticType type);
@@ -173,7 +174,7 @@ class GameManager : public ComponentBase<GameManager> {
   std::vector<float> userClicksTimes;
   float clicksPerSecondLockTimer = 0.0f;
   int clicksPerSecondLockCount = 0;
-  int CLICKS_PER_SECOND_LOCK = 60;
+  int CLICKS_PER_SECOND_LOCK = kDefaultClicksPerSecondLock;
   BigRational paperPerPlayerClick{1};
   // The amount that floats up from every counted tap: the paper per tap with the booster multiplier, in the
   // display format; the shop keeps it in step with the tap power.
@@ -258,6 +259,8 @@ class GameManager : public ComponentBase<GameManager> {
   bool buttonPressed = false;
   int gdprStep = 0;
   float blurLerpTimer = 1.0f;
+  // Both pages answered: the popup is hidden or hiding and takes no more presses until it is reopened.
+  bool ConsentAnswered() const { return gdprStep >= 2; }
 
   // --- scene references (set by the scene builder) ---------------------------------------------------------
   GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
@@ -370,6 +373,8 @@ class GameManager : public ComponentBase<GameManager> {
   void FitRollToScreen();
   void ApplyOneTimeFixes();
   void CreateOrCheckIdentity();
+  // The stored amount under key, or 0 (logged once) when its text is not a number.
+  BigRational ReadStoredAmount(const char* key);
   void MigrateOrRestoreLooks();
   void ShowConsentAtFirstStart();
   void CheckPartnerEventReset();

@@ -51,8 +51,9 @@ void GameManager::AdvanceTimers(float dt) {
   timeSinceLastGameStateResponse += BigRational(dt);
   lastTimeCalled += dt;
   lastHapticTimer += dt;
-  // A long frame (a stall, a pause) adds at most PLAY_TIME_FRAME_CAP of play time.
-  const double played = std::min(dt, PLAY_TIME_FRAME_CAP);
+  // A long frame (a stall, a pause) adds at most PLAY_TIME_FRAME_CAP of play time; the minimum is taken in
+  // double so the cap adds exactly 0.16 s, not its nearest float.
+  const double played = std::min(static_cast<double>(dt), PLAY_TIME_FRAME_CAP);
   overallPlayTime += played;
   if (gotFirstServerResponse)
     overallPlaytime2 += played * 1000.0;
@@ -70,6 +71,10 @@ void GameManager::PostPeriodicServerRequest() {
   } else {
     PostGameStateUpload();
   }
+  // Saved on every tick, whatever was posted: a game that reaches no server, or waits for its offline
+  // check, still keeps its progress when it is killed. The save itself keeps the stored ad state while
+  // the offline check is pending.
+  SaveGameState();
   gameStateUpdateTimer = 0.0f;
 }
 

@@ -178,7 +178,8 @@ void GameManager::CheckPartnerEventReset() {
 
 void GameManager::Init() {
   SecureStore* store = secureStore;
-  if (!store)
+  // Once per scene: a second run would read the amounts back from the store over the ones played since.
+  if (!store || initialized)
     return;
   Engine& e = engine();
   const Device* device = e.GetService<Device>();
@@ -191,15 +192,17 @@ void GameManager::Init() {
   }
 
   // Amounts.
-  totalToiletPaperCount = BigRational::Parse(store->GetString(keys::TotalPaperCount, "0"));
+  totalToiletPaperCount = ReadStoredAmount(keys::TotalPaperCount);
   if (TextTotalToiletPaperCounter) {
     TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
   }
-  overallToiletPaperCount = BigRational::Parse(store->GetString(keys::OverallPaperCount, "0"));
+  overallToiletPaperCount = ReadStoredAmount(keys::OverallPaperCount);
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 
-  // Tap cap.
-  CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, 60);
+  // Tap cap; a cap of 0 or below would let no tap count, so it means the default.
+  CLICKS_PER_SECOND_LOCK = store->GetInt(keys::Clicks_Per_Second_Lock, kDefaultClicksPerSecondLock);
+  if (CLICKS_PER_SECOND_LOCK <= 0)
+    CLICKS_PER_SECOND_LOCK = kDefaultClicksPerSecondLock;
 
   // Flag names come from the flag pictures.
   FlagsNamesList.clear();
@@ -236,6 +239,18 @@ void GameManager::Init() {
   initialized = true;
 }
 
+BigRational GameManager::ReadStoredAmount(const char* key) {
+  const std::string text = secureStore->GetString(key, "0");
+  try {
+    return BigRational::Parse(text);
+  } catch (const NumberError&) {
+    // The text itself stays out of the log: it may be anything, and the player never sees it. The next
+    // save writes the amount played from the default.
+    engine().log().Warn(std::string("stored \"") + key + "\" is not a number; it counts as 0 for this start");
+    return BigRational();
+  }
+}
+
 void GameManager::CreateOrCheckIdentity() {
   SecureStore& store = *secureStore;
   if (store.HasKey(keys::Initialized)) {
@@ -244,17 +259,28 @@ void GameManager::CreateOrCheckIdentity() {
     }
     return;
   }
+  // A first start on a store that already holds an identity (only "Initialized" was lost) keeps it: the
+  // server must go on seeing the same player. Only what is missing or invalid is made.
   Engine& e = engine();
   const Device* device = e.GetService<Device>();
+  const std::string storedCountry = store.GetString(keys::Country_Code, "");
+  const bool keepCountry = Country::IndexOfCode(storedCountry) >= 0;
   const std::string region = Country::GetISOCode(device ? device->RegionCode() : std::string());
-  const std::string playerName = "Player " + std::to_string(e.random().Range(1000, 999999));
-  const std::string playerId = e.random().NewGuid();
+  // "Player" is what the one-time name move leaves on a fresh store, not a name of this player.
+  const std::string storedName = plainStore ? plainStore->GetString(keys::PlayerName, "") : std::string();
+  const bool keepName = !storedName.empty() && storedName != "Player";
+  const std::string playerName =
+      keepName ? std::string() : "Player " + std::to_string(e.random().Range(1000, 999999));
+  const bool keepId = !store.GetString(keys::UniquePlayerID, "").empty();
+  const std::string playerId = keepId ? std::string() : e.random().NewGuid();
   // The identity and the consent marker belong together: a crash in between must not leave a device that
   // is "Initialized" without an identifier.
   store.Transaction([&] {
-    store.SetString(keys::Country_Code, Country::IndexOfCode(region) >= 0 ? region : "UNKNOWN");
-    store.SetString(keys::UniquePlayerID, playerId);
-    if (plainStore)
+    if (!keepCountry)
+      store.SetString(keys::Country_Code, Country::IndexOfCode(region) >= 0 ? region : "UNKNOWN");
+    if (!keepId)
+      store.SetString(keys::UniquePlayerID, playerId);
+    if (plainStore && !keepName)
       plainStore->SetString(keys::PlayerName, playerName);
     store.SetInt(keys::Initialized, 1);
   });

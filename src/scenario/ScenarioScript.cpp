@@ -1,5 +1,6 @@
 #include "scenario/ScenarioScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -76,17 +77,22 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
   };
 
   if (command == "wait") {
-    float seconds = 0.0f;
-    if (!needArgs(1, 1) || !ParseNumber(words[1], seconds) || seconds < 0.0f)
-      return bad("expected SECONDS >= 0");
-    if (paused_)
+    double seconds = 0.0;
+    if (!needArgs(1, 1) || !ParseNumber(words[1], seconds) || !(seconds >= 0.0 && seconds <= kMaxWaitSeconds))
+      return bad("expected SECONDS from 0 to " + std::to_string(static_cast<long>(kMaxWaitSeconds)));
+    if (paused_) {
       engine.SetWallClock(engine.time().wallClock + seconds);
-    else
-      Frames(static_cast<long>(std::ceil(seconds / host_.frameTime() - 1e-4)));
+    } else {
+      // Whole frames of dt, computed in float as the frame time is, so 0.05 s at 0.02 s stays 3 frames.
+      const double frames = std::ceil(static_cast<float>(seconds) / host_.frameTime() - 1e-4);
+      if (!(frames <= static_cast<double>(kMaxFrames)))
+        return bad("SECONDS at this frame time are more than " + std::to_string(kMaxFrames) + " frames");
+      Frames(static_cast<long>(std::max(frames, 0.0)));
+    }
   } else if (command == "frames") {
     long count = 0;
-    if (!needArgs(1, 1) || !ParseNumber(words[1], count) || count < 0)
-      return bad("expected a count N >= 0");
+    if (!needArgs(1, 1) || !ParseNumber(words[1], count) || count < 0 || count > kMaxFrames)
+      return bad("expected a count N from 0 to " + std::to_string(kMaxFrames));
     Frames(count);
   } else if (command == "down" || command == "move") {
     glm::vec2 p;
@@ -179,7 +185,8 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     }
     if (auto* registry = engine.GetService<DumpRegistry>())
       registry->Fill(dump);
-    out_ << dump.dump() << std::endl;
+    // Names, typed and stored texts may hold any bytes: bad UTF-8 is replaced, never a reason to stop.
+    out_ << dump.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   } else if (command == "export") {
     GameManager* game = GameManager::Instance;
     if (!game)

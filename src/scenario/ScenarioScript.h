@@ -10,8 +10,8 @@ struct ScenarioLine;
 
 // The scenario language: one command per line, '#' starts a comment line.
 //
-//   wait SECONDS                 frames until SECONDS of frame time have passed
-//   frames N                     N frames
+//   wait SECONDS                 frames until SECONDS of frame time have passed (0 to 86400)
+//   frames N                     N frames (0 to 5184000, a day at 60 per second)
 //                                (while paused, wait and frames run no frames: only the wall clock moves
 //                                on, as for an app in the background)
 //   down X Y [FINGER]            a finger goes down at screen pixel (X, Y), origin bottom-left
@@ -45,6 +45,10 @@ class ScenarioScript {
   static constexpr int kOk = 0;
   static constexpr int kFailed = 1;       // the game could not be set up, or a command could not be done
   static constexpr int kBadScenario = 2;  // unknown command or argument, unknown scene
+  // The most one `wait` or `frames` line may run: a day of play, in seconds and in frames at 60 per second.
+  // Beyond that a value is a typo or an overflow, and would hang the run.
+  static constexpr double kMaxWaitSeconds = 86400.0;
+  static constexpr long kMaxFrames = 86400L * 60L;
 
   // The host and streams outlive the script.
   ScenarioScript(ScenarioHost& host, std::ostream& out, std::ostream& err)

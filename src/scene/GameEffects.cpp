@@ -30,7 +30,7 @@ GameObject& BuildScoreTextTemplate(GameObject& holder) {
   AudioSource& tick = text.AddComponent<AudioSource>();
   tick.clip = "pop";
   tick.volume = 0.5f;
-  Text& label = ui::Label(text, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 120.0f}, "", 56.0f,
+  Text& label = ui::Label(text, "ScoreText", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 120.0f}, "", 56.0f,
                           Color::white.WithAlpha(0.0f), TextAnchor::MiddleCenter, true);
   // White amounts over the white roll and the cream background need a dark edge to be read.
   label.shadowColor = ui::Palette::kInk.WithAlpha(0.55f);

@@ -126,7 +126,8 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
             Palette::kInk, TextAnchor::MiddleCenter);
   InputField& input = field.gameObject().AddComponent<InputField>();
-  input.characterLimit = 13;
+  // No character limit: a cut would turn a name that is too long into an accepted shorter one, and would
+  // shorten a longer stored name just by showing it. The name rules reject what is too long.
   input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
   game.NameInputField = &input;
 

@@ -14,12 +14,18 @@ void GameManager::OnButtonPressed(const std::string& name) {
   if (buttonPressed && !PassesPressGuard(name))
     return;
 
+  // The consent buttons take one answer per page: a press while the answered popup hides does nothing.
+  const std::optional<MainButton> button = FindMainButton(name);
+  const bool consentButton =
+      button == MainButton::GdprAgree || button == MainButton::GdprDisagree || button == MainButton::GdprExit;
+  if (consentButton && ConsentAnswered())
+    return;
+
   // Common steps.
   buttonPressed = name.find("EXIT") == std::string::npos;
   DoHaptic(HapticType::Light);
 
   // The action of the exact name; any other name ends here.
-  const std::optional<MainButton> button = FindMainButton(name);
   if (!button)
     return;
   switch (*button) {

@@ -1,5 +1,7 @@
 // The two-page consent popup (ads, then analytics) and the start of the SDKs that depends on it.
 
+#include <climits>
+
 #include "Config.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
@@ -128,8 +130,9 @@ void GameManager::InitAnalytics(bool accepted) {
   const int session = secureStore ? secureStore->GetInt(keys::Session_Count, 1) : 1;
   if (analytics)
     analytics->AddProgressionEvent(ProgressionStatus::Start, "Session_" + std::to_string(session));
+  // The count stops at the largest int rather than overflow.
   if (secureStore)
-    secureStore->SetInt(keys::Session_Count, session + 1);
+    secureStore->SetInt(keys::Session_Count, session < INT_MAX ? session + 1 : INT_MAX);
 
   ISocial* social = e.GetService<ISocial>();
   if (!social)

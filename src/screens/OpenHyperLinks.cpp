@@ -13,7 +13,8 @@ void OpenHyperLinks::Start() {
 }
 
 void OpenHyperLinks::OnPointerClick(const PointerEvent& event) {
-  if (!theText)
+  // The answered popup takes no taps while it hides.
+  if (!theText || (GameManager::Instance && GameManager::Instance->ConsentAnswered()))
     return;
   const std::optional<std::string> link = theText->FindLinkAt(event.canvasPosition);
   if (!link || link->empty())

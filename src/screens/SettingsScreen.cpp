@@ -126,6 +126,10 @@ void GameManager::OnPlayerNameChanged() {
   if (!NameInputField || !plainStore)
     return;
   const std::string name = NameInputField->text();
+  // Only an edit is checked: ending an edit that changed nothing keeps the stored name as it is, even one
+  // the rules would no longer accept.
+  if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, ""))
+    return;
   if (IsAcceptedPlayerName(name, engine().GetService<IProfanityFilter>())) {
     plainStore->SetString(keys::PlayerName, name);
     if (secureStore)

@@ -163,6 +163,18 @@ TEST(FrameLoop, ALongFrameAddsAtMostTheCap) {
   EXPECT_NEAR(f.game().overallPlaytime2 - before2, 160.0, 1e-3);
 }
 
+TEST(FrameLoop, TheCapAddsExactlyASixthOfASecondRounded) {
+  GameFixture f;
+  f.Start();
+  GameManager& game = f.game();
+  game.gotFirstServerResponse = true;
+  game.overallPlayTime = 0.0;
+  game.overallPlaytime2 = 0.0;
+  f.Frames(1, 2.0f);
+  EXPECT_EQ(game.overallPlayTime, 0.16);
+  EXPECT_EQ(game.overallPlaytime2, 160.0);
+}
+
 struct RateCase {
   int rate;
   const char* text;

@@ -1,10 +1,13 @@
 // What the game remembers across pauses, the back key, kills and restarts, and the old-store migration.
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/BuiltInBalance.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
@@ -86,6 +89,31 @@ TEST(SavedState, APendingOfflineCheckKeepsTheStoredAdState) {
   f.Pause();
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "42.5");
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "1");
+}
+
+TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& store, PlainStore&) {
+    store.SetString(keys::Ad_Timer, "120");
+    store.SetString(keys::Ad_Multiplicator, "2");
+  };
+  f.Start();
+  ASSERT_TRUE(f.game().CheckOfflineEarnings) << "no server has answered";
+  TapRoll(f, 3);
+  f.game().adTimer = 5.0f;
+  f.Wait(5.0f);
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "3")
+      << "the tick posted a balance request and saved";
+  EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "120");
+  EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
+
+  f.game().CheckOfflineEarnings = false;
+  f.game().firstBalanceResponse = false;
+  TapRoll(f, 2);
+  f.Wait(5.0f);
+  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "5") << "the tick posted an upload and saved";
+  EXPECT_NE(f.secure().GetString(keys::Ad_Timer, ""), "120");
 }
 
 TEST(SavedState, APauseMovesTheServerClockByThePlayedTime) {
@@ -194,6 +222,83 @@ TEST(OneTimeFixes, TheNameMovesToThePlainStoreOnce) {
   f.plain().SetString(keys::PlayerName, "New Name");
   f.Restart();
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "New Name");
+}
+
+// A stored amount the game cannot read.
+struct UnreadableAmount {
+  const char* key;
+  const char* text;
+};
+
+void PrintTo(const UnreadableAmount& amount, std::ostream* os) {
+  *os << amount.key << " = \"" << amount.text << "\"";
+}
+
+class UnreadableAmounts : public ::testing::TestWithParam<UnreadableAmount> {};
+
+TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
+  const UnreadableAmount bad = GetParam();
+  GameFixture f;
+  f.beforeStart = [bad](SecureStore& store, PlainStore&) {
+    store.SetString(keys::TotalPaperCount, "30");
+    store.SetString(keys::OverallPaperCount, "90");
+    store.SetString(bad.key, bad.text);
+  };
+  f.Start();
+  GameManager& game = f.game();
+  ASSERT_TRUE(game.initialized) << "the start goes on";
+  const bool total = std::string(bad.key) == keys::TotalPaperCount;
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(total ? 0 : 30));
+  EXPECT_EQ(game.overallToiletPaperCount, BigRational(total ? 90 : 0));
+  EXPECT_EQ(game.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
+  EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
+  EXPECT_GT(game.nextDropTimer, 0.0f);
+
+  int mentions = 0;
+  for (const LogEntry& entry : f.engine().log().entries()) {
+    if (entry.message.find(bad.key) != std::string::npos) {
+      ++mentions;
+      EXPECT_EQ(entry.level, LogLevel::Warn);
+      if (!std::string(bad.text).empty()) {
+        EXPECT_EQ(entry.message.find(bad.text), std::string::npos) << "the stored text stays out of the log";
+      }
+    }
+  }
+  EXPECT_EQ(mentions, 1);
+
+  TapRoll(f, 2);
+  f.Pause();
+  EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), total ? "2" : "32") << "taps and saves work";
+  EXPECT_EQ(f.secure().GetString(keys::OverallPaperCount, ""), total ? "92" : "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAmounts,
+                         ::testing::Values(UnreadableAmount{keys::TotalPaperCount, "abc"},
+                                           UnreadableAmount{keys::TotalPaperCount, ""},
+                                           UnreadableAmount{keys::TotalPaperCount, "12..5"},
+                                           UnreadableAmount{keys::OverallPaperCount, "1e9"},
+                                           UnreadableAmount{keys::OverallPaperCount, "-"}));
+
+TEST(StoredRanges, ATapCapOfZeroOrBelowMeansTheDefault) {
+  for (const int stored : {0, -1, INT_MIN}) {
+    GameFixture f;
+    f.beforeStart = [stored](SecureStore& store, PlainStore&) {
+      store.SetInt(keys::Clicks_Per_Second_Lock, stored);
+    };
+    f.Start();
+    EXPECT_EQ(f.game().CLICKS_PER_SECOND_LOCK, 60) << stored;
+    f.TapRoll();
+    EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(1)) << stored;
+  }
+}
+
+TEST(StoredRanges, TheSessionCountStopsAtTheLargestInt) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& store, PlainStore&) { store.SetInt(keys::Session_Count, INT_MAX); };
+  f.Start();
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
+  f.Restart();
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
 }
 
 }  // namespace

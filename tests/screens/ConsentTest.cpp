@@ -79,6 +79,54 @@ TEST(Consent, TheFirstStartGoesThroughBothPagesIntoTheGame) {
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(1));
 }
 
+TEST(Consent, StrayPressesWhileThePopupHidesChangeNothing) {
+  GameFixture f(FirstStart());
+  f.Start();
+  GameManager& game = f.game();
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  const int adsInits = f.services().ads.initCount();
+  // A tap on the link of the text it still shows opens nothing.
+  Text& text = *game.GDPRTexts[1]->GetComponent<Text>();
+  ASSERT_FALSE(text.layout().links.empty());
+  game.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);
+  f.Frames(1);
+  const CanvasRect link = text.ToCanvas(text.layout().links.front().rect);
+  f.Tap(Canvas::For(f.engine()).CanvasToScreen(link.Center()));
+  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  EXPECT_TRUE(f.links.opened.empty());
+  EXPECT_FALSE(game.pausedThroughGDPR);
+  // Still on screen while it hides: a "No" and a "Yes" within a few frames.
+  f.Frames(2);
+  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  f.Press("GDPR_DISAGREE");
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
+  f.Frames(5);
+  f.Press("GDPR_AGREE");
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
+  EXPECT_EQ(SessionEvents(f), std::vector<std::string>{"Session_1"});
+  EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), 2);
+  EXPECT_EQ(f.services().ads.initCount(), adsInits);
+  EXPECT_FALSE(game.buttonPressed) << "an ignored press does not hold the guard";
+
+  f.Wait(0.35f);
+  ASSERT_TRUE(game.initialized);
+  f.TapRoll();
+  f.TapRoll();
+  f.Wait(1.0f);  // long after a second Init would have run
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(2)) << "Init ran once; the taps are kept";
+  EXPECT_FALSE(game.GDPRAnimator->gameObject().activeSelf());
+
+  // Reopened from the settings, the popup takes its two answers again.
+  game.OnButtonPressed("SETTINGS");
+  game.OnSettingsButtonPressed("GDPR");
+  ASSERT_TRUE(f.Press("GDPR_AGREE"));
+  ASSERT_TRUE(f.Press("GDPR_DISAGREE"));
+  EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 0);
+  EXPECT_EQ(SessionEvents(f), (std::vector<std::string>{"Session_1", "Session_2"}));
+  EXPECT_EQ(game.totalToiletPaperCount, BigRational(2));
+}
+
 TEST(Consent, TheFirstInitCreatesTheIdentityOnce) {
   GameFixture f(FirstStart());
   f.Start();
@@ -108,6 +156,45 @@ TEST(Consent, TheFirstInitCreatesTheIdentityOnce) {
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), name);
   EXPECT_TRUE(f.services().ads.initialized()) << "both layers start from the stored answers";
   EXPECT_EQ(SessionEvents(f), (std::vector<std::string>{"Session_1", "Session_2"}));
+}
+
+TEST(Consent, LosingOnlyTheConsentMarkerKeepsTheIdentity) {
+  GameFixture f(FirstStart());
+  f.Start();
+  f.Press("GDPR_AGREE");
+  f.Press("GDPR_AGREE");
+  f.Wait(0.6f);
+  // Not the one this seed makes: a new identifier would show.
+  const std::string id = "7f1c2a3b-5d6e-4f70-8a9b-0c1d2e3f4a5b";
+  f.secure().SetString(keys::UniquePlayerID, id);
+  f.plain().SetString(keys::PlayerName, "Paper Queen");
+  f.secure().SetString(keys::Country_Code, "FR");
+  f.plain().DeleteKey(keys::Initialized);
+
+  f.Restart();
+  ASSERT_TRUE(f.game().GDPRAnimator->gameObject().activeSelf()) << "consent is asked again";
+  f.Press("GDPR_DISAGREE");
+  f.Press("GDPR_DISAGREE");
+  f.Wait(0.6f);
+  ASSERT_TRUE(f.game().initialized);
+  EXPECT_TRUE(f.secure().HasKey(keys::Initialized));
+  EXPECT_EQ(f.secure().GetString(keys::UniquePlayerID, ""), id);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "FR") << "a valid stored country stays";
+
+  // An identity only partly left: what is missing or invalid is made, what is there stays.
+  f.secure().SetString(keys::Country_Code, "ZZ");
+  f.secure().SetString(keys::UniquePlayerID, "");
+  f.plain().DeleteKey(keys::Initialized);
+  f.Restart();
+  f.Press("GDPR_AGREE");
+  f.Press("GDPR_AGREE");
+  f.Wait(0.6f);
+  const std::string newId = f.secure().GetString(keys::UniquePlayerID, "");
+  EXPECT_EQ(newId.size(), 36u);
+  EXPECT_NE(newId, id);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+  EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""), "DE") << "from the device once more";
 }
 
 TEST(Consent, ALocaleOutsideTheTableGivesUnknown) {

@@ -125,5 +125,43 @@ TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Rolli");
 }
 
+TEST_F(SettingsScreen, ATypedNameOverTheLimitIsRejectedNotCut) {
+  InputField& field = *game().NameInputField;
+  const std::string stored = f.plain().GetString(keys::PlayerName, "");
+  for (const char* typed : {"Fourteen Lettr", "Much longer than the limit"}) {
+    field.SetText("");
+    field.Focus();
+    f.engine().input().TypeText(typed);
+    f.Frames(1);
+    f.engine().input().PressKey(Key::Enter);
+    f.Frames(1);
+    EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), stored) << typed;
+    EXPECT_EQ(field.text(), stored) << typed;
+  }
+  field.SetText("");
+  field.Focus();
+  f.engine().input().TypeText("Thirteen Lttr");
+  f.Frames(1);
+  f.engine().input().PressKey(Key::Enter);
+  f.Frames(1);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Thirteen Lttr");
+}
+
+TEST_F(SettingsScreen, FocusAndEnterKeepALongerStoredName) {
+  const std::string longName = "Player 1234567890";  // set by an older game or the server, not typed
+  f.plain().SetString(keys::PlayerName, longName);
+  game().OnButtonPressed("SETTINGS_EXIT");
+  game().OnButtonPressed("SETTINGS");
+  InputField& field = *game().NameInputField;
+  EXPECT_EQ(field.text(), longName) << "shown in full";
+  field.Focus();
+  f.Frames(1);
+  f.engine().input().PressKey(Key::Enter);
+  f.Frames(1);
+  EXPECT_FALSE(field.IsFocused());
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), longName);
+  EXPECT_EQ(f.secure().GetInt(keys::Name_Set, 0), 0) << "no edit, nothing written";
+}
+
 }  // namespace
 }  // namespace quenvale

@@ -110,12 +110,13 @@ TEST(GameScenario, ConsentThenTappingThenAKillKeepsTheLastSave) {
     dump = first.Dump();
     EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "10");
     first.Send("pause\nresume 60\n");  // the pause saves 10
+    first.Send("wait 4\n");            // the five-second tick saves 10 again
     first.Send(Taps(5));
-    first.Send("wait 5\n");
+    first.Send("wait 1\n");
     dump = first.Dump();
     EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "15");
     EXPECT_EQ(dump["stored"]["TotalPaperCount"], "10");
-    first.Kill();  // five seconds after the last save, no pause
+    first.Kill();  // a second and five taps after the last save, no pause
   }
   {
     DriverProcess second(data);
@@ -183,6 +184,30 @@ TEST(GameScenario, ASaveExportedInOneFolderIsImportedIntoAFreshOneAfterAKill) {
   EXPECT_EQ(copies, 1) << "the replaced save is kept beside the new one";
   std::filesystem::remove_all(from);
   std::filesystem::remove_all(to);
+}
+
+TEST(GameScenario, PlayingSavesEveryFiveSecondsWithoutAServer) {
+  const std::filesystem::path data = testing::FreshFolder("scenario");
+  {
+    DriverProcess first(data);
+    first.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n");
+    first.Send(Taps(4));
+    first.Send("wait 12\n");
+    const nlohmann::json dump = first.Dump();
+    ASSERT_TRUE(dump["game"]["initialized"]);
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "4");
+    first.Kill();  // no pause, no back key: only the ticks saved
+  }
+  {
+    DriverProcess second(data);
+    second.Send("frames 1\n");
+    const nlohmann::json dump = second.Dump();
+    ASSERT_TRUE(dump["game"]["initialized"]);
+    const std::string stored = dump["stored"].value("TotalPaperCount", "0");
+    EXPECT_GE(std::stoi(stored), 4) << "the taps before the kill are kept";
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], stored);
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

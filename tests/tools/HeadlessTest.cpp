@@ -111,6 +111,10 @@ struct BadLine {
   const char* expected;  // part of the error message
 };
 
+void PrintTo(const BadLine& bad, std::ostream* os) {
+  *os << '"' << bad.line << '"';
+}
+
 class BadScenarioTest : public HeadlessTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(BadScenarioTest, StopsWithTheLineNumberAndExitCodeTwo) {
@@ -122,21 +126,27 @@ TEST_P(BadScenarioTest, StopsWithTheLineNumberAndExitCodeTwo) {
   EXPECT_TRUE(run.dumps.empty());  // nothing after the bad line ran
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadScenarioTest,
-                         ::testing::Values(BadLine{"jump 3", "unknown command 'jump'"},
-                                           BadLine{"wait", "wait: expected SECONDS"},
-                                           BadLine{"wait -1", "wait: expected SECONDS"},
-                                           BadLine{"wait soon", "wait: expected SECONDS"},
-                                           BadLine{"frames 1.5", "frames: expected a count"},
-                                           BadLine{"down 10", "down: expected X Y"},
-                                           BadLine{"move 1 2 thumb", "move: expected X Y [FINGER]"},
-                                           BadLine{"tap 1 2 3", "tap: expected X Y"},
-                                           BadLine{"set secure Key float 1", "set: expected secure|plain"},
-                                           BadLine{"set cloud Key int 1", "set: expected secure|plain"},
-                                           BadLine{"set plain Key int one", "set: expected an integer"},
-                                           BadLine{"key space", "key: unknown key 'space'"},
-                                           BadLine{"resume later", "resume: expected"},
-                                           BadLine{"quit now", "quit: takes no arguments"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScenarioTest,
+    ::testing::Values(
+        BadLine{"jump 3", "unknown command 'jump'"}, BadLine{"wait", "wait: expected SECONDS"},
+        BadLine{"wait -1", "wait: expected SECONDS"}, BadLine{"wait soon", "wait: expected SECONDS"},
+        BadLine{"wait nan", "wait: expected SECONDS"},
+        BadLine{"wait 1e30", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"wait 1e12", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"wait 86401", "wait: expected SECONDS from 0 to 86400"},
+        BadLine{"frames 1.5", "frames: expected a count"},
+        BadLine{"frames -1", "frames: expected a count N from 0 to 5184000"},
+        BadLine{"frames 1e12", "frames: expected a count N from 0 to 5184000"},
+        BadLine{"frames 5184001", "frames: expected a count N from 0"},
+        BadLine{"frames 99999999999999999999", "frames: expected a count"},
+        BadLine{"down 10", "down: expected X Y"}, BadLine{"move 1 2 thumb", "move: expected X Y [FINGER]"},
+        BadLine{"tap 1 2 3", "tap: expected X Y"},
+        BadLine{"set secure Key float 1", "set: expected secure|plain"},
+        BadLine{"set cloud Key int 1", "set: expected secure|plain"},
+        BadLine{"set plain Key int one", "set: expected an integer"},
+        BadLine{"key space", "key: unknown key 'space'"}, BadLine{"resume later", "resume: expected"},
+        BadLine{"quit now", "quit: takes no arguments"}));
 
 TEST_F(HeadlessTest, PressingAMissingButtonFails) {
   const Outcome run = RunScript("press NOPE\n");
@@ -167,6 +177,32 @@ TEST_F(HeadlessTest, WaitRunsWholeFramesOfDt) {
     ASSERT_EQ(RunScript(std::string(c.wait) + "\n").code, ScenarioRunner::kOk);
     EXPECT_EQ(runner->engine().time().frameCount, c.frames) << c.wait << " at dt " << c.dt;
   }
+}
+
+TEST_F(HeadlessTest, TheDumpReplacesInvalidUtf8WhereverItComesFrom) {
+  options.scene = "game";
+  const std::string replacement = "\xEF\xBF\xBD";
+  const Outcome run = RunScript(
+      "set secure Name_Convert int 1\n"
+      "set plain PlayerName string Bad\xFF\xFEName\n"
+      "set secure Initialized int 1\n"
+      "frames 2\n"
+      "press SETTINGS\n"
+      "set secure Country_Code string \xC3(\n"
+      "frames 1\n"
+      "dump Cut\xE2\x82\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 1u);
+  const nlohmann::json& dump = run.dumps[0];
+  EXPECT_EQ(dump["stored"]["PlayerName"], "Bad" + replacement + replacement + "Name");
+  EXPECT_EQ(dump["stored"]["Country_Code"], replacement + "(");
+  bool shown = false;  // the name field of the settings screen shows the stored name
+  for (const auto& [object, text] : dump["texts"].items())
+    shown = shown || text == "Bad" + replacement + replacement + "Name";
+  EXPECT_TRUE(shown) << dump["texts"].dump();
+  ASSERT_EQ(dump["active"].size(), 1u);
+  EXPECT_EQ(dump["active"].begin().key(), "Cut" + replacement);
 }
 
 TEST_F(HeadlessTest, PausedGameRunsNoFramesWhileTheWallClockMoves) {
