@@ -225,8 +225,11 @@ void GameManager::InitShop() {
 }
 
 void GameManager::OnShopButtonPressed(int itemIndex) {
+  // Until Init has loaded the amounts and priced the rows nothing is for sale: a purchase would pay with
+  // paper that is not the player's and store it over the saved count.
   const bool changed =
-      itemIndex < kFirstSkinButton ? BuyItem(itemIndex) : BuyOrSelectSkin(itemIndex - kFirstSkinButton);
+      initialized &&
+      (itemIndex < kFirstSkinButton ? BuyItem(itemIndex) : BuyOrSelectSkin(itemIndex - kFirstSkinButton));
   if (!changed) {
     ++shopRefusals;
     return;

@@ -172,6 +172,26 @@ TEST_F(ShopTest, RefusedPressesChangeNothing) {
   EXPECT_EQ(game().shopPurchases, 0);
 }
 
+// Before consent is answered Init has not run: no amounts are loaded and no row is priced, so a press
+// (the driver's "shop" reaches the rows with the panel closed) must neither buy nor write over the save.
+TEST(ShopBeforeInit, APressBuysNothingAndTheSavedPaperStays) {
+  testing::GameFixture::Options options;
+  options.consented = false;
+  testing::GameFixture fixture(options);
+  fixture.beforeStart = [](SecureStore& secure, PlainStore&) {
+    secure.SetString(keys::TotalPaperCount, "42");
+    secure.SetString(keys::OverallPaperCount, "42");
+  };
+  fixture.Start();
+  ASSERT_FALSE(fixture.game().initialized);
+  for (int row : {0, 1, 10003}) {
+    fixture.game().OnShopButtonPressed(row);
+    EXPECT_EQ(fixture.game().shopPurchases, 0) << row;
+  }
+  EXPECT_EQ(fixture.secure().GetString(keys::TotalPaperCount), "42");
+  EXPECT_EQ(fixture.secure().GetInt(keys::ItemLevel(0), 0), 0);
+}
+
 TEST_F(ShopTest, RowsColourByAffordabilityAndSelection) {
   SetPaper(BigRational(50));
   game().InitShop();

@@ -1,36 +1,29 @@
-// Kill -9 over the whole save path: a driver plays (taps, long waits over the five-second saves, pauses and
-// resumes) on one data folder and is killed at a random moment; a second driver then reads the save back.
-// Progress that was saved must never go missing, and what is read must be one whole save: the paper and
-// the lifetime total move together with every tap, so a save torn between them shows.
+// Kill -9 over the whole save path: a driver plays on one data folder (taps, waits across the five-second
+// saves, purchases, pauses and resumes, exports) and is killed at a random moment; a second driver then
+// reads the save back. What was saved must never go missing, and what is read must be one whole save: the
+// paper left is the paper earned minus the price of every stored level, so a save torn between the
+// amounts, or between an amount and a level, shows.
 //
-// QUENVALE_KILL_TRIALS sets the number of trials (500 by default).
+// QUENVALE_KILL_TRIALS overrides the number of trials (500 by default).
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "core/BigRational.h"
 #include "support/DriverProcess.h"
 #include "support/GameFixture.h"
+#include "support/StoredGame.h"
 
 namespace quenvale {
 namespace {
 
-int TrialCount() {
-  const char* text = std::getenv("QUENVALE_KILL_TRIALS");
-  const int count = text ? std::atoi(text) : 0;
-  return count > 0 ? count : 500;
-}
-
-// A stretch of play that saves often: taps, waits across the five-second tick, pauses and resumes.
-std::string PlayScript(std::mt19937& random) {
+// A stretch of play that saves in every way the game does.
+std::string PlayScript(std::mt19937& random, const std::filesystem::path& exportFile) {
   std::string lines;
-  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> kind(0, 5);
   for (int chunk = 0; chunk < 40; ++chunk) {
     switch (kind(random)) {
       case 0:
@@ -41,6 +34,12 @@ std::string PlayScript(std::mt19937& random) {
       case 2:
         lines += "wait " + std::to_string(std::uniform_int_distribution<int>(1, 6)(random)) + "\n";
         break;
+      case 3:
+        lines += "shop " + std::to_string(std::uniform_int_distribution<int>(0, 1)(random)) + "\n";
+        break;
+      case 4:
+        lines += "export " + exportFile.string() + "\n";
+        break;
       default:
         lines += "pause\nresume 30\n";
         break;
@@ -49,69 +48,52 @@ std::string PlayScript(std::mt19937& random) {
   return lines;
 }
 
-struct SavedGame {
-  bool readable = false;
-  BigRational paper;
-  BigRational lifetime;
-  std::string playerId;
-};
-
-SavedGame ReadBack(const std::filesystem::path& data) {
-  testing::DriverProcess reader(QUENVALE_HEADLESS_EXECUTABLE, data);
-  reader.Send("frames 1\n");
-  const nlohmann::json dump = reader.Dump();
-  SavedGame saved;
-  if (dump.is_null() || !dump.contains("stored"))
-    return saved;
-  const nlohmann::json& stored = dump["stored"];
-  saved.readable = true;
-  saved.paper = BigRational::Parse(stored.value("TotalPaperCount", "0"));
-  saved.lifetime = BigRational::Parse(stored.value("OverallPaperCount", "0"));
-  saved.playerId = stored.value("UniquePlayerID", "");
-  return saved;
-}
-
 TEST(SaveKill, NoTrialLosesOrTearsASave) {
   const std::filesystem::path data = testing::FreshFolder("kill");
+  const std::filesystem::path exportFile = data / "export.txt";
   {
     testing::DriverProcess first(QUENVALE_HEADLESS_EXECUTABLE, data);
-    first.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n" + std::string("tap 540 1040\n") +
-               "pause\nresume 1\n");
+    first.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\ntap 540 1040\npause\nresume 1\n");
     ASSERT_TRUE(first.Dump()["game"]["initialized"]);
   }
-  SavedGame last = ReadBack(data);
+  testing::StoredGame last = testing::ReadStoredGame(data);
   ASSERT_TRUE(last.readable);
   ASSERT_FALSE(last.playerId.empty());
 
-  const int trials = TrialCount();
+  const int trials = testing::KillTrials(500);
   int lost = 0;
   int torn = 0;
   std::mt19937 random(20261223);
   for (int trial = 0; trial < trials; ++trial) {
     {
       testing::DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, {"--seed", std::to_string(trial)});
-      player.Send(PlayScript(random));
+      player.Send(PlayScript(random, exportFile));
       std::this_thread::sleep_for(
           std::chrono::microseconds(std::uniform_int_distribution<int>(0, 25000)(random)));
       player.Kill();
     }
-    const SavedGame now = ReadBack(data);
-    const bool whole = now.readable && now.paper == now.lifetime && now.playerId == last.playerId;
+    const testing::StoredGame now = testing::ReadStoredGame(data);
+    const bool whole = testing::PaidExactly(now) && now.playerId == last.playerId;
     if (!whole) {
       ++torn;
-      ADD_FAILURE() << "trial " << trial << ": the save read back is not whole";
-    } else if (now.paper < last.paper) {
+      ADD_FAILURE() << "trial " << trial << ": the save read back is not whole (paper "
+                    << now.paper.ToString() << ", lifetime " << now.lifetime.ToString() << ", levels "
+                    << now.bought << ")";
+    } else if (now.lifetime < last.lifetime || now.bought < last.bought) {
       ++lost;
-      ADD_FAILURE() << "trial " << trial << ": saved paper went from " << last.paper.ToString() << " to "
-                    << now.paper.ToString();
+      ADD_FAILURE() << "trial " << trial << ": the saved lifetime total went from "
+                    << last.lifetime.ToString() << " to " << now.lifetime.ToString() << ", levels from "
+                    << last.bought << " to " << now.bought;
     }
     if (whole)
       last = now;
   }
   std::cout << "kill -9 trials: " << trials << ", lost: " << lost << ", torn: " << torn
-            << ", paper kept at the end: " << last.paper.ToString() << "\n";
+            << "; kept at the end: lifetime " << last.lifetime.ToString() << ", levels " << last.bought
+            << "\n";
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(torn, 0);
+  EXPECT_GT(last.bought, 0) << "purchases were part of the play";
   std::filesystem::remove_all(data);
 }
 
