@@ -5,6 +5,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -284,6 +285,13 @@ void HttpServer::Shared::Accept() {
           std::make_shared<Session<beast::tcp_stream>>(self, beast::tcp_stream(std::move(socket)))->Run();
         }
       }
+    }
+    if (error) {
+      // Out of descriptors or the like: try again shortly rather than spin.
+      auto timer =
+          std::make_shared<net::steady_timer>(self->acceptor.get_executor(), std::chrono::milliseconds(50));
+      timer->async_wait([self, timer](beast::error_code) { self->Accept(); });
+      return;
     }
     self->Accept();
   });
