@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/economy/BuiltInBalance.cpp: the balance the game ships with, as one JSON text.
+"""Writes src/wire/BuiltInBalance.cpp: the balance the game ships with, as one JSON text.
 
 Usage (from the repository root):  python3 tools/make_balance.py
 The generated file is committed; edit the tables or the price rule here and run the script again
@@ -16,7 +16,7 @@ import struct
 from fractions import Fraction
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTPUT = os.path.join(REPO, "src", "economy", "BuiltInBalance.cpp")
+OUTPUT = os.path.join(REPO, "src", "wire", "BuiltInBalance.cpp")
 
 COST = [
     100, 600, 2400, 21600, 223560, 1155800, 5975510, 43680990, 364736340, 1520950550,
@@ -177,7 +177,7 @@ HEADER = """\
 // divided by its level's growth and rounded down (x2.04 over the last twenty levels, easing from x2.15
 // over levels 51 to 79), so the curve ends exactly on the last price.
 
-#include "economy/BuiltInBalance.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 

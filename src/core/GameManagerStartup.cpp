@@ -6,7 +6,7 @@
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
-#include "economy/BuiltInBalance.h"
+#include "wire/BuiltInBalance.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/SplashScene.h"
-#include "server/Country.h"
+#include "wire/Country.h"
 
 namespace quenvale {
 

@@ -3,18 +3,16 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
-#include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 
 #include "platform/services/Services.h"
+#include "wire/WordLists.h"
 
 namespace quenvale {
 
-// Bad-word check over word lists kept as JSON files (each an array of words and phrases, one file per
-// language). A word matches as a whole word, ignoring ASCII case; a phrase matches as the same words in a
-// row. Letters, digits and every non-ASCII character make up words; anything else separates them.
+// The profanity service over WordLists (how words match is told there), loaded once, possibly in the
+// background.
 //
 // The lists are read once; until then the filter is not ready and finds nothing. IsReady and
 // ContainsBadWord may be called from any thread while a background load runs.
@@ -42,10 +40,9 @@ class WordListProfanityFilter final : public IProfanityFilter {
  private:
   std::size_t ReadLists(const std::filesystem::path& dir);
 
-  std::unordered_set<std::string> phrases_;  // normalised: lower-case words joined by one blank
-  std::size_t longestPhraseWords_ = 0;
+  WordLists lists_;
   std::atomic<bool> started_{false};
-  std::atomic<bool> ready_{false};  // release-set after phrases_ is complete
+  std::atomic<bool> ready_{false};  // release-set after lists_ is complete
   std::jthread loader_;             // last, so it is joined before the set goes away
 };
 

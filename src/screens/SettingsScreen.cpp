@@ -11,7 +11,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "screens/ButtonNames.h"
-#include "server/Country.h"
+#include "wire/Country.h"
 #include "server/PlayerName.h"
 
 namespace quenvale {

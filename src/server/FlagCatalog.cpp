@@ -3,7 +3,7 @@
 #include <cctype>
 #include <system_error>
 
-#include "server/Country.h"
+#include "wire/Country.h"
 
 namespace quenvale {
 

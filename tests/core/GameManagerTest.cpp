@@ -4,7 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "economy/BuiltInBalance.h"
+#include "wire/BuiltInBalance.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/runtime/GameObject.h"

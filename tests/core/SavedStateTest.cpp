@@ -6,7 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "economy/BuiltInBalance.h"
+#include "wire/BuiltInBalance.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/BigRational.h"
-#include "economy/BalanceResponse.h"
-#include "economy/BuiltInBalance.h"
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {

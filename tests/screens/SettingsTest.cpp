@@ -6,7 +6,7 @@
 #include "core/StoreKeys.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "server/Country.h"
+#include "wire/Country.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {

@@ -1,4 +1,4 @@
-#include "server/Country.h"
+#include "wire/Country.h"
 
 #include <gtest/gtest.h>
 

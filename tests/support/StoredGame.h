@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BigRational.h"
-#include "economy/BalanceResponse.h"
-#include "economy/BuiltInBalance.h"
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
 #include "support/DriverProcess.h"
 
 namespace quenvale::testing {

@@ -6,7 +6,7 @@
 // divided by its level's growth and rounded down (x2.04 over the last twenty levels, easing from x2.15
 // over levels 51 to 79), so the curve ends exactly on the last price.
 
-#include "economy/BuiltInBalance.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 

@@ -1,4 +1,4 @@
-#include "server/Country.h"
+#include "wire/Country.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <locale>

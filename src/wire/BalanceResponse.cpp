@@ -1,4 +1,4 @@
-#include "economy/BalanceResponse.h"
+#include "wire/BalanceResponse.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,0 +1,167 @@
+#include "backend/Admin.h"
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "backend/SqliteStorage.h"
+#include "wire/BalanceResponse.h"
+
+namespace quenvale::backend {
+
+namespace {
+
+constexpr const char* kAdminUsage =
+    "usage: quenvale-server admin --db PATH COMMAND\n"
+    "  set-balance FILE                  serve the balance in FILE (JSON), once it passes the game's checks\n"
+    "  set-min-version VERSION           clients below VERSION are told to update (\"\" for none)\n"
+    "  start-round NUMBER SECONDS TEXT   start event round NUMBER, ending SECONDS from now, offered with "
+    "TEXT\n"
+    "  end-round                         end the running round now\n"
+    "  flag ID | unflag ID               keep a player out of the rankings, or let them back in\n"
+    "  show ID                           print what the server keeps of a player\n"
+    "  export-top N                      the N best players as CSV: rank,id,name,country,total\n";
+
+template <typename Int>
+std::optional<Int> Number(const std::string& text) {
+  Int value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::string Csv(const std::string& field) {
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"')
+      quoted += "\"\"";
+    else
+      quoted.push_back(c);
+  }
+  return quoted + "\"";
+}
+
+std::int64_t NowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 3 || args[0] != "--db") {
+    (args.size() == 1 && args[0] == "--help" ? out : err) << kAdminUsage;
+    return args.size() == 1 && args[0] == "--help" ? 0 : 2;
+  }
+  const std::string& command = args[2];
+  const std::vector<std::string> rest(args.begin() + 3, args.end());
+  auto wants = [&](std::size_t n) {
+    if (rest.size() == n)
+      return true;
+    err << command << ": wrong number of arguments\n" << kAdminUsage;
+    return false;
+  };
+  try {
+    SqliteStorage storage(args[1]);
+    Settings settings = storage.LoadSettings();
+    if (command == "set-balance") {
+      if (!wants(1))
+        return 2;
+      std::ifstream in(rest[0], std::ios::binary);
+      if (!in) {
+        err << "cannot read " << rest[0] << "\n";
+        return 1;
+      }
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::optional<BalanceResponse> balance = ReadBalanceResponse(text);
+      if (!balance) {
+        err << "balance refused: not a BalanceResponse record\n";
+        return 1;
+      }
+      if (const std::string why = ValidateBalance(*balance); !why.empty()) {
+        err << "balance refused: " << why << "\n";
+        return 1;
+      }
+      settings.balance = WriteBalanceResponse(*balance);
+      storage.SaveSettings(settings);
+    } else if (command == "set-min-version") {
+      if (!wants(1))
+        return 2;
+      settings.minVersion = rest[0];
+      storage.SaveSettings(settings);
+    } else if (command == "start-round") {
+      if (!wants(3))
+        return 2;
+      const auto number = Number<std::int32_t>(rest[0]);
+      const auto seconds = Number<std::int64_t>(rest[1]);
+      if (!number || *number < 0 || !seconds || *seconds <= 0 || *seconds > 10LL * 365 * 24 * 3600) {
+        err << "start-round wants a round number of 0 or more and a positive number of seconds\n";
+        return 2;
+      }
+      if (*number <= settings.roundNumber) {
+        err << "round " << *number << " refused: round " << settings.roundNumber << " came before it\n";
+        return 1;
+      }
+      settings.roundNumber = *number;
+      settings.roundEndMillis = NowMillis() + *seconds * 1000;
+      settings.roundText = rest[2];
+      storage.SaveSettings(settings);
+    } else if (command == "end-round") {
+      if (!wants(0))
+        return 2;
+      settings.roundEndMillis = 0;
+      storage.SaveSettings(settings);
+    } else if (command == "flag" || command == "unflag") {
+      if (!wants(1))
+        return 2;
+      if (!storage.LoadPlayer(rest[0])) {
+        err << "no player " << rest[0] << "\n";
+        return 1;
+      }
+      storage.SetFlagged(rest[0], command == "flag");
+    } else if (command == "show") {
+      if (!wants(1))
+        return 2;
+      const std::optional<PlayerRow> row = storage.LoadPlayer(rest[0]);
+      if (!row) {
+        err << "no player " << rest[0] << "\n";
+        return 1;
+      }
+      out << "id: " << row->id << "\nname: " << row->name << "\ncountry: " << row->country
+          << "\ntotal: " << row->total << "\nplay time: " << row->playTime
+          << " s\nplay time 2: " << row->playTime2 << " ms\nlevels: " << row->levels
+          << "\nproduction: " << row->production << "\nversion: " << row->version
+          << "\nplatform: " << row->platform << "\nevent round: " << row->eventRound
+          << "\nevent score: " << row->eventScore << "\nlast seen: " << row->lastSeenMillis
+          << " ms\nflagged: " << (row->flagged ? "yes" : "no") << "\n";
+    } else if (command == "export-top") {
+      if (!wants(1))
+        return 2;
+      const auto n = Number<std::size_t>(rest[0]);
+      if (!n) {
+        err << "export-top wants a number\n";
+        return 2;
+      }
+      out << "rank,id,name,country,total\n";
+      std::size_t rank = 0;
+      for (const PlayerRow& row : storage.TopPlayers(*n)) {
+        out << ++rank << "," << Csv(row.id) << "," << Csv(row.name) << "," << Csv(row.country) << ","
+            << row.total << "\n";
+      }
+    } else {
+      err << "unknown command " << command << "\n" << kAdminUsage;
+      return 2;
+    }
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quenvale::backend

@@ -1,0 +1,398 @@
+#include "backend/GameServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
+#include "wire/Country.h"
+
+namespace quenvale::backend {
+
+namespace {
+
+// Most uploads one transaction writes: large enough for 20k uploads a second at one sync per batch.
+constexpr std::size_t kMaxBatch = 4096;
+// How often the writer looks for the operator's changes when no upload comes.
+constexpr auto kSettingsPoll = std::chrono::milliseconds(100);
+constexpr std::size_t kListLength = 100;
+
+Reply Refuse(int status, std::string why) {
+  return Reply{status, std::move(why)};
+}
+
+bool IsPlayerId(std::string_view id) {
+  if (id.size() != 36)
+    return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (hyphen ? c != '-' : !hex)
+      return false;
+  }
+  return true;
+}
+
+// Printable ASCII only, at most max bytes: what the operator's tools may show of a client's own texts.
+std::string PlainAscii(std::string_view text, std::size_t max) {
+  std::string out;
+  for (const char c : text.substr(0, max)) {
+    if (c >= 0x20 && c < 0x7f && c != '<' && c != '>')
+      out.push_back(c);
+  }
+  return out;
+}
+
+// An amount as the client writes it: a decimal number or a fraction of two; anything else is dropped.
+std::string Amount(std::string_view text) {
+  if (text.size() > 2 * kMaxTotalDigits)
+    return "";
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '/' || c == '.'))
+      return "";
+  }
+  return std::string(text);
+}
+
+std::string LevelsJson(const std::vector<std::int32_t>& levels) {
+  return nlohmann::json(levels).dump();
+}
+
+std::string CountryOf(std::string_view code) {
+  return Country::IndexOfCode(code) >= 0 ? std::string(code) : std::string("UNKNOWN");
+}
+
+std::string Json(const LeaderboardResponse& r) {
+  return WriteLeaderboardResponse(r);
+}
+
+}  // namespace
+
+std::int64_t ServerClock::NowMillis() const {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + offset_.load();
+}
+
+std::string LiveRankText(std::size_t position) {
+  const std::string digits = std::to_string(position + 1);
+  std::string text = "#";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      text.push_back(',');
+    text.push_back(digits[i]);
+  }
+  return text;
+}
+
+int CompareVersions(std::string_view a, std::string_view b) {
+  auto next = [](std::string_view& text) {
+    const std::size_t dot = text.find('.');
+    const std::string_view part = text.substr(0, dot);
+    text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    // Compared as whole numbers of any length, so "1.0000000000000000000001" is not a crash.
+    std::string number;
+    for (const char c : part) {
+      if (c < '0' || c > '9')
+        return std::string("0");
+      number.push_back(c);
+    }
+    return number.empty() ? std::string("0") : CanonicalWholeNumber(number);
+  };
+  while (!a.empty() || !b.empty()) {
+    const int order = CompareWholeNumbers(next(a), next(b));
+    if (order != 0)
+      return order;
+  }
+  return 0;
+}
+
+GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity,
+                       BadWordCheck containsBadWord, ServerClock& clock)
+    : storage_(std::move(storage)),
+      integrity_(integrity),
+      containsBadWord_(std::move(containsBadWord)),
+      clock_(clock) {
+  ReloadSettings();
+  for (PlayerRow& row : storage_->LoadPlayers()) {
+    const std::string id = row.id;
+    auto [it, inserted] = players_.emplace(id, std::move(row));
+    if (inserted)
+      Place(it->second, nullptr);
+  }
+  writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+}
+
+GameServer::~GameServer() {
+  writer_.request_stop();
+  queueReady_.notify_all();
+}
+
+std::size_t GameServer::PlayerCount() const {
+  std::shared_lock lock(stateMutex_);
+  return players_.size();
+}
+
+bool GameServer::RoundRunning(std::int64_t now) const {
+  return settings_.roundNumber >= 0 && now < settings_.roundEndMillis;
+}
+
+void GameServer::ReloadSettings() {
+  Settings settings = storage_->LoadSettings();
+  std::string text = settings.balance.empty() ? BuiltInBalanceText() : settings.balance;
+  std::optional<BalanceResponse> balance = ReadBalanceResponse(text);
+  if (!balance || !ValidateBalance(*balance).empty()) {
+    std::fprintf(stderr, "stored balance unusable, serving the built-in one\n");
+    text = BuiltInBalanceText();
+    balance = ReadBalanceResponse(text);
+  }
+  std::unique_lock lock(stateMutex_);
+  const bool newRound = settings.roundNumber != settings_.roundNumber;
+  settings_ = std::move(settings);
+  balanceText_ = WriteBalanceResponse(*balance);
+  bound_.emplace(*balance);
+  if (newRound) {
+    event_.Clear();
+    for (const auto& [id, row] : players_) {
+      if (!row.flagged && row.eventRound == settings_.roundNumber && settings_.roundNumber >= 0)
+        event_.Update(id, row.eventScore);
+    }
+  }
+}
+
+void GameServer::ReloadFlags() {
+  const std::vector<std::string> ids = storage_->FlaggedIds();
+  const std::unordered_set<std::string> flagged(ids.begin(), ids.end());
+  std::unique_lock lock(stateMutex_);
+  for (auto& [id, row] : players_) {
+    const bool now = flagged.contains(id);
+    if (now == row.flagged)
+      continue;
+    const PlayerRow before = row;
+    row.flagged = now;
+    Place(row, &before);
+  }
+}
+
+void GameServer::Place(const PlayerRow& row, const PlayerRow* before) {
+  if (before != nullptr && !before->flagged) {
+    auto it = countries_.find(before->country);
+    if (it != countries_.end()) {
+      it->second -= mpz_class(before->total);
+      if (it->second == 0)
+        countries_.erase(it);
+    }
+  }
+  if (row.flagged) {
+    global_.Remove(row.id);
+    event_.Remove(row.id);
+    return;
+  }
+  global_.Update(row.id, row.total);
+  if (row.total != "0")
+    countries_[row.country] += mpz_class(row.total);
+  if (settings_.roundNumber >= 0 && row.eventRound == settings_.roundNumber)
+    event_.Update(row.id, row.eventScore);
+  else
+    event_.Remove(row.id);
+}
+
+Reply GameServer::GetBalance(std::string_view body) const {
+  if (!ReadBalanceRequest(body))
+    return Refuse(400, "unreadable BalanceRequest");
+  std::shared_lock lock(stateMutex_);
+  return Reply{200, balanceText_};
+}
+
+Reply GameServer::GetLeaderboard(std::string_view body) const {
+  const std::optional<LeaderboardRequest> request = ReadLeaderboardRequest(body);
+  if (!request)
+    return Refuse(400, "unreadable LeaderboardRequest");
+  const std::int32_t type = request->RequestType;
+  if (type != kPlayersList && type != kRegionsList && type != kEventList)
+    return Refuse(400, "unknown RequestType");
+  const std::string& id = request->UniquePlayerID;
+  const std::int64_t now = clock_.NowMillis();
+
+  std::shared_lock lock(stateMutex_);
+  LeaderboardResponse answer;
+  answer.ResponseType = type;
+  answer.StellixEventCounter = settings_.roundNumber;
+  answer.ListEndTime = RoundRunning(now) ? settings_.roundEndMillis - now : -1;
+  answer.LeaderboardResetText = settings_.roundText;
+  answer.PlayerRank = -1;
+  if (type == kRegionsList) {
+    std::vector<std::pair<const std::string*, const mpz_class*>> sums;
+    for (const auto& [code, sum] : countries_)
+      sums.emplace_back(&code, &sum);
+    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
+      return *a.second != *b.second ? *a.second > *b.second : *a.first < *b.first;
+    });
+    const auto player = players_.find(id);
+    for (const auto& [code, sum] : sums) {
+      if (player != players_.end() && !player->second.flagged && player->second.country == *code)
+        answer.PlayerRank = static_cast<std::int32_t>(answer.PlayerCountryCodes.size());
+      answer.PlayerNames.push_back(Country::NameOfCode(*code));
+      answer.PlayerScores.push_back(sum->get_str());
+      answer.PlayerCountryCodes.push_back(*code);
+    }
+    return Reply{200, Json(answer)};
+  }
+  const Ranking& ranking = type == kPlayersList ? global_ : event_;
+  for (const Ranking::Entry& entry : ranking.Top(kListLength)) {
+    const PlayerRow& row = players_.at(entry.id);
+    answer.PlayerNames.push_back(row.name);
+    answer.PlayerScores.push_back(entry.score);
+    answer.PlayerCountryCodes.push_back(row.country);
+  }
+  if (const auto position = ranking.PositionOf(id))
+    answer.PlayerRank = static_cast<std::int32_t>(*position);
+  if (type == kEventList) {
+    if (const std::string* score = event_.ScoreOf(id))
+      answer.SXPlayerScore = *score;
+  }
+  return Reply{200, Json(answer)};
+}
+
+void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> done) {
+  std::optional<GameStatePacket> packet = ReadGameStatePacket(body);
+  if (!packet)
+    return done(Refuse(400, "unreadable GameStatePacket"));
+  GameState& state = packet->TheGameState;
+  if (AuthorizationCodeOf(state, integrity_) != packet->AuthorizationCode)
+    return done(Refuse(403, "integrity mismatch"));
+  if (!IsPlayerId(state.UniquePlayerID))
+    return done(Refuse(400, "UniquePlayerID is not an identifier"));
+  if (!IsWholeNumber(state.TotalToiletPaperCount))
+    return done(Refuse(400, "TotalToiletPaperCount is not a whole number"));
+
+  Upload upload;
+  PlayerRow& row = upload.row;
+  row.id = state.UniquePlayerID;
+  row.name = RankedPlayerName(state.PlayerName, state.UniquePlayerID, containsBadWord_);
+  row.country = CountryOf(state.CountryCode);
+  row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
+  row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
+  row.playTime2 = state.TotalPlayTime2;
+  row.levels = LevelsJson(state.CurrentToiletPaperPerSecond);
+  row.production = Amount(state.CurrentToiletPaperPerSecond2);
+  row.version = PlainAscii(state.VersionCode, 32);
+  row.platform = PlainAscii(state.PlatformName, 32);
+  upload.levels = std::move(state.CurrentToiletPaperPerSecond);
+  upload.eventCounter = state.StellixEventCounter;
+  upload.done = std::move(done);
+  {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(upload));
+  }
+  queueReady_.notify_one();
+}
+
+void GameServer::WriterLoop(std::stop_token stop) {
+  std::deque<Upload> batch;
+  while (true) {
+    {
+      std::unique_lock lock(queueMutex_);
+      queueReady_.wait_for(lock, stop, kSettingsPoll, [this] { return !queue_.empty(); });
+      if (stop.stop_requested() && queue_.empty())
+        return;
+      while (!queue_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+    }
+    try {
+      if (storage_->ChangedElsewhere()) {
+        ReloadSettings();
+        ReloadFlags();
+      }
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
+    }
+    if (!batch.empty())
+      WriteBatch(batch);
+    batch.clear();
+  }
+}
+
+void GameServer::WriteBatch(std::deque<Upload>& batch) {
+  const std::int64_t now = clock_.NowMillis();
+  // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
+  std::unordered_map<std::string, PlayerRow> after;
+  std::vector<bool> requiredUpdate(batch.size());
+  {
+    std::shared_lock lock(stateMutex_);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      PlayerRow& row = batch[i].row;
+      const PlayerRow* before = nullptr;
+      if (auto it = after.find(row.id); it != after.end())
+        before = &it->second;
+      else if (auto known = players_.find(row.id); known != players_.end())
+        before = &known->second;
+
+      const mpz_class total(row.total);
+      bool plausible;
+      if (before == nullptr) {
+        plausible = total <= bound_->FirstTotal(batch[i].levels, row.playTime, row.playTime2);
+      } else {
+        const mpz_class grown = total - mpz_class(before->total);
+        plausible = grown <= bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
+      }
+      row.flagged = (before != nullptr && before->flagged) || !plausible;
+      if (RoundRunning(now) && batch[i].eventCounter == settings_.roundNumber) {
+        row.eventRound = settings_.roundNumber;
+        row.eventScore = row.total;
+      } else if (before != nullptr) {
+        row.eventRound = before->eventRound;
+        row.eventScore = before->eventScore;
+      }
+      row.lastSeenMillis = now;
+      requiredUpdate[i] =
+          !settings_.minVersion.empty() && CompareVersions(row.version, settings_.minVersion) < 0;
+      after[row.id] = row;
+    }
+  }
+
+  std::vector<PlayerRow> rows;
+  rows.reserve(after.size());
+  for (const auto& [id, row] : after)
+    rows.push_back(row);
+  try {
+    storage_->WritePlayers(rows);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
+    for (Upload& upload : batch)
+      upload.done(Refuse(503, "storage unavailable"));
+    return;
+  }
+
+  std::vector<GameStateResponse> answers(batch.size());
+  {
+    std::unique_lock lock(stateMutex_);
+    for (PlayerRow& row : rows) {
+      auto [it, inserted] = players_.try_emplace(row.id);
+      const PlayerRow before = it->second;
+      it->second = std::move(row);
+      Place(it->second, inserted ? nullptr : &before);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      GameStateResponse& answer = answers[i];
+      answer.CurrentTimeMillis = now;
+      answer.RequiredUpdate = requiredUpdate[i];
+      answer.PlayerRank = -1;
+      if (const auto position = global_.PositionOf(batch[i].row.id)) {
+        answer.PlayerRank = static_cast<std::int32_t>(*position);
+        answer.LiveRankText = LiveRankText(*position);
+      } else {
+        answer.IsInLoveWithUs = true;  // flagged: kept out of the rankings
+      }
+    }
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+}
+
+}  // namespace quenvale::backend

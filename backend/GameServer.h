@@ -1,0 +1,105 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "backend/Plausibility.h"
+#include "backend/Ranking.h"
+#include "backend/Storage.h"
+#include "wire/Integrity.h"
+#include "wire/PlayerNameRules.h"
+#include "wire/Records.h"
+
+namespace quenvale::backend {
+
+// The server's clock: the system clock in milliseconds, plus what a test has advanced it by.
+class ServerClock {
+ public:
+  std::int64_t NowMillis() const;
+  void Advance(std::int64_t millis) { offset_ += millis; }
+
+ private:
+  std::atomic<std::int64_t> offset_{0};
+};
+
+// An answer: HTTP status and body (JSON for 200, a short plain text otherwise).
+struct Reply {
+  int status = 200;
+  std::string body;
+};
+
+// "#1,234" for position 1233.
+std::string LiveRankText(std::size_t position);
+// Compares dot-separated version numbers ("1.10" > "1.9"); a part that is not a number counts as 0.
+int CompareVersions(std::string_view a, std::string_view b);
+
+// The game's server without its transport: reads the request records, answers them, keeps the players in
+// storage and the rankings in memory. Answers to reads come at once from any thread; an upload is
+// answered from the one writer thread once its row is durable, after which its rank moves.
+class GameServer {
+ public:
+  GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity, BadWordCheck containsBadWord,
+             ServerClock& clock);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  Reply GetBalance(std::string_view body) const;
+  Reply GetLeaderboard(std::string_view body) const;
+  // done is called exactly once, on the writer thread or (for a refused body) at once.
+  void UploadSave(std::string_view body, std::function<void(Reply)> done);
+
+  std::size_t PlayerCount() const;
+
+ private:
+  struct Upload {
+    PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
+    std::vector<std::int32_t> levels;
+    std::int32_t eventCounter = -1;
+    std::function<void(Reply)> done;
+  };
+
+  void WriterLoop(std::stop_token stop);
+  void WriteBatch(std::deque<Upload>& batch);
+  void ReloadSettings();
+  void ReloadFlags();
+  void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings
+  bool RoundRunning(std::int64_t now) const;
+
+  std::unique_ptr<IStorage> storage_;  // writer thread only (and the constructor)
+  const IntegrityConstants integrity_;
+  const BadWordCheck containsBadWord_;
+  ServerClock& clock_;
+
+  mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
+  std::unordered_map<std::string, PlayerRow> players_;
+  Ranking global_;
+  Ranking event_;
+  std::map<std::string, mpz_class> countries_;
+  Settings settings_;
+  std::string balanceText_;
+  std::optional<PlausibilityBound> bound_;
+
+  std::mutex queueMutex_;
+  std::condition_variable_any queueReady_;
+  std::deque<Upload> queue_;
+  std::jthread writer_;  // last: stopped and joined before the state goes
+};
+
+}  // namespace quenvale::backend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "backend/Storage.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quenvale::backend {
+
+// The embedded store: one SQLite file in WAL mode, so the server's writer and the operator's commands
+// (another process) share it; every statement is prepared. Commits run with synchronous=FULL: a commit
+// has reached the disk when it returns, so an answered upload survives a crash of the process and of the
+// machine, and the batched writer pays that one sync per batch rather than per upload.
+class SqliteStorage final : public IStorage {
+ public:
+  // Opens (creating when missing) the database; throws std::runtime_error with SQLite's message.
+  explicit SqliteStorage(const std::filesystem::path& path);
+  ~SqliteStorage() override;
+  SqliteStorage(const SqliteStorage&) = delete;
+  SqliteStorage& operator=(const SqliteStorage&) = delete;
+
+  std::vector<PlayerRow> LoadPlayers() override;
+  std::optional<PlayerRow> LoadPlayer(const std::string& id) override;
+  void WritePlayers(const std::vector<PlayerRow>& rows) override;
+  void SetFlagged(const std::string& id, bool flagged) override;
+  Settings LoadSettings() override;
+  void SaveSettings(const Settings& settings) override;
+  bool ChangedElsewhere() override;
+  std::vector<PlayerRow> TopPlayers(std::size_t n) override;
+  std::vector<std::string> FlaggedIds() override;
+  std::string CheckIntegrity() override;
+
+ private:
+  struct Statement;
+  Statement& Prepare(const char* sql);
+  void Exec(const char* sql);
+
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+  long long dataVersion_ = -1;
+};
+
+}  // namespace quenvale::backend

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenvale::backend {
+
+// One player as the server keeps it.
+struct PlayerRow {
+  std::string id;
+  std::string name;     // as ranked (the name rules applied)
+  std::string country;  // a code of the country table, "UNKNOWN" included
+  std::string total;    // lifetime total, canonical whole number
+  double playTime = 0.0;
+  std::int64_t playTime2 = 0;
+  std::string levels;      // the 41 shop levels as a JSON array
+  std::string production;  // the reported production per second, as sent
+  std::string version;
+  std::string platform;
+  std::int32_t eventRound = -1;  // the event round the player last joined
+  std::string eventScore;        // total since joining it
+  std::int64_t lastSeenMillis = 0;
+  bool flagged = false;
+};
+
+// The operator's settings; every field has the value the server uses when it was never set.
+struct Settings {
+  std::string balance;     // BalanceResponse JSON; "" for the built-in one
+  std::string minVersion;  // "" for none
+  std::int32_t roundNumber = -1;
+  std::int64_t roundEndMillis = -1;  // server clock; the round runs while now < end
+  std::string roundText;
+};
+
+// Where the server keeps players and settings. Every call is made from one thread at a time; a write
+// returns only once what it wrote survives a crash of the process.
+class IStorage {
+ public:
+  virtual ~IStorage() = default;
+
+  virtual std::vector<PlayerRow> LoadPlayers() = 0;
+  virtual std::optional<PlayerRow> LoadPlayer(const std::string& id) = 0;
+  // Writes every row (insert or replace) in one transaction.
+  virtual void WritePlayers(const std::vector<PlayerRow>& rows) = 0;
+  virtual void SetFlagged(const std::string& id, bool flagged) = 0;
+
+  virtual Settings LoadSettings() = 0;
+  virtual void SaveSettings(const Settings& settings) = 0;
+
+  // True when another process changed the store since the last call (the operator's commands).
+  virtual bool ChangedElsewhere() = 0;
+  // The n best unflagged players, best first (the operator's export).
+  virtual std::vector<PlayerRow> TopPlayers(std::size_t n) = 0;
+  virtual std::vector<std::string> FlaggedIds() = 0;
+  // "ok", or what the store's own check found.
+  virtual std::string CheckIntegrity() = 0;
+};
+
+}  // namespace quenvale::backend

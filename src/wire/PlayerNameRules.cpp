@@ -1,0 +1,110 @@
+#include "wire/PlayerNameRules.h"
+
+#include <boost/locale/utf.hpp>
+#include <optional>
+#include <string>
+
+namespace quenvale {
+
+namespace {
+
+using Utf8 = boost::locale::utf::utf_traits<char>;
+
+// The code points of utf8, or nothing when it is not well-formed UTF-8.
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
+  std::u32string codePoints;
+  codePoints.reserve(utf8.size());
+  auto it = utf8.begin();
+  while (it != utf8.end()) {
+    const boost::locale::utf::code_point c = Utf8::decode(it, utf8.end());
+    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) {
+      return std::nullopt;
+    }
+    codePoints.push_back(static_cast<char32_t>(c));
+  }
+  return codePoints;
+}
+
+std::size_t CountUtf16Units(const std::u32string& codePoints) {
+  std::size_t units = 0;
+  for (const char32_t c : codePoints) {
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return units;
+}
+
+// Blanks, ASCII letters and digits, and _ ! § $ % & ( ) = ? ^ -.
+bool IsNameCharacter(char32_t c) {
+  if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) {
+    return true;
+  }
+  return std::u32string_view(U" _!\u00A7$%&()=?^-").find(c) != std::u32string_view::npos;
+}
+
+bool IsReservedPrefixOnly(const std::u32string& codePoints) {
+  return codePoints.size() == 3 && (codePoints[0] == U's' || codePoints[0] == U'S') &&
+         (codePoints[1] == U'x' || codePoints[1] == U'X') && codePoints[2] == U'_';
+}
+
+// The rules shared by the name field and the upload: no bad word, allowed
+// characters only, not "SX_".
+bool PassesContentRules(std::string_view utf8, const std::u32string& codePoints,
+                        const BadWordCheck& containsBadWord) {
+  for (const char32_t c : codePoints) {
+    if (!IsNameCharacter(c)) {
+      return false;
+    }
+  }
+  if (IsReservedPrefixOnly(codePoints)) {
+    return false;
+  }
+  return !containsBadWord || !containsBadWord(utf8);
+}
+
+}  // namespace
+
+std::optional<std::size_t> Utf16Length(std::string_view utf8) {
+  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  if (!codePoints) {
+    return std::nullopt;
+  }
+  return CountUtf16Units(*codePoints);
+}
+
+bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {
+  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  if (!codePoints || codePoints->empty() || CountUtf16Units(*codePoints) > kMaxPlayerNameLength) {
+    return false;
+  }
+  if (codePoints->front() == U' ') {
+    return false;
+  }
+  return PassesContentRules(utf8, *codePoints, containsBadWord);
+}
+
+bool IsUploadablePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {
+  if (utf8.empty() || utf8 == "Player") {
+    return false;
+  }
+  const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
+  return codePoints && PassesContentRules(utf8, *codePoints, containsBadWord);
+}
+
+std::string RankedPlayerName(std::string_view uploaded, std::string_view playerId,
+                             const BadWordCheck& containsBadWord) {
+  if (IsAcceptedPlayerName(uploaded, containsBadWord) && IsUploadablePlayerName(uploaded, containsBadWord)) {
+    return std::string(uploaded);
+  }
+  std::string name = "Player";
+  for (const char c : playerId) {
+    if (c >= '0' && c <= '9') {
+      name.push_back(c);
+      if (name.size() == 12) {
+        break;
+      }
+    }
+  }
+  return name;
+}
+
+}  // namespace quenvale

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenvale {
+
+// Whether a text holds a bad word; an empty function checks nothing (the word lists are not loaded).
+using BadWordCheck = std::function<bool(std::string_view)>;
+
+// Longest name the name field keeps, in UTF-16 code units (what the rankings measure).
+inline constexpr std::size_t kMaxPlayerNameLength = 13;
+
+// Length of utf8 in UTF-16 code units (a character beyond U+FFFF counts 2), or nothing when utf8 is not
+// well-formed UTF-8.
+std::optional<std::size_t> Utf16Length(std::string_view utf8);
+
+// Whether the player may keep utf8 as the display name typed into the settings screen: 1 to 13 UTF-16
+// units of valid UTF-8, no leading blank, no bad word, only blanks, ASCII letters and digits and
+// _ ! § $ % & ( ) = ? ^ -, and not the reserved "SX_".
+bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBadWord);
+
+// Whether a stored name may go out with an upload: the content rules above (bad words, characters, "SX_")
+// and neither "" nor the bare default "Player", which the uploader replaces by a numbered one.
+bool IsUploadablePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord);
+
+// The name other players see for an uploaded one: the name itself when it passes both rules above,
+// otherwise "Player" followed by the first decimal digits (at most six) of the identifier. Whatever a
+// client sends, the result holds no markup and no control character.
+std::string RankedPlayerName(std::string_view uploaded, std::string_view playerId,
+                             const BadWordCheck& containsBadWord);
+
+}  // namespace quenvale

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <boost/asio/write.hpp>
+
+#include "ServerProcess.h"
+
+namespace quenvale::testing_backend {
+namespace {
+
+struct BadCase {
+  const char* what;
+  std::string type;
+  std::function<std::string()> body;
+  int status;
+};
+
+const std::string kSql = "'); DROP TABLE players; --";
+
+GameState Hostile(unsigned n) {
+  GameState s = Player(n, "100");
+  return s;
+}
+
+std::vector<BadCase> Cases() {
+  return {
+      {"unreadable JSON", "uploadsave", [] { return std::string("{\"TheGameState\":{"); }, 400},
+      {"not JSON at all", "getleaderboard", [] { return std::string("server_error"); }, 400},
+      {"a wrong record", "uploadsave",
+       [] {
+         return WriteLeaderboardRequest({PlayerId(1), 32, ""});
+       },
+       400},
+      {"a wrong list type", "getleaderboard",
+       [] {
+         return WriteLeaderboardRequest({PlayerId(1), 7, ""});
+       },
+       400},
+      {"a wrong integrity code", "uploadsave",
+       [] {
+         const GameState s = Hostile(1);
+         return WriteGameStatePacket({s, AuthorizationCodeOf(s, BuildIntegrity()) + 1});
+       },
+       403},
+      {"an oversize body", "uploadsave", [] { return std::string(70 * 1024, ' '); }, 413},
+      {"10,000-deep nesting", "uploadsave",
+       [] { return std::string(10'000, '[') + std::string(10'000, ']'); }, 400},
+      {"10,000-deep nesting in a known key", "getleaderboard",
+       [] { return "{\"UniquePlayerID\":" + std::string(10'000, '[') + std::string(10'000, ']') + "}"; },
+       400},
+      {"an identifier of 1 MB", "uploadsave",
+       [] {
+         GameState s = Hostile(1);
+         s.UniquePlayerID = std::string(1 << 20, 'a');
+         return ServerProcess::Packet(s);
+       },
+       413},
+      {"an identifier that is no identifier", "uploadsave",
+       [] {
+         GameState s = Hostile(1);
+         s.UniquePlayerID = kSql;
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a total that is no number", "uploadsave",
+       [] {
+         GameState s = Hostile(1);
+         s.TotalToiletPaperCount = "1e99";
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"markup in the name", "uploadsave",
+       [] {
+         GameState s = Hostile(2);
+         s.PlayerName = "<color=#ff0000>x";
+         return ServerProcess::Packet(s);
+       },
+       200},
+      {"control characters in the name", "uploadsave",
+       [] {
+         GameState s = Hostile(3);
+         s.PlayerName = std::string("a\x1b[31m\nb\0c", 11);
+         return ServerProcess::Packet(s);
+       },
+       200},
+      {"SQL in every string field", "uploadsave",
+       [] {
+         GameState s = Hostile(4);
+         s.PlayerName = kSql;
+         s.CountryCode = kSql;
+         s.VersionCode = kSql;
+         s.PlatformName = kSql;
+         s.CurrentToiletPaperPerSecond2 = kSql;
+         s.UniqueDeviceID = kSql;
+         return ServerProcess::Packet(s);
+       },
+       200},
+      {"SQL in the leaderboard request", "getleaderboard",
+       [] {
+         return WriteLeaderboardRequest({kSql, 32, kSql});
+       },
+       200},
+      {"SQL in the balance request", "getbalance", [] { return WriteBalanceRequest({kSql}); }, 200},
+  };
+}
+
+// Every row the server wrote reads back whole, and SQLite finds the file sound.
+void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto one = [&](const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+    std::vector<std::vector<std::string>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      rows.emplace_back();
+      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        rows.back().push_back(text ? text : "");
+      }
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+  };
+  EXPECT_EQ(one("PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+  const auto rows =
+      one("SELECT id, name, country, total, version, platform, production FROM players ORDER BY id");
+  ASSERT_EQ(rows.size(), players);
+  for (const auto& row : rows) {
+    EXPECT_EQ(row[0].size(), 36u);
+    EXPECT_EQ(row[3], "100");
+    // No markup or control character survives into what other players are shown.
+    for (const std::string& shown : {row[1], row[2]}) {
+      for (const char c : shown) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f && c != '<' && c != '>') << shown;
+      }
+    }
+  }
+  EXPECT_EQ(rows[1][1], "Player000000");  // the markup name, ranked by the identifier's first digits
+  EXPECT_EQ(rows[3][1], "Player000000");
+  EXPECT_EQ(rows[3][2], "UNKNOWN");
+  EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
+  EXPECT_EQ(rows[3][6], "");
+  sqlite3_close(handle);
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = TestFolder();
+};
+
+TEST_F(BadInput, EachGetsItsStatusAndNoneHarmsTheServerOrARow) {
+  ServerProcess server(dir / "server.db");
+  server.Upload(Hostile(1));
+  for (const BadCase& c : Cases()) {
+    const HttpReply reply = server.Post(c.type, c.body());
+    EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
+    EXPECT_LT(reply.body.size(), c.status == 200 ? 100'000u : 100u) << c.what;
+  }
+  EXPECT_EQ(server.Send(http::verb::get, "/healthz", "").status, 200);
+  const LeaderboardResponse list = server.List(kPlayersList, PlayerId(1));
+  for (const std::string& name : list.PlayerNames)
+    EXPECT_EQ(name.find_first_of("<>\n\x1b"), std::string::npos) << name;
+  server.Stop(SIGTERM);
+  ExpectDatabaseSound(dir / "server.db", 4);
+}
+
+TEST_F(BadInput, ASlowClientIsDroppedWithATimeoutAndOthersAreServedMeanwhile) {
+  ServerProcess server(dir / "server.db", {"--read-timeout-ms", "1500"});
+  net::io_context io;
+  tcp::socket slow(io);
+  slow.connect({net::ip::make_address("127.0.0.1"), server.Port()});
+  const std::string request =
+      "POST /backend/quenvalegetbalance HTTP/1.1\r\nHost: x\r\nContent-Length: 19\r\n\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  beast::error_code error;
+  // One byte a second: the whole request would take over a minute.
+  for (std::size_t i = 0; i < request.size() && !error; ++i) {
+    net::write(slow, net::buffer(&request[i], 1), error);
+    EXPECT_EQ(server.Send(http::verb::get, "/healthz", "").status, 200);
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
+      break;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(slow, buffer, response, error);
+  if (!error) {
+    EXPECT_EQ(response.result_int(), 408u);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+}
+
+TEST_F(BadInput, TwoThousandIdleConnectionsLeaveRoomForPlayers) {
+  ServerProcess server(dir / "server.db");
+  net::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 2000; ++i) {
+    idle.emplace_back(io);
+    idle.back().connect({net::ip::make_address("127.0.0.1"), server.Port()});
+  }
+  EXPECT_EQ(server.Upload(Hostile(1)).PlayerRank, 0);
+  EXPECT_EQ(server.Send(http::verb::get, "/healthz", "").status, 200);
+  idle.clear();
+  EXPECT_TRUE(server.Running());
+}
+
+TEST_F(BadInput, ConnectionsBeyondTheCapAreAnswered503) {
+  ServerProcess server(dir / "server.db", {"--max-connections", "8"});
+  net::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.emplace_back(io);
+    idle.back().connect({net::ip::make_address("127.0.0.1"), server.Port()});
+  }
+  ASSERT_TRUE(Eventually([&] { return server.Send(http::verb::get, "/healthz", "").status == 503; }));
+  idle.clear();
+  EXPECT_TRUE(Eventually([&] { return server.Send(http::verb::get, "/healthz", "").status == 200; }));
+}
+
+}  // namespace
+}  // namespace quenvale::testing_backend

@@ -1,0 +1,249 @@
+#pragma once
+
+// The real quenvale-server on an ephemeral loopback port, and a small HTTP client for it.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Config.h"
+#include "wire/Integrity.h"
+#include "wire/Records.h"
+
+extern char** environ;
+
+namespace quenvale::testing_backend {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+inline IntegrityConstants BuildIntegrity() {
+  IntegrityConstants c{};
+  for (std::size_t i = 0; i < c.size(); ++i)
+    c[i] = config::kIntegrityConstants[i];
+  return c;
+}
+
+struct HttpReply {
+  int status = 0;
+  std::string body;
+};
+
+class ServerProcess {
+ public:
+  // Starts the server on a database in dir; extra options are added to the command line.
+  ServerProcess(const std::filesystem::path& db, std::vector<std::string> extra = {})
+      : db_(db), extra_(std::move(extra)) {
+    Start();
+  }
+  ~ServerProcess() { Stop(SIGTERM); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  void Start() {
+    int out[2];
+    if (pipe(out) != 0)
+      throw std::runtime_error("pipe");
+    std::vector<std::string> args = {QUENVALE_SERVER_EXECUTABLE,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     db_.string(),
+                                     "--threads",
+                                     "4",
+                                     "--word-lists",
+                                     QUENVALE_TEST_DATA_DIR "/word-lists"};
+    args.insert(args.end(), extra_.begin(), extra_.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("cannot start the server");
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+      line.push_back(c);
+    close(out[0]);
+    const std::size_t colon = line.rfind(':');
+    if (line.rfind("listening ", 0) != 0 || colon == std::string::npos) {
+      Stop(SIGKILL);
+      throw std::runtime_error("server did not start: " + line);
+    }
+    port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
+  }
+
+  // Ends the process with signal and waits for it; gives its exit status.
+  int Stop(int signal) {
+    if (pid_ <= 0)
+      return 0;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  unsigned short Port() const { return port_; }
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+  HttpReply Send(http::verb method, const std::string& target, const std::string& body,
+                 const std::vector<std::pair<std::string, std::string>>& headers = {}) const {
+    net::io_context io;
+    tcp::socket socket(io);
+    socket.connect({net::ip::make_address("127.0.0.1"), port_});
+    http::request<http::string_body> request{method, target, 11};
+    request.set(http::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers)
+      request.set(name, value);
+    request.body() = body;
+    request.prepare_payload();
+    http::write(socket, request);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(16 * 1024 * 1024);
+    beast::error_code error;
+    http::read(socket, buffer, parser, error);
+    if (error)
+      return {0, error.message()};
+    return {static_cast<int>(parser.get().result_int()), parser.get().body()};
+  }
+
+  HttpReply Post(const std::string& type, const std::string& body) const {
+    return Send(http::verb::post, "/backend/quenvale" + type, body,
+                {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
+  }
+
+  GameStateResponse Upload(const GameState& state) const {
+    const HttpReply reply = Post("uploadsave", Packet(state));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  }
+
+  LeaderboardResponse List(std::int32_t type, const std::string& id) const {
+    const HttpReply reply = Post("getleaderboard", WriteLeaderboardRequest({id, type, ""}));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return ReadLeaderboardResponse(reply.body).value_or(LeaderboardResponse{});
+  }
+
+  void AdvanceClock(std::int64_t millis) const {
+    EXPECT_EQ(Send(http::verb::post, "/admin/clock/advance", std::to_string(millis)).status, 200);
+  }
+
+  static std::string Packet(const GameState& state) {
+    return WriteGameStatePacket({state, AuthorizationCodeOf(state, BuildIntegrity())});
+  }
+
+  // Runs `quenvale-server admin --db DB args...`; gives its exit status and standard output.
+  std::pair<int, std::string> Admin(std::vector<std::string> args) const {
+    std::string command = std::string(QUENVALE_SERVER_EXECUTABLE) + " admin --db '" + db_.string() + "'";
+    for (const std::string& a : args)
+      command += " '" + a + "'";
+    command += " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[4096];
+    while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe))
+      out.append(chunk, n);
+    const int status = pclose(pipe);
+    return {WEXITSTATUS(status), out};
+  }
+
+ private:
+  std::filesystem::path db_;
+  std::vector<std::string> extra_;
+  pid_t pid_ = -1;
+  unsigned short port_ = 0;
+};
+
+// A player identifier of the client's form; n makes it distinct.
+inline std::string PlayerId(unsigned n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", n, n * 7919u);
+  return text;
+}
+
+// A fresh player's state as the client sends it.
+inline GameState Player(unsigned n, std::string total, std::string country = "DE") {
+  GameState s;
+  s.UniquePlayerID = PlayerId(n);
+  s.PlayerName = "Player " + std::to_string(1000 + n);
+  s.CountryCode = std::move(country);
+  s.TotalToiletPaperCount = std::move(total);
+  s.LeaderboardToiletPaperCount = 1 + n % 1000;
+  s.VersionCode = "1.0.0";
+  s.PlatformName = "LINUX";
+  s.TotalPlayTime = 600.0;
+  s.TotalPlayTime2 = 600'000;
+  s.CurrentToiletPaperPerSecond = std::vector<std::int32_t>(41, 0);
+  s.CurrentToiletPaperPerSecond2 = "0";
+  s.SessionPackageID = 1;
+  s.StellixEventCounter = -1;
+  return s;
+}
+
+inline std::string Gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Retries check until it holds or 5 s have passed: the server reads the operator's changes within a moment.
+inline bool Eventually(const std::function<bool()>& check) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > until)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A fresh folder for one test's database.
+inline std::filesystem::path TestFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/')
+      c = '_';
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quenvale-backend-" + std::to_string(getpid())) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace quenvale::testing_backend
