@@ -6,7 +6,6 @@
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/SplashScene.h"
+#include "wire/BuiltInBalance.h"
 #include "wire/Country.h"
 
 namespace quenvale {

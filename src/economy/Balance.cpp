@@ -8,13 +8,13 @@
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
-#include "wire/BalanceResponse.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 

@@ -11,8 +11,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "screens/ButtonNames.h"
-#include "wire/Country.h"
 #include "server/PlayerName.h"
+#include "wire/Country.h"
 
 namespace quenvale {
 namespace {

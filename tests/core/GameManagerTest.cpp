@@ -4,13 +4,13 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {

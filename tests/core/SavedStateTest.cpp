@@ -6,10 +6,10 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {

@@ -5,12 +5,12 @@
 #include "core/BigRational.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "wire/BalanceResponse.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/runtime/Log.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {

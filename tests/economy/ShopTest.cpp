@@ -7,8 +7,6 @@
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
 #include "core/StoreKeys.h"
-#include "wire/BalanceResponse.h"
-#include "wire/BuiltInBalance.h"
 #include "economy/ShopDatas.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/Log.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "wire/BalanceResponse.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {

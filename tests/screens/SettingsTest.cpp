@@ -6,8 +6,8 @@
 #include "core/StoreKeys.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "wire/Country.h"
 #include "support/GameFixture.h"
+#include "wire/Country.h"
 
 namespace quenvale {
 namespace {

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BigRational.h"
+#include "support/DriverProcess.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
-#include "support/DriverProcess.h"
 
 namespace quenvale::testing {
 
