@@ -434,6 +434,16 @@ class GameManager : public ComponentBase<GameManager> {
     std::string productionText;
   };
   std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
+
+  // What the shop reads from the store, read once and then kept here: every change the shop makes is
+  // written to the store and read back, so a rebuild opens no sealed value. `shopLevels` holds the levels.
+  // Whatever else writes these keys (the data-version migration) clears `shopProgressLoaded_`.
+  void LoadShopProgress();
+  bool shopProgressLoaded_ = false;
+  std::array<bool, SHOP_SKIN_COUNT> shopSkinUnlocked_{};
+  int shopStoredBackground_ = 0;
+  int shopStoredRoll_ = 0;
+  int shopStoredBackgroundObjects_ = 0;
 };
 
 }  // namespace quenvale

@@ -100,7 +100,21 @@ void GameManager::ColorShopRow(const std::vector<Image*>& backgrounds, int row, 
     first->gameObject().child(2).SetActive(state != kDim);
 }
 
+void GameManager::LoadShopProgress() {
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i)
+    shopLevels[i] = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
+  for (int j = 0; j < SHOP_SKIN_COUNT; ++j)
+    shopSkinUnlocked_[j] = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
+  shopStoredBackground_ = secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0;
+  shopStoredRoll_ = secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0;
+  shopStoredBackgroundObjects_ =
+      secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0;
+  shopProgressLoaded_ = true;
+}
+
 void GameManager::InitShop() {
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
   additionalBoostersPerSecond = BigRational();
   nextNeededPapersForBuySomething = BigRational(-1);
   auto considerCheapest = [this](const BigRational& price) {
@@ -109,8 +123,7 @@ void GameManager::InitShop() {
   };
 
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
-    const int level = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
-    shopLevels[i] = level;
+    const int level = shopLevels[i];
     if (level >= 1 && i > lastItemBuyed) {
       lastItemBuyed = i;
       for (int k = 0; k <= std::min(lastItemBuyed, 38); ++k) {
@@ -162,14 +175,12 @@ void GameManager::InitShop() {
     }
   }
 
-  const int activeBackground = MyUtils::GetBackgroundIndex(
-      secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0, false);
-  const int activeRoll = RollSkinOf(secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0);
-  const int activeObjects =
-      BackgroundObjectsSkinOf(secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0);
+  const int activeBackground = MyUtils::GetBackgroundIndex(shopStoredBackground_, false);
+  const int activeRoll = RollSkinOf(shopStoredRoll_);
+  const int activeObjects = BackgroundObjectsSkinOf(shopStoredBackgroundObjects_);
 
   for (int j = 0; j < SHOP_SKIN_COUNT; ++j) {
-    const bool unlocked = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
+    const bool unlocked = shopSkinUnlocked_[j];
     const SkinCategory category = CategoryOf(j);
     const bool active = category == SkinCategory::Roll                ? j == activeRoll
                         : category == SkinCategory::BackgroundObjects ? j == activeObjects
@@ -238,12 +249,17 @@ void GameManager::OnShopButtonPressed(int itemIndex) {
 bool GameManager::BuyItem(int item) {
   if (item < 0 || item >= SHOP_ITEM_COUNT || item > lastItemBuyed + 2 || !secureStore)
     return false;
-  const int level = secureStore->GetInt(keys::ItemLevel(item), 0);
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
+  const int level = shopLevels[item];
   const BigRational price = ItemPrice(item, level);
   if (totalToiletPaperCount < price)
     return false;
 
-  PayAndStore(price, keys::ItemLevel(item), level + 1);
+  const std::string key = keys::ItemLevel(item);
+  PayAndStore(price, key, level + 1);
+  // Read back: a write the store could not make leaves the level that is really stored.
+  shopLevels[item] = secureStore->GetInt(key, 0);
   PlayPurchaseFeedback();
   if (item == 0)
     paperPerPlayerClick *= BigRational(2);
@@ -258,12 +274,13 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   if (skin < 0 || skin >= SHOP_SKIN_COUNT || skin > lastUpgradeBuyed + 2 || !secureStore)
     return false;
   SecureStore& store = *secureStore;
-  const bool unlocked = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
+  const bool unlocked = shopSkinUnlocked_[skin];
   const SkinCategory category = CategoryOf(skin);
-  const int active = category == SkinCategory::Roll
-                         ? RollSkinOf(store.GetInt(keys::Active_ToiletPaper_Index, 0))
+  const int active = category == SkinCategory::Roll ? RollSkinOf(shopStoredRoll_)
                      : category == SkinCategory::BackgroundObjects
-                         ? BackgroundObjectsSkinOf(store.GetInt(keys::Active_BackgroundObjects_Index, 0))
+                         ? BackgroundObjectsSkinOf(shopStoredBackgroundObjects_)
                          : MyUtils::GetBackgroundIndex(nextActiveColorIndex, false);
   if (skin == active)
     return false;
@@ -272,6 +289,7 @@ bool GameManager::BuyOrSelectSkin(int skin) {
 
   if (!unlocked) {
     PayAndStore(UpgradePrices[skin - 3], keys::SkinUnlocked(skin), 1);
+    shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
     PlayPurchaseFeedback();
   } else {
     DoHaptic(HapticType::Medium);
@@ -281,17 +299,20 @@ bool GameManager::BuyOrSelectSkin(int skin) {
     case SkinCategory::Background:
       nextActiveColorIndex = MyUtils::GetBackgroundIndex(skin, true);
       store.SetInt(keys::Active_Background_Index, nextActiveColorIndex);
+      shopStoredBackground_ = store.GetInt(keys::Active_Background_Index, 0);
       break;
     case SkinCategory::Roll: {
       const int value = RollValueOf(skin);
       if (ToiletPaperMaterial && ToiletPaperTextures[value])
         ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[value]);
       store.SetInt(keys::Active_ToiletPaper_Index, value);
+      shopStoredRoll_ = store.GetInt(keys::Active_ToiletPaper_Index, 0);
       break;
     }
     case SkinCategory::BackgroundObjects:
       backgroundObjectsTextureIndex = skin == 2 ? 0 : 1;
       store.SetInt(keys::Active_BackgroundObjects_Index, backgroundObjectsTextureIndex);
+      shopStoredBackgroundObjects_ = store.GetInt(keys::Active_BackgroundObjects_Index, 0);
       break;
   }
   return true;
