@@ -429,11 +429,18 @@ class GameManager : public ComponentBase<GameManager> {
   struct ShopRowCache {
     int level = -1;
     BigRational price;
+    mpz_class priceFloor;
+    // Production per second of the row at this level (rows 2 and up).
+    BigRational production;
     std::string priceText;
     std::string levelText;
     std::string productionText;
   };
   std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
+  BigRational shopProductionSum_;
+  // The tap's floating amount text is made for this tap level and booster multiplier.
+  int shopIncreaseTextLevel_ = -1;
+  BigRational shopIncreaseTextMultiplicator_;
 
   // What the shop reads from the store, read once and then kept here: every change the shop makes is
   // written to the store and read back, so a rebuild opens no sealed value. `shopLevels` holds the levels.

@@ -2,7 +2,9 @@
 // background cross-fade a chosen background colour takes when the shop closes.
 
 #include <algorithm>
+#include <compare>
 #include <string>
+#include <string_view>
 
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
@@ -34,9 +36,9 @@ T* At(const std::vector<T*>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
 }
 
-void SetText(Text* text, const std::string& value) {
+void SetText(Text* text, std::string_view value) {
   if (text && text->text() != value)
-    text->SetText(value);
+    text->SetText(std::string(value));
 }
 
 void Show(Image* image, bool shown) {
@@ -46,6 +48,31 @@ void Show(Image* image, bool shown) {
 
 bool Shown(const Image* image) {
   return image && image->gameObject().activeSelf();
+}
+
+// The largest integer not above the value.
+mpz_class Floor(const BigRational& value) {
+  if (value.IsInteger())
+    return value.Numerator();
+  mpz_class floor;
+  mpz_fdiv_q(floor.get_mpz_t(), value.Numerator().get_mpz_t(), value.Denominator().get_mpz_t());
+  return floor;
+}
+
+// An amount with its integer part. Prices of high levels are exact fractions with numerators of well over
+// a thousand digits, while their integer parts have the hundred-odd digits the player sees; amounts whose
+// integer parts differ are ordered by those alone, and only equal integer parts need the exact fractions.
+struct FlooredAmount {
+  const BigRational& value;
+  const mpz_class& floor;
+};
+
+std::strong_ordering Compare(const FlooredAmount& a, const FlooredAmount& b) {
+  if (const int byFloor = mpz_cmp(a.floor.get_mpz_t(), b.floor.get_mpz_t()); byFloor != 0)
+    return byFloor <=> 0;
+  if (a.value.IsInteger() && b.value.IsInteger())
+    return std::strong_ordering::equal;
+  return a.value <=> b.value;
 }
 
 std::string PriceText(const BigRational& price) {
@@ -115,12 +142,19 @@ void GameManager::LoadShopProgress() {
 void GameManager::InitShop() {
   if (!shopProgressLoaded_)
     LoadShopProgress();
-  additionalBoostersPerSecond = BigRational();
-  nextNeededPapersForBuySomething = BigRational(-1);
-  auto considerCheapest = [this](const BigRational& price) {
-    if (nextNeededPapersForBuySomething == -1 || price < nextNeededPapersForBuySomething)
-      nextNeededPapersForBuySomething = price;
+  // The cheapest price is tracked by reference and copied once at the end; -1 stands for none yet.
+  const BigRational* cheapest = nullptr;
+  const mpz_class* cheapestFloor = nullptr;
+  auto considerCheapest = [&](const BigRational& price, const mpz_class& floor) {
+    if (!cheapest || (cheapest->Sign() < 0 && *cheapest == -1) ||
+        Compare({price, floor}, {*cheapest, *cheapestFloor}) < 0) {
+      cheapest = &price;
+      cheapestFloor = &floor;
+    }
   };
+  const mpz_class paperFloor = Floor(totalToiletPaperCount);
+  const FlooredAmount paper{totalToiletPaperCount, paperFloor};
+  bool productionChanged = false;
 
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
     const int level = shopLevels[i];
@@ -133,22 +167,30 @@ void GameManager::InitShop() {
         }
       }
     }
-    if (i >= 2)
-      additionalBoostersPerSecond += ShopCPSs[i - 1] * BigRational(level);
 
     ShopRowCache& cached = shopRowCache_[i];
     if (cached.level != level) {
       cached.level = level;
       cached.price = ItemPrice(i, level);
+      cached.priceFloor = Floor(cached.price);
       cached.priceText = PriceText(cached.price);
       cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
       if (i >= 1)
         cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
+      if (i >= 2) {
+        cached.production = ShopCPSs[i - 1] * BigRational(level);
+        productionChanged = true;
+      }
     }
     const BigRational& price = cached.price;
+    const FlooredAmount flooredPrice{price, cached.priceFloor};
     if (i == 0) {
       paperPerPlayerClick = BigRational::Pow(BigRational(2), level);
-      increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
+      if (shopIncreaseTextLevel_ != level || shopIncreaseTextMultiplicator_ != adMultiplicator) {
+        shopIncreaseTextLevel_ = level;
+        shopIncreaseTextMultiplicator_ = adMultiplicator;
+        increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
+      }
     }
     if (i == 1) {
       for (BigRational missing = BigRational(level) - handClickerCount; missing > 0; missing -= 1)
@@ -156,16 +198,17 @@ void GameManager::InitShop() {
     }
 
     const bool uncovered = i <= lastItemBuyed + 2;
-    ColorShopRow(ShopItemBackgrounds, i, price <= totalToiletPaperCount && uncovered ? kAvailable : kDim);
-    considerCheapest(price);
-    neededPapersForBuyItems[i] = price;
+    ColorShopRow(ShopItemBackgrounds, i, Compare(flooredPrice, paper) <= 0 && uncovered ? kAvailable : kDim);
+    considerCheapest(price, cached.priceFloor);
+    if (neededPapersForBuyItems[i] != price)
+      neededPapersForBuyItems[i] = price;
 
     if (i < 2 || uncovered) {
       SetText(At(ShopLevelTexts, i), cached.levelText);
       SetText(At(ShopCostsTexts, i), cached.priceText);
       if (i >= 2) {
         SetText(At(ShopTpsTexts, i - 1), cached.productionText);
-        SetText(At(ShopNamesTexts, i - 2), std::string(ShopDatas::ITEM_NAMES[i]));
+        SetText(At(ShopNamesTexts, i - 2), ShopDatas::ITEM_NAMES[i]);
       }
     } else {
       SetText(At(ShopLevelTexts, i), "???");
@@ -174,6 +217,19 @@ void GameManager::InitShop() {
       SetText(At(ShopNamesTexts, i - 2), "?????");
     }
   }
+
+  // The sum only changes with a level or a new balance, both of which refresh a row above.
+  if (productionChanged) {
+    shopProductionSum_ = BigRational();
+    for (int i = 2; i < SHOP_ITEM_COUNT; ++i)
+      shopProductionSum_ += shopRowCache_[i].production;
+  }
+  if (additionalBoostersPerSecond != shopProductionSum_)
+    additionalBoostersPerSecond = shopProductionSum_;
+
+  std::array<mpz_class, kPricedSkins> skinPriceFloors;
+  for (int p = 0; p < kPricedSkins; ++p)
+    skinPriceFloors[p] = Floor(UpgradePrices[p]);
 
   const int activeBackground = MyUtils::GetBackgroundIndex(shopStoredBackground_, false);
   const int activeRoll = RollSkinOf(shopStoredRoll_);
@@ -202,7 +258,7 @@ void GameManager::InitShop() {
       state = kDim;
     } else if (unlocked) {
       state = active ? kSelected : kDim;
-    } else if (j >= 3 && UpgradePrices[j - 3] > totalToiletPaperCount) {
+    } else if (j >= 3 && Compare({UpgradePrices[j - 3], skinPriceFloors[j - 3]}, paper) > 0) {
       state = kDim;
     } else {
       state = active ? kSelected : kAvailable;
@@ -211,8 +267,9 @@ void GameManager::InitShop() {
 
     if (j >= 3) {
       const int p = j - 3;
-      considerCheapest(UpgradePrices[p]);
-      neededPapersForBuySkins[p] = UpgradePrices[p];
+      considerCheapest(UpgradePrices[p], skinPriceFloors[p]);
+      if (neededPapersForBuySkins[p] != UpgradePrices[p])
+        neededPapersForBuySkins[p] = UpgradePrices[p];
       if (Image* marker = At(SkinArrowOrLockImages, p)) {
         marker->sprite = ArrowOrLockSprites[unlocked ? 0 : 1];
         if (unlocked)
@@ -221,7 +278,7 @@ void GameManager::InitShop() {
       if (j <= lastUpgradeBuyed + 2) {
         SetText(At(ShopSkinsCostsTexts, p),
                 unlocked ? std::string("Unlocked!") : MyUtils::Format(UpgradePrices[p], false, true, true));
-        SetText(At(ShopSkinsNamesTexts, p), std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
+        SetText(At(ShopSkinsNamesTexts, p), ShopDatas::SKIN_ITEM_NAMES[j]);
       } else {
         SetText(At(ShopSkinsCostsTexts, p), "???");
         SetText(At(ShopSkinsNamesTexts, p), "?????");
@@ -229,9 +286,10 @@ void GameManager::InitShop() {
     }
   }
 
+  if (nextNeededPapersForBuySomething != *cheapest)
+    nextNeededPapersForBuySomething = *cheapest;
   if (ShopAttention) {
-    ShopAttention->SetActive(totalToiletPaperCount >= nextNeededPapersForBuySomething &&
-                             nextNeededPapersForBuySomething > 0);
+    ShopAttention->SetActive(Compare(paper, {*cheapest, *cheapestFloor}) >= 0 && cheapest->Sign() > 0);
   }
 }
 
