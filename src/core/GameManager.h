@@ -437,7 +437,16 @@ class GameManager : public ComponentBase<GameManager> {
     std::string productionText;
   };
   std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
+  // Each priced skin's integer part and price text for the balance in force; a new balance clears them.
+  struct ShopSkinCache {
+    bool made = false;
+    mpz_class priceFloor;
+    std::string priceText;
+  };
+  std::array<ShopSkinCache, 11> shopSkinCache_;
+  // The production of rows 2 and up summed over their cached rows; stale once a row is refreshed.
   BigRational shopProductionSum_;
+  bool shopProductionSumStale_ = true;
   // The tap's floating amount text is made for this tap level and booster multiplier.
   int shopIncreaseTextLevel_ = -1;
   BigRational shopIncreaseTextMultiplicator_;

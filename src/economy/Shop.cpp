@@ -70,7 +70,7 @@ struct FlooredAmount {
 std::strong_ordering Compare(const FlooredAmount& a, const FlooredAmount& b) {
   if (const int byFloor = mpz_cmp(a.floor.get_mpz_t(), b.floor.get_mpz_t()); byFloor != 0)
     return byFloor <=> 0;
-  if (a.value.IsInteger() && b.value.IsInteger())
+  if ((a.value.IsInteger() && b.value.IsInteger()) || a.value == b.value)
     return std::strong_ordering::equal;
   return a.value <=> b.value;
 }
@@ -142,7 +142,8 @@ void GameManager::LoadShopProgress() {
 void GameManager::InitShop() {
   if (!shopProgressLoaded_)
     LoadShopProgress();
-  // The cheapest price is tracked by reference and copied once at the end; -1 stands for none yet.
+  // The cheapest price so far, held by reference and copied once at the end. Like the -1 that stands for
+  // "none yet", a price of -1 gives way to the next one.
   const BigRational* cheapest = nullptr;
   const mpz_class* cheapestFloor = nullptr;
   auto considerCheapest = [&](const BigRational& price, const mpz_class& floor) {
@@ -154,7 +155,6 @@ void GameManager::InitShop() {
   };
   const mpz_class paperFloor = Floor(totalToiletPaperCount);
   const FlooredAmount paper{totalToiletPaperCount, paperFloor};
-  bool productionChanged = false;
 
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
     const int level = shopLevels[i];
@@ -169,8 +169,8 @@ void GameManager::InitShop() {
     }
 
     ShopRowCache& cached = shopRowCache_[i];
-    if (cached.level != level) {
-      cached.level = level;
+    const bool refreshed = cached.level != level;
+    if (refreshed) {
       cached.price = ItemPrice(i, level);
       cached.priceFloor = Floor(cached.price);
       cached.priceText = PriceText(cached.price);
@@ -179,8 +179,9 @@ void GameManager::InitShop() {
         cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
       if (i >= 2) {
         cached.production = ShopCPSs[i - 1] * BigRational(level);
-        productionChanged = true;
+        shopProductionSumStale_ = true;
       }
+      cached.level = level;
     }
     const BigRational& price = cached.price;
     const FlooredAmount flooredPrice{price, cached.priceFloor};
@@ -200,7 +201,8 @@ void GameManager::InitShop() {
     const bool uncovered = i <= lastItemBuyed + 2;
     ColorShopRow(ShopItemBackgrounds, i, Compare(flooredPrice, paper) <= 0 && uncovered ? kAvailable : kDim);
     considerCheapest(price, cached.priceFloor);
-    if (neededPapersForBuyItems[i] != price)
+    // The rebuild is the only writer of the needed amounts, so an unchanged row still holds its price.
+    if (refreshed)
       neededPapersForBuyItems[i] = price;
 
     if (i < 2 || uncovered) {
@@ -219,17 +221,22 @@ void GameManager::InitShop() {
   }
 
   // The sum only changes with a level or a new balance, both of which refresh a row above.
-  if (productionChanged) {
+  if (shopProductionSumStale_) {
     shopProductionSum_ = BigRational();
     for (int i = 2; i < SHOP_ITEM_COUNT; ++i)
       shopProductionSum_ += shopRowCache_[i].production;
+    shopProductionSumStale_ = false;
   }
   if (additionalBoostersPerSecond != shopProductionSum_)
     additionalBoostersPerSecond = shopProductionSum_;
 
-  std::array<mpz_class, kPricedSkins> skinPriceFloors;
-  for (int p = 0; p < kPricedSkins; ++p)
-    skinPriceFloors[p] = Floor(UpgradePrices[p]);
+  for (int p = 0; p < kPricedSkins; ++p) {
+    if (!shopSkinCache_[p].made) {
+      shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
+      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
+      shopSkinCache_[p].made = true;
+    }
+  }
 
   const int activeBackground = MyUtils::GetBackgroundIndex(shopStoredBackground_, false);
   const int activeRoll = RollSkinOf(shopStoredRoll_);
@@ -258,7 +265,7 @@ void GameManager::InitShop() {
       state = kDim;
     } else if (unlocked) {
       state = active ? kSelected : kDim;
-    } else if (j >= 3 && Compare({UpgradePrices[j - 3], skinPriceFloors[j - 3]}, paper) > 0) {
+    } else if (j >= 3 && Compare({UpgradePrices[j - 3], shopSkinCache_[j - 3].priceFloor}, paper) > 0) {
       state = kDim;
     } else {
       state = active ? kSelected : kAvailable;
@@ -267,7 +274,7 @@ void GameManager::InitShop() {
 
     if (j >= 3) {
       const int p = j - 3;
-      considerCheapest(UpgradePrices[p], skinPriceFloors[p]);
+      considerCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
       if (neededPapersForBuySkins[p] != UpgradePrices[p])
         neededPapersForBuySkins[p] = UpgradePrices[p];
       if (Image* marker = At(SkinArrowOrLockImages, p)) {
@@ -277,7 +284,7 @@ void GameManager::InitShop() {
       }
       if (j <= lastUpgradeBuyed + 2) {
         SetText(At(ShopSkinsCostsTexts, p),
-                unlocked ? std::string("Unlocked!") : MyUtils::Format(UpgradePrices[p], false, true, true));
+                unlocked ? std::string_view("Unlocked!") : shopSkinCache_[p].priceText);
         SetText(At(ShopSkinsNamesTexts, p), ShopDatas::SKIN_ITEM_NAMES[j]);
       } else {
         SetText(At(ShopSkinsCostsTexts, p), "???");
