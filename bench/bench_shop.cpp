@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/BigRational.h"
 #include "core/GameManager.h"
+#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/SecureStore.h"
@@ -42,6 +44,17 @@ void BM_InitShopEveryRowVisible(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_InitShopEveryRowVisible)->Unit(benchmark::kMicrosecond);
+
+// One display text of a price like those above (the dearest item's base times 1.22^840, an exact fraction
+// with well over a thousand digits in numerator and denominator): the rebuild's cost in units of this.
+void BM_FormatOneLatePrice(benchmark::State& state) {
+  const BigRational price = BigRational::Parse("4864233492987442740238929210490780") *
+                            BigRational::Pow(BigRational::Parse("1.22"), 840);
+  state.counters["priceDigits"] = static_cast<double>(price.Round().ToString().size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(MyUtils::Format(price, false, true, true));
+}
+BENCHMARK(BM_FormatOneLatePrice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quenvale

@@ -434,11 +434,37 @@ class GameManager : public ComponentBase<GameManager> {
   struct ShopRowCache {
     int level = -1;
     BigRational price;
+    mpz_class priceFloor;
+    // Production per second of the row at this level (rows 2 and up).
+    BigRational production;
     std::string priceText;
     std::string levelText;
     std::string productionText;
   };
   std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
+  // Each priced skin's integer part and price text for the balance in force; a new balance clears them.
+  struct ShopSkinCache {
+    bool made = false;
+    mpz_class priceFloor;
+    std::string priceText;
+  };
+  std::array<ShopSkinCache, 11> shopSkinCache_;
+  // The production of rows 2 and up summed over their cached rows; stale once a row is refreshed.
+  BigRational shopProductionSum_;
+  bool shopProductionSumStale_ = true;
+  // The tap's floating amount text is made for this tap level and booster multiplier.
+  int shopIncreaseTextLevel_ = -1;
+  BigRational shopIncreaseTextMultiplicator_;
+
+  // What the shop reads from the store, read once and then kept here: every change the shop makes is
+  // written to the store and read back, so a rebuild opens no sealed value. `shopLevels` holds the levels.
+  // Whatever else writes these keys (the data-version migration) clears `shopProgressLoaded_`.
+  void LoadShopProgress();
+  bool shopProgressLoaded_ = false;
+  std::array<bool, SHOP_SKIN_COUNT> shopSkinUnlocked_{};
+  int shopStoredBackground_ = 0;
+  int shopStoredRoll_ = 0;
+  int shopStoredBackgroundObjects_ = 0;
 };
 
 }  // namespace quenvale

@@ -298,6 +298,7 @@ void GameManager::MigrateOrRestoreLooks() {
       store.SetInt(keys::Active_ToiletPaper_Index, 0);
       store.SetInt(keys::Active_BackgroundObjects_Index, 0);
     });
+    shopProgressLoaded_ = false;
     return;
   }
   RestoreLooks();

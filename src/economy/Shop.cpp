@@ -2,7 +2,9 @@
 // background cross-fade a chosen background colour takes when the shop closes.
 
 #include <algorithm>
+#include <compare>
 #include <string>
+#include <string_view>
 
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
@@ -34,9 +36,9 @@ T* At(const std::vector<T*>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
 }
 
-void SetText(Text* text, const std::string& value) {
+void SetText(Text* text, std::string_view value) {
   if (text && text->text() != value)
-    text->SetText(value);
+    text->SetText(std::string(value));
 }
 
 void Show(Image* image, bool shown) {
@@ -46,6 +48,31 @@ void Show(Image* image, bool shown) {
 
 bool Shown(const Image* image) {
   return image && image->gameObject().activeSelf();
+}
+
+// The largest integer not above the value.
+mpz_class Floor(const BigRational& value) {
+  if (value.IsInteger())
+    return value.Numerator();
+  mpz_class floor;
+  mpz_fdiv_q(floor.get_mpz_t(), value.Numerator().get_mpz_t(), value.Denominator().get_mpz_t());
+  return floor;
+}
+
+// An amount with its integer part. Prices of high levels are exact fractions with numerators of well over
+// a thousand digits, while their integer parts have the hundred-odd digits the player sees; amounts whose
+// integer parts differ are ordered by those alone, and only equal integer parts need the exact fractions.
+struct FlooredAmount {
+  const BigRational& value;
+  const mpz_class& floor;
+};
+
+std::strong_ordering Compare(const FlooredAmount& a, const FlooredAmount& b) {
+  if (const int byFloor = mpz_cmp(a.floor.get_mpz_t(), b.floor.get_mpz_t()); byFloor != 0)
+    return byFloor <=> 0;
+  if ((a.value.IsInteger() && b.value.IsInteger()) || a.value == b.value)
+    return std::strong_ordering::equal;
+  return a.value <=> b.value;
 }
 
 std::string PriceText(const BigRational& price) {
@@ -100,17 +127,37 @@ void GameManager::ColorShopRow(const std::vector<Image*>& backgrounds, int row, 
     first->gameObject().child(2).SetActive(state != kDim);
 }
 
+void GameManager::LoadShopProgress() {
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i)
+    shopLevels[i] = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
+  for (int j = 0; j < SHOP_SKIN_COUNT; ++j)
+    shopSkinUnlocked_[j] = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
+  shopStoredBackground_ = secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0;
+  shopStoredRoll_ = secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0;
+  shopStoredBackgroundObjects_ =
+      secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0;
+  shopProgressLoaded_ = true;
+}
+
 void GameManager::InitShop() {
-  additionalBoostersPerSecond = BigRational();
-  nextNeededPapersForBuySomething = BigRational(-1);
-  auto considerCheapest = [this](const BigRational& price) {
-    if (nextNeededPapersForBuySomething == -1 || price < nextNeededPapersForBuySomething)
-      nextNeededPapersForBuySomething = price;
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
+  // The cheapest price so far, held by reference and copied once at the end. Like the -1 that stands for
+  // "none yet", a price of -1 gives way to the next one.
+  const BigRational* cheapest = nullptr;
+  const mpz_class* cheapestFloor = nullptr;
+  auto considerCheapest = [&](const BigRational& price, const mpz_class& floor) {
+    if (!cheapest || (cheapest->Sign() < 0 && *cheapest == -1) ||
+        Compare({price, floor}, {*cheapest, *cheapestFloor}) < 0) {
+      cheapest = &price;
+      cheapestFloor = &floor;
+    }
   };
+  const mpz_class paperFloor = Floor(totalToiletPaperCount);
+  const FlooredAmount paper{totalToiletPaperCount, paperFloor};
 
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
-    const int level = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
-    shopLevels[i] = level;
+    const int level = shopLevels[i];
     if (level >= 1 && i > lastItemBuyed) {
       lastItemBuyed = i;
       for (int k = 0; k <= std::min(lastItemBuyed, 38); ++k) {
@@ -120,22 +167,31 @@ void GameManager::InitShop() {
         }
       }
     }
-    if (i >= 2)
-      additionalBoostersPerSecond += ShopCPSs[i - 1] * BigRational(level);
 
     ShopRowCache& cached = shopRowCache_[i];
-    if (cached.level != level) {
-      cached.level = level;
+    const bool refreshed = cached.level != level;
+    if (refreshed) {
       cached.price = ItemPrice(i, level);
+      cached.priceFloor = Floor(cached.price);
       cached.priceText = PriceText(cached.price);
       cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
       if (i >= 1)
         cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
+      if (i >= 2) {
+        cached.production = ShopCPSs[i - 1] * BigRational(level);
+        shopProductionSumStale_ = true;
+      }
+      cached.level = level;
     }
     const BigRational& price = cached.price;
+    const FlooredAmount flooredPrice{price, cached.priceFloor};
     if (i == 0) {
       paperPerPlayerClick = BigRational::Pow(BigRational(2), level);
-      increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
+      if (shopIncreaseTextLevel_ != level || shopIncreaseTextMultiplicator_ != adMultiplicator) {
+        shopIncreaseTextLevel_ = level;
+        shopIncreaseTextMultiplicator_ = adMultiplicator;
+        increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
+      }
     }
     if (i == 1) {
       for (BigRational missing = BigRational(level) - handClickerCount; missing > 0; missing -= 1)
@@ -143,16 +199,18 @@ void GameManager::InitShop() {
     }
 
     const bool uncovered = i <= lastItemBuyed + 2;
-    ColorShopRow(ShopItemBackgrounds, i, price <= totalToiletPaperCount && uncovered ? kAvailable : kDim);
-    considerCheapest(price);
-    neededPapersForBuyItems[i] = price;
+    ColorShopRow(ShopItemBackgrounds, i, Compare(flooredPrice, paper) <= 0 && uncovered ? kAvailable : kDim);
+    considerCheapest(price, cached.priceFloor);
+    // The rebuild is the only writer of the needed amounts, so an unchanged row still holds its price.
+    if (refreshed)
+      neededPapersForBuyItems[i] = price;
 
     if (i < 2 || uncovered) {
       SetText(At(ShopLevelTexts, i), cached.levelText);
       SetText(At(ShopCostsTexts, i), cached.priceText);
       if (i >= 2) {
         SetText(At(ShopTpsTexts, i - 1), cached.productionText);
-        SetText(At(ShopNamesTexts, i - 2), std::string(ShopDatas::ITEM_NAMES[i]));
+        SetText(At(ShopNamesTexts, i - 2), ShopDatas::ITEM_NAMES[i]);
       }
     } else {
       SetText(At(ShopLevelTexts, i), "???");
@@ -162,14 +220,30 @@ void GameManager::InitShop() {
     }
   }
 
-  const int activeBackground = MyUtils::GetBackgroundIndex(
-      secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0, false);
-  const int activeRoll = RollSkinOf(secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0);
-  const int activeObjects =
-      BackgroundObjectsSkinOf(secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0);
+  // The sum only changes with a level or a new balance, both of which refresh a row above.
+  if (shopProductionSumStale_) {
+    shopProductionSum_ = BigRational();
+    for (int i = 2; i < SHOP_ITEM_COUNT; ++i)
+      shopProductionSum_ += shopRowCache_[i].production;
+    shopProductionSumStale_ = false;
+  }
+  if (additionalBoostersPerSecond != shopProductionSum_)
+    additionalBoostersPerSecond = shopProductionSum_;
+
+  for (int p = 0; p < kPricedSkins; ++p) {
+    if (!shopSkinCache_[p].made) {
+      shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
+      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
+      shopSkinCache_[p].made = true;
+    }
+  }
+
+  const int activeBackground = MyUtils::GetBackgroundIndex(shopStoredBackground_, false);
+  const int activeRoll = RollSkinOf(shopStoredRoll_);
+  const int activeObjects = BackgroundObjectsSkinOf(shopStoredBackgroundObjects_);
 
   for (int j = 0; j < SHOP_SKIN_COUNT; ++j) {
-    const bool unlocked = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
+    const bool unlocked = shopSkinUnlocked_[j];
     const SkinCategory category = CategoryOf(j);
     const bool active = category == SkinCategory::Roll                ? j == activeRoll
                         : category == SkinCategory::BackgroundObjects ? j == activeObjects
@@ -191,7 +265,7 @@ void GameManager::InitShop() {
       state = kDim;
     } else if (unlocked) {
       state = active ? kSelected : kDim;
-    } else if (j >= 3 && UpgradePrices[j - 3] > totalToiletPaperCount) {
+    } else if (j >= 3 && Compare({UpgradePrices[j - 3], shopSkinCache_[j - 3].priceFloor}, paper) > 0) {
       state = kDim;
     } else {
       state = active ? kSelected : kAvailable;
@@ -200,8 +274,9 @@ void GameManager::InitShop() {
 
     if (j >= 3) {
       const int p = j - 3;
-      considerCheapest(UpgradePrices[p]);
-      neededPapersForBuySkins[p] = UpgradePrices[p];
+      considerCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
+      if (neededPapersForBuySkins[p] != UpgradePrices[p])
+        neededPapersForBuySkins[p] = UpgradePrices[p];
       if (Image* marker = At(SkinArrowOrLockImages, p)) {
         marker->sprite = ArrowOrLockSprites[unlocked ? 0 : 1];
         if (unlocked)
@@ -209,8 +284,8 @@ void GameManager::InitShop() {
       }
       if (j <= lastUpgradeBuyed + 2) {
         SetText(At(ShopSkinsCostsTexts, p),
-                unlocked ? std::string("Unlocked!") : MyUtils::Format(UpgradePrices[p], false, true, true));
-        SetText(At(ShopSkinsNamesTexts, p), std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
+                unlocked ? std::string_view("Unlocked!") : shopSkinCache_[p].priceText);
+        SetText(At(ShopSkinsNamesTexts, p), ShopDatas::SKIN_ITEM_NAMES[j]);
       } else {
         SetText(At(ShopSkinsCostsTexts, p), "???");
         SetText(At(ShopSkinsNamesTexts, p), "?????");
@@ -218,9 +293,10 @@ void GameManager::InitShop() {
     }
   }
 
+  if (nextNeededPapersForBuySomething != *cheapest)
+    nextNeededPapersForBuySomething = *cheapest;
   if (ShopAttention) {
-    ShopAttention->SetActive(totalToiletPaperCount >= nextNeededPapersForBuySomething &&
-                             nextNeededPapersForBuySomething > 0);
+    ShopAttention->SetActive(Compare(paper, {*cheapest, *cheapestFloor}) >= 0 && cheapest->Sign() > 0);
   }
 }
 
@@ -241,12 +317,17 @@ void GameManager::OnShopButtonPressed(int itemIndex) {
 bool GameManager::BuyItem(int item) {
   if (item < 0 || item >= SHOP_ITEM_COUNT || item > lastItemBuyed + 2 || !secureStore)
     return false;
-  const int level = secureStore->GetInt(keys::ItemLevel(item), 0);
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
+  const int level = shopLevels[item];
   const BigRational price = ItemPrice(item, level);
   if (totalToiletPaperCount < price)
     return false;
 
-  PayAndStore(price, keys::ItemLevel(item), level + 1);
+  const std::string key = keys::ItemLevel(item);
+  PayAndStore(price, key, level + 1);
+  // Read back: a write the store could not make leaves the level that is really stored.
+  shopLevels[item] = secureStore->GetInt(key, 0);
   PlayPurchaseFeedback();
   if (item == 0)
     paperPerPlayerClick *= BigRational(2);
@@ -261,12 +342,13 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   if (skin < 0 || skin >= SHOP_SKIN_COUNT || skin > lastUpgradeBuyed + 2 || !secureStore)
     return false;
   SecureStore& store = *secureStore;
-  const bool unlocked = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
+  if (!shopProgressLoaded_)
+    LoadShopProgress();
+  const bool unlocked = shopSkinUnlocked_[skin];
   const SkinCategory category = CategoryOf(skin);
-  const int active = category == SkinCategory::Roll
-                         ? RollSkinOf(store.GetInt(keys::Active_ToiletPaper_Index, 0))
+  const int active = category == SkinCategory::Roll ? RollSkinOf(shopStoredRoll_)
                      : category == SkinCategory::BackgroundObjects
-                         ? BackgroundObjectsSkinOf(store.GetInt(keys::Active_BackgroundObjects_Index, 0))
+                         ? BackgroundObjectsSkinOf(shopStoredBackgroundObjects_)
                          : MyUtils::GetBackgroundIndex(nextActiveColorIndex, false);
   if (skin == active)
     return false;
@@ -275,6 +357,7 @@ bool GameManager::BuyOrSelectSkin(int skin) {
 
   if (!unlocked) {
     PayAndStore(UpgradePrices[skin - 3], keys::SkinUnlocked(skin), 1);
+    shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
     PlayPurchaseFeedback();
   } else {
     DoHaptic(HapticType::Medium);
@@ -284,17 +367,20 @@ bool GameManager::BuyOrSelectSkin(int skin) {
     case SkinCategory::Background:
       nextActiveColorIndex = MyUtils::GetBackgroundIndex(skin, true);
       store.SetInt(keys::Active_Background_Index, nextActiveColorIndex);
+      shopStoredBackground_ = store.GetInt(keys::Active_Background_Index, 0);
       break;
     case SkinCategory::Roll: {
       const int value = RollValueOf(skin);
       if (ToiletPaperMaterial && ToiletPaperTextures[value])
         ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[value]);
       store.SetInt(keys::Active_ToiletPaper_Index, value);
+      shopStoredRoll_ = store.GetInt(keys::Active_ToiletPaper_Index, 0);
       break;
     }
     case SkinCategory::BackgroundObjects:
       backgroundObjectsTextureIndex = skin == 2 ? 0 : 1;
       store.SetInt(keys::Active_BackgroundObjects_Index, backgroundObjectsTextureIndex);
+      shopStoredBackgroundObjects_ = store.GetInt(keys::Active_BackgroundObjects_Index, 0);
       break;
   }
   return true;

@@ -204,6 +204,43 @@ TEST_F(ShopTest, RowsColourByAffordabilityAndSelection) {
   EXPECT_EQ(game().SkinArrowOrLockImages[0]->sprite, game().ArrowOrLockSprites[1]);
 }
 
+// Prices past level 1 are fractions (1.22^L); a high level's numerator and denominator run to well over a
+// thousand digits. A row is available exactly when the paper reaches the price, even when paper and price
+// share their integer part.
+TEST_F(ShopTest, FractionalPricesAreAffordableExactlyFromTheirValue) {
+  SetPaper(BigRational(222));
+  Press(1);
+  Press(1);  // 100 + 122
+  ASSERT_EQ(game().neededPapersForBuyItems[1], Decimal("148.84"));
+  fixture.secure().SetInt(keys::ItemLevel(2), 700);
+  game().SaveGameState();
+  fixture.Restart();
+  const BigRational late = game().ItemPrice(2, 700);
+  ASSERT_FALSE(late.IsInteger());
+  const BigRational hair = BigRational::Pow(BigRational(10), -60);
+
+  const struct {
+    const char* what;
+    int row;
+    BigRational paper;
+    bool available;
+  } cases[] = {{"just short, same integer part", 1, Decimal("148.83"), false},
+               {"exactly the price", 1, Decimal("148.84"), true},
+               {"a little more", 1, Decimal("148.85"), true},
+               {"the integer part only", 1, BigRational(148), false},
+               {"a huge price, a hair short", 2, late - hair, false},
+               {"a huge price, exactly", 2, late, true},
+               {"a huge price, a hair more", 2, late + hair, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPaper(c.paper);
+    game().InitShop();
+    EXPECT_EQ(Face(c.row), game().ShopItemsColors[c.available ? 2 : 0]);
+    EXPECT_EQ(Highlight(c.row), c.available);
+  }
+  EXPECT_EQ(game().neededPapersForBuyItems[2], late);
+}
+
 TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   SetPaper(Decimal("3000000"));
   Press(10004);  // "Stellix TP Roll": the roll's texture changes at once
