@@ -74,8 +74,8 @@ class IncreaseScoreTextTest : public ::testing::Test {
       Step(dt);
   }
 
+  RecordingOutput output;  // outlives the engine, which stops the texts' sounds as it goes
   Engine engine;
-  RecordingOutput output;
   Scene& scene = engine.sceneManager().CreateScene("texts");
 };
 

@@ -4,9 +4,12 @@
 // levels and the identity as stored, and what those levels cost with the built-in balance.
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +56,29 @@ inline StoredGame ReadStoredGame(const std::filesystem::path& data) {
     stored.bought += stored.levels[item];
   }
   return stored;
+}
+
+// Plays script in a driver on data and kills it with SIGKILL at a random moment of it. The moment is
+// drawn from how long a whole script of this kind took (`span`, measured by MeasureScript), so the kills
+// spread over the play however fast the driver runs (a sanitizer build is several times slower).
+inline void PlayAndKill(const std::filesystem::path& data, const std::string& script, std::mt19937& random,
+                        std::chrono::microseconds span, std::vector<std::string> options = {}) {
+  DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, std::move(options));
+  player.Dump();  // the driver is up and the save is open
+  player.Send(script);
+  std::this_thread::sleep_for(std::chrono::microseconds(
+      std::uniform_int_distribution<std::int64_t>(0, std::max<std::int64_t>(span.count(), 1))(random)));
+  player.Kill();
+}
+
+// How long a driver on data takes to play script to its end (one run, which also plays on the save).
+inline std::chrono::microseconds MeasureScript(const std::filesystem::path& data, const std::string& script) {
+  DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data);
+  player.Dump();
+  const auto start = std::chrono::steady_clock::now();
+  player.Send(script);
+  player.Dump();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 }
 
 // What the stored levels cost with the built-in balance, exactly.

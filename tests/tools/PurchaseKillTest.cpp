@@ -8,7 +8,6 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,23 +30,18 @@ TEST(PurchaseKill, NoTrialTearsAPurchase) {
                "\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n");
     ASSERT_TRUE(first.Dump()["game"]["initialized"]);
   }
+  // Taps between purchases: their paper is saved with each purchase. The items come round in order, so
+  // each purchase uncovers the next ones.
+  std::string script;
+  for (int i = 0; i < 60; ++i)
+    script += "tap 540 1040\nshop " + std::to_string(i % testing::kShopItems) + "\n";
+  const std::chrono::microseconds span = testing::MeasureScript(data, script);
   const int trials = testing::KillTrials(200);
   int torn = 0;
   int maxBought = 0;
   std::mt19937 random(20270101);
   for (int trial = 0; trial < trials; ++trial) {
-    {
-      testing::DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, {"--seed", std::to_string(trial)});
-      // Taps between purchases: their paper is saved with each purchase.
-      std::string script;
-      // Round the items in order, so each purchase uncovers the next ones.
-      for (int i = 0; i < 60; ++i)
-        script += "tap 540 1040\nshop " + std::to_string(i % testing::kShopItems) + "\n";
-      player.Send(script);
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
-      player.Kill();
-    }
+    testing::PlayAndKill(data, script, random, span, {"--seed", std::to_string(trial)});
     const testing::StoredGame now = testing::ReadStoredGame(data);
     const bool whole = testing::PaidExactly(now);
     if (!whole) {

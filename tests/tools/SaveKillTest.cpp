@@ -9,7 +9,6 @@
 #include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -60,18 +59,15 @@ TEST(SaveKill, NoTrialLosesOrTearsASave) {
   ASSERT_TRUE(last.readable);
   ASSERT_FALSE(last.playerId.empty());
 
+  std::mt19937 random(20261223);
+  const std::chrono::microseconds span = testing::MeasureScript(data, PlayScript(random, exportFile));
+  last = testing::ReadStoredGame(data);
   const int trials = testing::KillTrials(500);
   int lost = 0;
   int torn = 0;
-  std::mt19937 random(20261223);
   for (int trial = 0; trial < trials; ++trial) {
-    {
-      testing::DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, {"--seed", std::to_string(trial)});
-      player.Send(PlayScript(random, exportFile));
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 25000)(random)));
-      player.Kill();
-    }
+    testing::PlayAndKill(data, PlayScript(random, exportFile), random, span,
+                         {"--seed", std::to_string(trial)});
     const testing::StoredGame now = testing::ReadStoredGame(data);
     const bool whole = testing::PaidExactly(now) && now.playerId == last.playerId;
     if (!whole) {
