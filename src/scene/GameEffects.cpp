@@ -30,9 +30,9 @@ constexpr float kFeatherPlaneZ = -3.0f;
 constexpr glm::vec2 kRollPicture{128.0f, 128.0f};
 constexpr float kRollPixelsPerUnit = 150.0f;
 constexpr glm::vec2 kArtFeatherPicture{64.0f, 128.0f};
-constexpr glm::vec2 kIconFeatherPicture{96.0f, 96.0f};
+constexpr glm::vec2 kCurledFeatherPicture{88.0f, 128.0f};
 constexpr float kBackgroundFeatherPixelsPerUnit = 110.0f;
-constexpr float kPopOutFeatherPixelsPerUnit = 260.0f;
+constexpr float kPopOutFeatherPixelsPerUnit = 210.0f;
 
 // A floating score text: the object that is placed, its child that rises and scales, the tick it plays.
 // Idle texts are fully transparent.
@@ -95,11 +95,11 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   rolls.StartSize = kRollStartSize;
   rolls.willGrow = true;
   // [0] the small roll; [1] and [2] the two feathers of the feather skin.
-  rolls.Sprites = {
-      MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), kRollPicture, kRollPixelsPerUnit),
-      MakeSprite(sprite_names::Art(ProceduralArt::kFeather), kArtFeatherPicture,
-                 kBackgroundFeatherPixelsPerUnit),
-      MakeSprite(sprite_names::Icon("feather"), kIconFeatherPicture, kBackgroundFeatherPixelsPerUnit)};
+  rolls.Sprites = {MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), kRollPicture, kRollPixelsPerUnit),
+                   MakeSprite(sprite_names::Art(ProceduralArt::kFeather), kArtFeatherPicture,
+                              kBackgroundFeatherPixelsPerUnit),
+                   MakeSprite(sprite_names::Art(ProceduralArt::kFeatherCurled), kCurledFeatherPicture,
+                              kBackgroundFeatherPixelsPerUnit)};
   game.GoldenTPColor = Color::FromHex("#F2B933");
   game.TheToiletPaperPoolBackground = &rolls;
 }
