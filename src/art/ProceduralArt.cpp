@@ -156,8 +156,8 @@ std::optional<Pixels> GenerateRollPaper(const std::vector<std::string_view>& opt
 
 const std::vector<std::string_view>& ProceduralArt::Names() {
   static const std::vector<std::string_view> kNames = {
-      kRollPaper, kRollEnd, kCardboard,   kRollIcon, kSoftDot, kPaperFleck, kFeather,
-      kCircle,    kRing,    kRoundedRect, kGlow,     kShadow,  kGradient,
+      kRollPaper,     kRollEnd, kCardboard, kRollIcon,    kSoftDot, kPaperFleck, kFeather,
+      kFeatherCurled, kCircle,  kRing,      kRoundedRect, kGlow,    kShadow,     kGradient,
   };
   return kNames;
 }
@@ -182,6 +182,8 @@ std::optional<Pixels> ProceduralArt::Generate(std::string_view name) {
     return PaperFleck(32);
   if (base == kFeather)
     return Feather(64, 128);
+  if (base == kFeatherCurled)
+    return Feather(88, 128, 14.0f);
   if (base == kCircle)
     return Circle(128);
   if (base == kRing)

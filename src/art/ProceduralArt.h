@@ -50,6 +50,7 @@ class ProceduralArt {
   static constexpr const char* kSoftDot = "soft-dot";     // round particle with a soft edge
   static constexpr const char* kPaperFleck = "paper-fleck";
   static constexpr const char* kFeather = "feather";
+  static constexpr const char* kFeatherCurled = "feather-curled";  // a wider feather with a stronger bend
   static constexpr const char* kCircle = "circle";
   static constexpr const char* kRing = "ring";
   static constexpr const char* kRoundedRect = "rounded-rect";  // front ends may draw it with exact corners
@@ -74,7 +75,8 @@ class ProceduralArt {
   static Pixels RollIcon(int size);
   static Pixels SoftDot(int size);
   static Pixels PaperFleck(int size);
-  static Pixels Feather(int width, int height);
+  // bend: how far the shaft curves sideways, in pixels.
+  static Pixels Feather(int width, int height, float bend = 4.0f);
   static Pixels Circle(int size);
   static Pixels Ring(int size, float thickness);
   static Pixels RoundedRect(int width, int height, int radius);

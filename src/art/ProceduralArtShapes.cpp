@@ -76,12 +76,12 @@ Pixels ProceduralArt::PaperFleck(int size) {
   });
 }
 
-Pixels ProceduralArt::Feather(int width, int height) {
+Pixels ProceduralArt::Feather(int width, int height, float bend) {
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   return PaintPixels(width, height, [&](float x, float y) {
     const float t = y / h;  // 0 at the tip, 1 at the quill's end
-    const float dx = x - w * 0.5f - 4.0f * std::sin(t * std::numbers::pi_v<float>);  // a gentle curve
+    const float dx = x - w * 0.5f - bend * std::sin(t * std::numbers::pi_v<float>);
     const float vaneEnd = 0.82f;
     float alpha = 0.0f;
     float shade = 1.0f;
@@ -93,12 +93,14 @@ Pixels ProceduralArt::Feather(int width, int height) {
       // Barbs slanting back from the shaft, a few split apart.
       const float barbs = 0.5f + 0.5f * std::sin((y + std::abs(dx) * 0.9f) * 0.9f);
       shade = 0.86f + 0.14f * barbs;
+      // A grey rim, so a white feather still reads against paper and pale backgrounds.
+      shade *= 0.62f + 0.38f * SmoothStep(0.0f, 3.0f, halfWidth - std::abs(dx));
       alpha *= 0.55f + 0.45f * SmoothStep(0.0f, halfWidth * 0.9f, halfWidth - std::abs(dx) + 2.0f);
     }
     // The shaft, over the whole length.
     const float shaft = Coverage(std::abs(dx) - (0.6f + 1.2f * t));
     const Rgba vane(glm::vec3(shade), alpha);
-    return Over(vane, Rgba(glm::vec3(0.9f), shaft));
+    return Over(vane, Rgba(glm::vec3(0.6f), shaft));
   });
 }
 

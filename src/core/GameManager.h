@@ -34,6 +34,7 @@ class Text;
 class Device;
 class IncreaseScoreTextPool;
 class PopOutEffectPool;
+class ToiletPaper;
 class ToiletPaperPool;
 struct ReadSave;
 
@@ -180,7 +181,10 @@ class GameManager : public ComponentBase<GameManager> {
   // display format; the shop keeps it in step with the tap power.
   std::string increaseTextString = "1";
   float lastHapticTimer = 0.0f;
+  // The share of background rolls released golden, and their tint (set by the scene; a golden roll is
+  // only coloured).
   float goldenPaperChance = 0.0f;
+  Color GoldenTPColor = Color::white;
 
   // --- economy: the applied balance ------------------------------------------------------------------------
   // Values before any balance: start-up applies the stored one before anything reads them.
@@ -397,7 +401,9 @@ class GameManager : public ComponentBase<GameManager> {
   // Effects taken from pools; with no free object the effect is skipped.
   void ShowTapScoreText();
   void PopFeatherAtPointer();
-  GameObject* NextBackgroundRoll();
+  // A feather from where a screen point (pixels) meets the plane the feathers fly in.
+  void PopFeatherAt(glm::vec2 screenPoint);
+  ToiletPaper* NextBackgroundRoll();
 
   // Actions of the routed names whose screens belong to other subsystems.
   void OpenShop();

@@ -123,10 +123,11 @@ void GameManager::OnToiletPaperCollected(bool updateText) {
   const float interval = (30.0f + (5.0f - 30.0f) * t) / static_cast<float>(std::max(1, poolStartSize));
   if (lastTimeCalled < interval)
     return;
-  GameObject* roll = NextBackgroundRoll();
+  ToiletPaper* roll = NextBackgroundRoll();
   if (!roll)
     return;
-  // Colouring a roll gold and releasing it arrive with the falling rolls.
+  roll->SetColor(engine().random().Value() < goldenPaperChance ? GoldenTPColor : Color::white);
+  roll->gameObject().SetActive(true);
   lastTimeCalled = 0.0f;
 }
 
@@ -183,19 +184,24 @@ void GameManager::ShowTapScoreText() {
 }
 
 void GameManager::PopFeatherAtPointer() {
-  if (!MainCamera)
+  PopFeatherAt(engine().input().mousePosition());
+}
+
+void GameManager::PopFeatherAt(glm::vec2 screenPoint) {
+  if (!MainCamera || !ThePopoutEffectPool)
     return;
-  PopOutEffect* feather = ThePopoutEffectPool ? ThePopoutEffectPool->GetNextObject() : nullptr;
+  PopOutEffect* feather = ThePopoutEffectPool->GetNextObject();
   if (!feather)
     return;
-  const glm::vec2 pointer = engine().input().mousePosition();
-  feather->Init(MainCamera->ScreenToWorldPoint({pointer.x, pointer.y, 1000.0f}));
+  // The camera sees in perspective: the point is unprojected at the depth of the feathers' plane, so the
+  // feather starts under the finger whatever that depth is.
+  const float depth = MainCamera->WorldToScreenPoint(ThePopoutEffectPool->gameObject().WorldPosition()).z;
+  feather->Init(MainCamera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, depth}));
   feather->gameObject().SetActive(true);
 }
 
-GameObject* GameManager::NextBackgroundRoll() {
-  ToiletPaper* roll = TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->GetNextObject() : nullptr;
-  return roll ? &roll->gameObject() : nullptr;
+ToiletPaper* GameManager::NextBackgroundRoll() {
+  return TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->GetNextObject() : nullptr;
 }
 
 }  // namespace quenvale

@@ -1,6 +1,8 @@
 // The pools of the effects of taps and rewards, with their templates: the floating score texts on the
 // canvas over the roll, the feathers and the small falling rolls in the world.
 
+#include "art/ProceduralArt.h"
+#include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
@@ -21,6 +23,16 @@ namespace {
 constexpr int kScoreTextStartSize = 20;
 constexpr int kFeatherStartSize = 20;
 constexpr int kRollStartSize = 30;
+// Feathers fly in a plane between the camera and the roll, so they pop out in front of it; the small rolls
+// fall in the plane at depth 10 behind it.
+constexpr float kFeatherPlaneZ = -3.0f;
+// The picture sizes in pixels and the pixels per world unit that give each its size on screen.
+constexpr glm::vec2 kRollPicture{128.0f, 128.0f};
+constexpr float kRollPixelsPerUnit = 150.0f;
+constexpr glm::vec2 kArtFeatherPicture{64.0f, 128.0f};
+constexpr glm::vec2 kCurledFeatherPicture{88.0f, 128.0f};
+constexpr float kBackgroundFeatherPixelsPerUnit = 110.0f;
+constexpr float kPopOutFeatherPixelsPerUnit = 210.0f;
 
 // A floating score text: the object that is placed, its child that rises and scales, the tick it plays.
 // Idle texts are fully transparent.
@@ -59,11 +71,16 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   game.TheIncreaseScoretextPool = &texts;
 
   // Feathers and rolls are placed in world units: their pools sit at the world origin with unit scale.
+  // A feather starts transparent and fades in; its child is the part that spins.
   GameObject& featherTemplate = templates.CreateChild("PopOutEffect");
   featherTemplate.SetActive(false);
-  featherTemplate.CreateChild("Feather");
+  SpriteRenderer& feather = featherTemplate.CreateChild("Feather").AddComponent<SpriteRenderer>(MakeSprite(
+      sprite_names::Art(ProceduralArt::kFeather), kArtFeatherPicture, kPopOutFeatherPixelsPerUnit));
+  feather.color = Color::FromHex("#FFFDF6").WithAlpha(0.0f);
   featherTemplate.AddComponent<PopOutEffect>();
-  auto& feathers = world.CreateChild("PopOutEffectPool").AddComponent<PopOutEffectPool>();
+  GameObject& featherNode = world.CreateChild("PopOutEffectPool");
+  featherNode.transform.localPosition = {0.0f, 0.0f, kFeatherPlaneZ};
+  auto& feathers = featherNode.AddComponent<PopOutEffectPool>();
   feathers.Template = &featherTemplate;
   feathers.StartSize = kFeatherStartSize;
   feathers.willGrow = true;
@@ -77,6 +94,13 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   rolls.Template = &rollTemplate;
   rolls.StartSize = kRollStartSize;
   rolls.willGrow = true;
+  // [0] the small roll; [1] and [2] the two feathers of the feather skin.
+  rolls.Sprites = {MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), kRollPicture, kRollPixelsPerUnit),
+                   MakeSprite(sprite_names::Art(ProceduralArt::kFeather), kArtFeatherPicture,
+                              kBackgroundFeatherPixelsPerUnit),
+                   MakeSprite(sprite_names::Art(ProceduralArt::kFeatherCurled), kCurledFeatherPicture,
+                              kBackgroundFeatherPixelsPerUnit)};
+  game.GoldenTPColor = Color::FromHex("#F2B933");
   game.TheToiletPaperPoolBackground = &rolls;
 }
 
