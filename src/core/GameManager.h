@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
 #include "platform/services/Services.h"
+#include "screens/MyVideoRewardListener.h"
 
 namespace quenvale {
 
@@ -36,12 +38,14 @@ class IncreaseScoreTextPool;
 class PopOutEffectPool;
 class ToiletPaper;
 class ToiletPaperPool;
+class RewardVideoAdapter;
+class X3Drop;
 struct ReadSave;
 
 // The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
 // saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
 // state, routing, settings, consent), all on this one class so the scene can wire every button to it.
-class GameManager : public ComponentBase<GameManager> {
+class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListener {
  public:
   GameManager();
   ~GameManager() override;
@@ -96,6 +100,21 @@ class GameManager : public ComponentBase<GameManager> {
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
+
+  // --- rewarded videos -------------------------------------------------------------------------------------
+  // One analytics business event per video the player chose to watch.
+  void SendAdEvent(const std::string& id);
+  // Colours the four video signs: available, or greyed out.
+  void OnAvailabilityChanged(bool available) override;
+  // The second of the closed and rewarded events (argument true) applies the reward; either clears the guard.
+  void OnVideoAdRewarded(bool adClosed) override;
+  void OnVideoClosed(bool rewarded) override;
+  void OnVideoAdFailed() override;
+  // The delayed halves of the doubled offline earnings and of the bonus drop's reward.
+  void ClaimX2Invoke();
+  void Booster3RewardInvoke();
+  // Seconds between the second video event and the delayed claim or bonus-drop credit.
+  float RewardDelaySeconds() const;
 
   // --- the save as a text that travels (settings screen) ---------------------------------------------------
   // Saves the running state, then writes the whole save as one text to file (empty: a new dated file in
@@ -169,6 +188,8 @@ class GameManager : public ComponentBase<GameManager> {
   // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
   int balanceRequestsPosted = 0;
   int gameStateUploadsPosted = 0;
+  // The offline earnings offered by the last answer after a return, a whole number.
+  BigRational offlineEarnings;
 
   // --- tapping ---------------------------------------------------------------------------------------------
   int pointerDownCount = 0;
@@ -215,6 +236,14 @@ class GameManager : public ComponentBase<GameManager> {
   float nextDropTimer = 0.0f;
   int time_difference_between_bonus_min_in_seconds = 60;
   bool dropSpecialItem = true;
+  // The two falling drops: the x3 booster and the bonus amount.
+  X3Drop* TheX3Drop = nullptr;
+  X3Drop* TheSnackDrop = nullptr;
+  Image* BoosterAdImage = nullptr;                // the video sign on the booster button
+  Text* BoosterMultiplicatorText = nullptr;       // the idle label, "x2"
+  Text* BoosterFinalMultiplicatorText = nullptr;  // the running booster's "x2" or "x3"
+  // Shows the booster button's state: its countdown and "x2"/"x3" badge while one runs, else the offer.
+  void InitBoosterButton();
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -265,6 +294,20 @@ class GameManager : public ComponentBase<GameManager> {
   float blurLerpTimer = 1.0f;
   // Both pages answered: the popup is hidden or hiding and takes no more presses until it is reopened.
   bool ConsentAnswered() const { return gdprStep >= 2; }
+
+  // --- rewarded videos -------------------------------------------------------------------------------------
+  // Which booster button started the last booster video: 1 x2 booster, 2 x3 drop, 3 bonus drop.
+  std::uint8_t lastVideoAdButtonTypeIndex = 0;
+  bool offlineEarningsClaimX2Pressed = false;
+  bool rewardClaimX2 = false;
+  bool booster3Reward = false;
+  // Wall-clock milliseconds since the Unix epoch at the last video start.
+  std::int64_t timeAtRewardedVideoStarted = 0;
+  glm::vec3 snackDropStoredPosition{0.0f};
+  RewardVideoAdapter* TheVideoRewardListener = nullptr;
+  Image* ClaimX2ButtonImage = nullptr;
+  // [0] greyed out, [1] the claim-x2 button when a video is available.
+  std::array<Color, 2> AdButtonColors{Color::white, Color::white};
 
   // --- scene references (set by the scene builder) ---------------------------------------------------------
   GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
@@ -418,6 +461,13 @@ class GameManager : public ComponentBase<GameManager> {
   void ClaimOfflineEarnings();
   void ClaimOfflineEarningsWithVideo();
   void StartBoosterVideo(int booster);
+  // The shared start of the four video names once the name's own refusal passed.
+  // adEventId names the video for analytics; booster is 1 to 3, or 0 for the doubled offline earnings.
+  void StartRewardedVideo(const char* adEventId, int booster);
+  void ApplyVideoReward(bool granted);
+  void GrantBooster(int multiplicator);
+  // The current wall-clock time, in milliseconds since the Unix epoch.
+  std::int64_t NowMilliseconds() const;
   void OpenPartnerLink();
   void OpenUrl(const std::string& url);
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/RewardVideoAdapter.h"
 #include "screens/SplashScene.h"
 #include "wire/BuiltInBalance.h"
 #include "wire/Country.h"
@@ -189,6 +190,13 @@ void GameManager::Init() {
   if (RequireUpdatePopup && !appVersion.empty() &&
       store->GetString(keys::Old_APK_Version, "") == appVersion) {
     RequireUpdatePopup->SetActive(true);
+  }
+
+  // Video outcomes reach the game from now on.
+  if (TheVideoRewardListener) {
+    std::vector<MyVideoRewardListener*>& listeners = TheVideoRewardListener->rewardListeners;
+    if (std::find(listeners.begin(), listeners.end(), this) == listeners.end())
+      listeners.push_back(this);
   }
 
   // Amounts.

@@ -1,8 +1,11 @@
 #include "desktop/DesktopServices.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
+
+#include "desktop/DesktopVideoBreak.h"
 
 namespace quenvale {
 
@@ -12,11 +15,72 @@ void DesktopAds::Init(std::string_view /*appKey*/, bool consent) {
   ++initCount_;
 }
 
-void DesktopAds::ShowRewardedVideo(std::string_view /*placement*/) {
-  for (const auto& [id, events] : subscribers_) {
-    if (events.onShowFailed)
-      events.onShowFailed("no rewarded video on this device");
+template <class Fn>
+void DesktopAds::Notify(Fn&& fn) {
+  // Over a copy: a handler may subscribe or unsubscribe while it is told.
+  const std::map<Subscription, RewardedVideoEvents> subscribers = subscribers_;
+  for (const auto& [id, events] : subscribers)
+    fn(events);
+}
+
+void DesktopAds::ShowRewardedVideo(std::string_view placement) {
+  auto fail = [this](const char* why) {
+    Notify([why](const RewardedVideoEvents& events) {
+      if (events.onShowFailed)
+        events.onShowFailed(why);
+    });
+  };
+  if (!IsRewardedVideoAvailable())
+    return fail("no rewarded video is available");
+  if (showing_)
+    return fail("a rewarded video is already showing");
+  if (outcome_ == VideoOutcome::Fail)
+    return fail("the rewarded video could not be shown");
+  if (!engine_)
+    return fail("no window to show the rewarded video in");
+  const float closeEarlyAfter =
+      outcome_ == VideoOutcome::CloseEarly ? std::min(kCloseEarlySeconds, videoSeconds_ * 0.5f) : -1.0f;
+  showing_ = DesktopVideoBreak::Show(*engine_, *this, videoSeconds_, closeEarlyAfter);
+  if (!showing_)
+    return fail("no scene to show the rewarded video in");
+  placement_ = std::string(placement);
+  ++shows_;
+}
+
+void DesktopAds::OnVideoBreakEnded(const DesktopVideoBreak& video, bool watched, bool notify) {
+  if (showing_ != &video)
+    return;
+  showing_ = nullptr;
+  if (!notify)
+    return;
+  auto closed = [](const RewardedVideoEvents& events) {
+    if (events.onClosed)
+      events.onClosed();
+  };
+  auto rewarded = [this](const RewardedVideoEvents& events) {
+    if (events.onRewarded)
+      events.onRewarded(placement_);
+  };
+  if (!watched) {
+    Notify(closed);
+  } else if (outcome_ == VideoOutcome::CloseFirst) {
+    Notify(closed);
+    Notify(rewarded);
+  } else {
+    Notify(rewarded);
+    Notify(closed);
   }
+}
+
+void DesktopAds::SetAvailable(bool available) {
+  if (available == available_)
+    return;
+  available_ = available;
+  const bool now = IsRewardedVideoAvailable();
+  Notify([now](const RewardedVideoEvents& events) {
+    if (events.onAvailabilityChanged)
+      events.onAvailabilityChanged(now);
+  });
 }
 
 IAds::Subscription DesktopAds::Subscribe(RewardedVideoEvents events) {

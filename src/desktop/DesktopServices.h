@@ -11,27 +11,69 @@
 // nothing off the device.
 namespace quenvale {
 
-// Rewarded videos on a desktop: none are offered, so every video button shows as unavailable.
+class DesktopVideoBreak;
+class Engine;
+
+// How the desktop's rewarded videos end, so that a script can drive every outcome the game must handle.
+enum class VideoOutcome {
+  RewardFirst,  // watched to the end: the reward event, then the closed event
+  CloseFirst,   // watched to the end: the closed event, then the reward event
+  CloseEarly,   // closed before its end: only the closed event
+  Fail,         // the show fails at once: only the show-failed event
+};
+
+// Rewarded videos on a desktop: a short animated break in the window (DesktopVideoBreak) that runs for
+// videoSeconds, or until its close button ends it early. Availability and outcome are settings, so the
+// headless driver and tests can script each path.
 class DesktopAds : public IAds {
  public:
+  static constexpr float kDefaultVideoSeconds = 5.0f;
+  // When the stand-in closes a CloseEarly video itself, as a player who gives up would.
+  static constexpr float kCloseEarlySeconds = 1.5f;
+
   void Init(std::string_view appKey, bool consent) override;
   void SetPaused(bool paused) override { paused_ = paused; }
-  bool IsRewardedVideoAvailable() const override { return false; }
-  // Nothing to show: a failed show is reported, so the game releases its press guard.
+  bool IsRewardedVideoAvailable() const override { return initialized_ && available_; }
   void ShowRewardedVideo(std::string_view placement) override;
   Subscription Subscribe(RewardedVideoEvents events) override;
   void Unsubscribe(Subscription subscription) override { subscribers_.erase(subscription); }
+
+  // The engine whose window shows the breaks; without one every show fails.
+  void SetEngine(Engine* engine) { engine_ = engine; }
+  // A change is reported to the subscribers as an availability event.
+  void SetAvailable(bool available);
+  void SetOutcome(VideoOutcome outcome) { outcome_ = outcome; }
+  void SetVideoSeconds(float seconds) { videoSeconds_ = seconds; }
+
+  // Called by the break when it ends; watched: it ran to its end. notify false: the break is gone with its
+  // scene, and nobody is left to tell.
+  void OnVideoBreakEnded(const DesktopVideoBreak& video, bool watched, bool notify);
 
   bool initialized() const { return initialized_; }
   bool consent() const { return consent_; }
   bool paused() const { return paused_; }
   int initCount() const { return initCount_; }
+  bool available() const { return available_; }
+  VideoOutcome outcome() const { return outcome_; }
+  // The break on screen, or nullptr.
+  DesktopVideoBreak* showing() const { return showing_; }
+  int shows() const { return shows_; }
 
  private:
+  template <class Fn>
+  void Notify(Fn&& fn);
+
   bool initialized_ = false;
   bool consent_ = false;
   bool paused_ = false;
+  bool available_ = true;
+  VideoOutcome outcome_ = VideoOutcome::RewardFirst;
+  float videoSeconds_ = kDefaultVideoSeconds;
   int initCount_ = 0;
+  int shows_ = 0;
+  Engine* engine_ = nullptr;
+  DesktopVideoBreak* showing_ = nullptr;
+  std::string placement_;
   Subscription nextSubscription_ = 1;
   std::map<Subscription, RewardedVideoEvents> subscribers_;
 };

@@ -13,6 +13,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveTransfer.h"
+#include "desktop/DesktopServices.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
@@ -209,6 +210,35 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     game->OfferSaveImport(text);  // a refused text shows its line, as it does to a player
+  } else if (command == "video") {
+    auto* ads = dynamic_cast<DesktopAds*>(engine.GetService<IAds>());
+    if (!ads)
+      return fail(kFailed, "video: this game's rewarded videos cannot be scripted");
+    const std::string mode = argc == 1 ? words[1] : std::string();
+    if (mode == "unavailable") {
+      ads->SetAvailable(false);
+    } else {
+      std::optional<VideoOutcome> outcome;
+      if (mode == "reward-first")
+        outcome = VideoOutcome::RewardFirst;
+      else if (mode == "close-first")
+        outcome = VideoOutcome::CloseFirst;
+      else if (mode == "close-early")
+        outcome = VideoOutcome::CloseEarly;
+      else if (mode == "fail")
+        outcome = VideoOutcome::Fail;
+      if (!outcome)
+        return bad("expected reward-first|close-first|close-early|fail|unavailable");
+      ads->SetOutcome(*outcome);
+      ads->SetAvailable(true);
+    }
+  } else if (command == "settle") {
+    if (!needArgs(0, 0))
+      return bad("takes no arguments");
+    GameManager* game = GameManager::Instance;
+    if (!game)
+      return fail(kFailed, "settle: no game is running (it starts with the first frame)");
+    game->CheckOfflineEarnings = false;
   } else if (command == "quit") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

@@ -36,6 +36,12 @@ struct ScenarioLine;
 //                                shows its line. press IMPORT_REPLACE or IMPORT_CANCEL answers the popup
 //   dump [NAME...]               prints one JSON line: frame, time, the texts of named active Text
 //                                objects, the activity of the NAMEd objects, and what the scene contributes
+//   video reward-first|close-first|close-early|fail|unavailable
+//                                how the next rewarded videos end: watched with the reward event first
+//                                or the closed event first, closed early by the player (no reward), a
+//                                failed show; or no video available (the other modes make one available)
+//   settle                       the pending offline-earnings check is settled, as the server's answer
+//                                after a start or a return settles it (the x2 booster waits for it)
 //   quit                         ends the run
 //
 // Fed input takes effect in the next frame. A host may add commands of its own. The run also ends when

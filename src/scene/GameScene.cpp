@@ -333,6 +333,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
+  BuildRewardVideoParts(controller, canvas, world, game);
   BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildImportPopup(canvas, game);

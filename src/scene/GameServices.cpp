@@ -47,6 +47,7 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<PlainStore>(plain.get());
   engine.SetService<SecureStore>(secure.get());
   engine.SetService<Device>(replacement ? replacement : &device);
+  ads.SetEngine(&engine);
   engine.SetService<IAds>(&ads);
   engine.SetService<IAnalytics>(&analytics);
   engine.SetService<ISocial>(&social);

@@ -93,9 +93,9 @@ void GameManager::AnswerConsent(bool yes) {
       ResumeUpload();
   }
   if (firstGameStart) {
-    // The ad buttons take their colours once rewarded videos arrive; the availability is asked here.
-    if (IAds* ads = engine().GetService<IAds>())
-      (void)ads->IsRewardedVideoAvailable();
+    // The ad SDK has just been started: the ad buttons take their colours now.
+    IAds* ads = engine().GetService<IAds>();
+    OnAvailabilityChanged(ads && ads->IsRewardedVideoAvailable());
   }
   if (!Settings || !Settings->activeSelf())
     blurLerpTimer = 0.0f;

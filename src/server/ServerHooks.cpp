@@ -2,6 +2,7 @@
 // counted; no transport is attached, so nothing leaves the device.
 
 #include "core/GameManager.h"
+#include "platform/runtime/Engine.h"
 
 namespace quenvale {
 
@@ -10,6 +11,9 @@ void GameManager::PostBalanceRequest() {
 }
 void GameManager::PostGameStateUpload() {
   ++gameStateUploadsPosted;
+  // Every upload refreshes the video signs with the ad SDK's current availability.
+  IAds* ads = engine().GetService<IAds>();
+  OnAvailabilityChanged(ads && ads->IsRewardedVideoAvailable());
 }
 
 }  // namespace quenvale
