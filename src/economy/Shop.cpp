@@ -379,9 +379,4 @@ Task GameManager::CheckBackgroundChange() {
   image->color = Color::white;
 }
 
-void GameManager::AddBoosterHand() {
-  handClickerCount += 1;
-  ++boosterHandsAdded;
-}
-
 }  // namespace quenvale

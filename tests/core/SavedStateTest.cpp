@@ -6,10 +6,10 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "wire/BuiltInBalance.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "wire/BuiltInBalance.h"
 
 namespace quenvale {
 namespace {
@@ -100,7 +100,8 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   f.Start();
   ASSERT_TRUE(f.game().CheckOfflineEarnings) << "no server has answered";
   TapRoll(f, 3);
-  f.game().adTimer = 5.0f;
+  // A running booster (that outlasts the wait, so its end does not write the key) is not saved over it.
+  f.game().adTimer = 50.0f;
   f.Wait(5.0f);
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "3")
       << "the tick posted a balance request and saved";
