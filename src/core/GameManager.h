@@ -39,6 +39,7 @@ class PopOutEffectPool;
 class ToiletPaper;
 class ToiletPaperPool;
 class RewardVideoAdapter;
+class HandBooster;
 class X3Drop;
 struct ReadSave;
 
@@ -145,6 +146,15 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Task CheckBackgroundChange();
   void UpdateBoosters();
   void UpdateHandBoosterAnimation();
+  // Redraws the booster button from the booster state: the countdown and the "x2"/"x3" badge while a
+  // booster runs, the video sign and "x2" otherwise.
+  void InitBoosterButton();
+  // A booster kept in the store ("Ad_Timer", "Ad_Multiplicator") takes effect again after secondsAway of
+  // closed time: the multiplier (at most 3) and its remaining time. Returns the seconds of secondsAway
+  // that ran under the booster.
+  float RestoreStoredBooster(float secondsAway);
+  // The bonus amount a drop event would give now (no booster multiplier in it).
+  BigRational SnackDropAmount() const;
 
   // The roll's rotation when nothing taps it.
   static glm::quat RestRotation();
@@ -230,20 +240,29 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   BigRational currentHandClickerIncrease{1};
   BigRational adMultiplicator{1};
   float adTimer = 0.0f;
+  static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
+  float boosterAdIntervallTimer = 1.0f;
+  // Hand objects exist for at most this many hands; the count grows on without them.
+  static constexpr int MAX_HAND_OBJECTS = 432;
+  std::vector<HandBooster*> handBoosters;
+  std::vector<bool> alreadyClickedAnimators;
+  float handClickerTimer = 0.0f;
+  float lastHandBoosterSpawnAngle = 0.0f;
+  int lastHandBoosterLayer = 1;
+  float lastHandClickerBubbleForceTime = 0.0f;
+  // Hand taps so far this run (every hand, every cycle).
+  long long handTaps = 0;
   // The colours of the x2 ([0]) and x3 ([1]) earnings multiplier, also those of the texts of gains made
   // under it.
   std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
   float nextDropTimer = 0.0f;
   int time_difference_between_bonus_min_in_seconds = 60;
   bool dropSpecialItem = true;
-  // The two falling drops: the x3 booster and the bonus amount.
-  X3Drop* TheX3Drop = nullptr;
-  X3Drop* TheSnackDrop = nullptr;
-  Image* BoosterAdImage = nullptr;                // the video sign on the booster button
-  Text* BoosterMultiplicatorText = nullptr;       // the idle label, "x2"
-  Text* BoosterFinalMultiplicatorText = nullptr;  // the running booster's "x2" or "x3"
-  // Shows the booster button's state: its countdown and "x2"/"x3" badge while one runs, else the offer.
-  void InitBoosterButton();
+  glm::vec3 snackDropStoredPosition{0.0f};
+  // Drop events so far this run, and how many of them let a drop fall (x3 and bonus-amount).
+  int dropEvents = 0;
+  int x3DropsShown = 0;
+  int snackDropsShown = 0;
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -269,8 +288,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   int currentActiveColorIndex = 0;
   int nextActiveColorIndex = 0;
   int backgroundObjectsTextureIndex = 0;
-  // Helper hands added this run; the hands themselves are drawn by the boosters.
-  int boosterHandsAdded = 0;
   // Purchases and selections that went through, and presses that changed nothing.
   int shopPurchases = 0;
   int shopRefusals = 0;
@@ -303,7 +320,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool booster3Reward = false;
   // Wall-clock milliseconds since the Unix epoch at the last video start.
   std::int64_t timeAtRewardedVideoStarted = 0;
-  glm::vec3 snackDropStoredPosition{0.0f};
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
@@ -319,6 +335,15 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Text* TextTotalToiletPaperCounter = nullptr;
   Text* TextToiletPaperPerSecond = nullptr;
   Text* BoosterTimerText = nullptr;
+  // The booster button: its video sign, the idle "x2" label and the label of a running booster.
+  Image* BoosterAdImage = nullptr;
+  Text* BoosterMultiplicatorText = nullptr;
+  Text* BoosterFinalMultiplicatorText = nullptr;
+  // Copied for every helper hand, as a child of HandBoosterPivotTransform (whose plane is laid out in
+  // canvas units around the roll).
+  GameObject* HandBoosterTemplate = nullptr;
+  X3Drop* TheX3Drop = nullptr;
+  X3Drop* TheSnackDrop = nullptr;
   Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;

@@ -111,19 +111,6 @@ void GameManager::UpdateBlurEffect() {
   }
 }
 
-void GameManager::UpdateBoosterCountdown(float /*dt*/) {
-  // With no booster granted the multiplier stays 1 and there is no countdown to show.
-}
-
-void GameManager::UpdateDropTimer(float dt) {
-  nextDropTimer -= dt;
-  // A due drop event sets the next one; no drop falls.
-  if (nextDropTimer <= 0.0f) {
-    nextDropTimer =
-        static_cast<float>(time_difference_between_bonus_min_in_seconds + engine().random().Range(0, 10));
-  }
-}
-
 void GameManager::ComputePaperPerSecond() {
   const BigRational taps(static_cast<int>(userClicksTimes.size()));
   playerPaperPerSecond = paperPerPlayerClick * adMultiplicator * taps / BigRational(3);
@@ -175,11 +162,10 @@ void GameManager::UpdateRollTiltTarget(float dt) {
     return;
   lastHandClickerBubbleTime += dt;
   if (lastHandClickerBubbleTime < 0.2f) {
-    if (lastHandClickerBubbleTime > 0.1f && !handClickerPositionCalculated && MainCamera &&
-        HandBoosterPivotTransform) {
-      // The roll turns toward the hand pivot as it taps.
-      const glm::vec3 hand = MainCamera->WorldToScreenPoint(HandBoosterPivotTransform->WorldPosition());
-      const glm::vec3 w = MainCamera->ScreenToWorldPoint({hand.x, hand.y, 5.0f});
+    if (lastHandClickerBubbleTime > 0.1f && !handClickerPositionCalculated && MainCamera) {
+      // The roll turns toward the hand that tapped it (its screen point, kept by the hands' step).
+      const glm::vec3 w =
+          MainCamera->ScreenToWorldPoint({handClickerPosition.x, handClickerPosition.y, 5.0f});
       handClickerPosition = {1.75f * w.x, 1.75f * w.y, -5.0f};
       lastToiletPaperRotation =
           LookRotation(handClickerPosition - (rollPosition + glm::vec3(0.0f, 2.5f, 0.0f)));

@@ -465,9 +465,4 @@ Task GameManager::CheckBackgroundChange() {
   image->color = Color::white;
 }
 
-void GameManager::AddBoosterHand() {
-  handClickerCount += 1;
-  ++boosterHandsAdded;
-}
-
 }  // namespace quenvale

@@ -1,22 +1,40 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "core/BigRational.h"
 #include "platform/runtime/Component.h"
 
 namespace quenvale {
 
 class Image;
+class Text;
 
-// A drop that falls across the screen and is tapped for a rewarded video: the x3 booster, or the bonus
-// amount of paper.
+// A drop that falls across the screen from just above its top edge, in a band left or right of the roll,
+// and switches itself off once it is below the screen. The bonus-amount drop shows the paper it carries.
 class X3Drop : public ComponentBase<X3Drop> {
  public:
-  // The video sign on the drop, coloured by the availability of rewarded videos.
+  static constexpr float MIN_SPEED_DOWN = 0.5f;
+  static constexpr float MAX_SPEED_DOWN = 1.75f;
+  // Canvas units above the top edge where a drop starts, and below the bottom edge where it stops.
+  static constexpr float START_ABOVE_TOP = 175.0f;
+  static constexpr float STOP_BELOW_BOTTOM = 100.0f;
+
+  void OnEnable() override;
+  void Update() override;
+  void SetAmount(const BigRational& value);
+
+  Text* AmountText = nullptr;
   Image* VideoAdImage = nullptr;
-  // The paper the bonus drop grants.
+  float mSpeedDown = 0.0f;  // world units per second
+  bool initialized = false;
+  glm::vec2 leftUpperCorner{0.0f};
+  glm::vec2 bottomCenter{0.0f};
   BigRational amount;
 
-  void SetAmount(const BigRational& value) { amount = value; }
+ private:
+  // Canvas units one world unit covers where the roll stands: how far a drop falls per world unit.
+  float canvasPerWorldUnit_ = 1.0f;
 };
 
 }  // namespace quenvale

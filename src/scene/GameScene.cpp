@@ -7,6 +7,7 @@
 #include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "economy/X3Drop.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
@@ -103,10 +104,6 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
                               {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
   game.TextToiletPaperPerSecond = &perSecond;
-  Text& boosterTimer = ui::Label(canvas, "BoosterTimerText", {0.5f, 1.0f}, {0.0f, -440.0f}, {600.0f, 60.0f},
-                                 "", 44.0f, Palette::kAccent, TextAnchor::MiddleCenter, true);
-  boosterTimer.gameObject().SetActive(false);
-  game.BoosterTimerText = &boosterTimer;
 
   ui::IconButton(canvas, "OrderOfNumber", {1.0f, 1.0f}, {-90.0f, -250.0f}, 96.0f, "help", Palette::kQuiet,
                  Palette::kSoftInk);
@@ -247,6 +244,47 @@ nlohmann::json ShopDump(const GameManager& game) {
   };
 }
 
+bool ShownText(const Text* text) {
+  return text && text->gameObject().activeSelf();
+}
+
+nlohmann::json DropDump(const X3Drop* drop) {
+  if (!drop)
+    return nullptr;
+  const GameObject& object = drop->gameObject();
+  return {{"active", object.activeSelf()},
+          {"amount", drop->amount.ToString()},
+          {"amountText", drop->AmountText ? drop->AmountText->text() : ""},
+          {"x", object.rect.anchoredPosition.x},
+          {"y", object.rect.anchoredPosition.y},
+          {"speed", drop->mSpeedDown}};
+}
+
+nlohmann::json BoosterDump(const GameManager& game) {
+  const Text* idle = game.BoosterMultiplicatorText;
+  const Text* active = game.BoosterFinalMultiplicatorText;
+  return {
+      {"handClickerCount", game.handClickerCount.ToString()},
+      {"handsPlaced", game.handBoosters.size()},
+      {"ring", game.lastHandBoosterLayer},
+      {"handTaps", game.handTaps},
+      {"boosterPaperRollsToAdd", game.boosterPaperRollsToAdd.ToString()},
+      {"additionalBoostersPerSecond", game.additionalBoostersPerSecond.ToString()},
+      {"adMultiplicator", game.adMultiplicator.ToString()},
+      {"adTimer", game.adTimer},
+      {"timerText", ShownText(game.BoosterTimerText) ? game.BoosterTimerText->text() : ""},
+      {"label", ShownText(active) ? active->text() : (ShownText(idle) ? idle->text() : "")},
+      {"videoSign", game.BoosterAdImage && game.BoosterAdImage->gameObject().activeSelf()},
+      {"nextDropTimer", game.nextDropTimer},
+      {"dropSpecialItem", game.dropSpecialItem},
+      {"dropEvents", game.dropEvents},
+      {"x3DropsShown", game.x3DropsShown},
+      {"snackDropsShown", game.snackDropsShown},
+      {"x3Drop", DropDump(game.TheX3Drop)},
+      {"snackDrop", DropDump(game.TheSnackDrop)},
+  };
+}
+
 void AddDumpContributor(Engine& engine) {
   auto* dump = engine.GetService<DumpRegistry>();
   if (!dump)
@@ -285,6 +323,7 @@ void AddDumpContributor(Engine& engine) {
     if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground)
       out["pools"]["toiletPapers"] = rolls->currentPoolSize;
     out["shop"] = ShopDump(*game);
+    out["boosters"] = BoosterDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
@@ -292,7 +331,8 @@ void AddDumpContributor(Engine& engine) {
             keys::Country_Code, keys::UniquePlayerID, keys::Last_Running_Version, keys::Session_Count,
             keys::GDPR_ADS_ACCEPTED, keys::GDPR_ANALYTICS_ACCEPTED, keys::SOUNDS_ENABLED,
             keys::HAPTIC_ENABLED, keys::Flag_Index, keys::Balance, keys::Active_Background_Index,
-            keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index}) {
+            keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index, keys::Ad_Timer,
+            keys::Ad_Multiplicator}) {
         if (store->HasKey(key))
           keys[key] = store->GetString(key, "");
       }
@@ -330,10 +370,11 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
+  BuildBoosters(scene, canvas, game);
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);
   BuildPlaceholderScreens(canvas, game);
-  BuildRewardVideoParts(controller, canvas, world, game);
+  BuildRewardVideoParts(controller, canvas, game);
   BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildImportPopup(canvas, game);

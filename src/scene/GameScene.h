@@ -37,9 +37,12 @@ void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
 // score texts rise over the roll on the canvas, feathers and falling rolls live in the world.
 void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameManager& game);
 
-// The rewarded-video adapter on the controller's object, the booster button, the claim-x2 button and the
-// two drops (RewardVideoScene.cpp).
-void BuildRewardVideoParts(GameObject& controller, GameObject& canvas, GameObject& world, GameManager& game);
+// The rewarded-video adapter on the controller's object and the claim-x2 button of the offline-earnings
+// popup (RewardVideoScene.cpp).
+void BuildRewardVideoParts(GameObject& controller, GameObject& canvas, GameManager& game);
+// The helper hands' template under the roll's pivot, the booster button with its badge, video sign and
+// countdown, and the x3 and bonus-amount drops (BoosterBuilder.cpp).
+void BuildBoosters(Scene& scene, GameObject& canvas, GameManager& game);
 
 // Wires every button below root to the controller's dispatcher for its kind; throws for a button whose
 // name the dispatcher does not know, so a misspelt name fails when the scene is built.

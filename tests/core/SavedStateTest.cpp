@@ -100,7 +100,8 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   f.Start();
   ASSERT_TRUE(f.game().CheckOfflineEarnings) << "no server has answered";
   TapRoll(f, 3);
-  f.game().adTimer = 5.0f;
+  // A running booster (that outlasts the wait, so its end does not write the key) is not saved over it.
+  f.game().adTimer = 50.0f;
   f.Wait(5.0f);
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "3")
       << "the tick posted a balance request and saved";

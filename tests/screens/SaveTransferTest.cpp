@@ -47,9 +47,9 @@ void PlaySomeGame(GameFixture& f) {
     f.TapRoll();
     f.Wait(0.1f);
   }
-  f.secure().SetInt(keys::ItemLevel(0), 3);
-  f.secure().SetInt(keys::ItemLevel(7), 2);
-  f.secure().SetInt(keys::ItemLevel(40), 1);
+  // Tap power only: its levels travel like any item's and make no paper by themselves, so the amounts
+  // checked after an import stay exactly what the save held while the imported game runs.
+  f.secure().SetInt(keys::ItemLevel(0), 6);
   f.game().overallToiletPaperCount = BigRational::Parse("1234567.25");  // saved by the export
   f.plain().SetString(keys::PlayerName, "Travelling");
   f.plain().SetInt("Window_Width", 540);
@@ -104,7 +104,7 @@ TEST(SaveTransfer, ARoundTripToAnotherMachineRestoresEveryKeyExactly) {
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5));
   EXPECT_EQ(to.game().overallToiletPaperCount, BigRational::Parse("1234567.25"));
   EXPECT_EQ(to.game().TextTotalToiletPaperCounter->text(), "5");
-  EXPECT_EQ(to.secure().GetInt(keys::ItemLevel(7), 0), 2);
+  EXPECT_EQ(to.secure().GetInt(keys::ItemLevel(0), 0), 6);
   to.Restart();
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5)) << "and after a restart";
 }

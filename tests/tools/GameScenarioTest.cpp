@@ -137,7 +137,7 @@ TEST(GameScenario, ASaveExportedInOneFolderIsImportedIntoAFreshOneAfterAKill) {
   {
     DriverProcess first(from);
     first.Send("frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n" + Taps(6) +
-               "set secure Item_3_Level int 4\nexport " + text.string() + "\n");
+               "set secure Item_0_Level int 4\nexport " + text.string() + "\n");
     const nlohmann::json dump = first.Dump();
     EXPECT_EQ(dump["game"]["lastExportFile"], "travel.txt");
     first.Kill();  // the export saved the six taps

@@ -1,0 +1,140 @@
+// The worst frame of play: 432 hands (the cap), 251 falling rolls, an x3 booster, tapping at the cap with
+// the score texts busy, and production in 200-digit amounts. One headless frame of game logic, as a
+// median and 99th percentile over 10,000 frames; and the resident size over an hour of such play.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "effects/ToiletPaperPool.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Input.h"
+#include "platform/storage/SecureStore.h"
+#include "scene/GameScene.h"
+#include "scene/GameServices.h"
+
+namespace quenvale {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// The game in its worst state, on a fresh data folder that goes with it.
+class WorstGame {
+ public:
+  WorstGame()
+      : folder_(std::filesystem::temp_directory_path() / ("quenvale-worst-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    services_ = std::make_unique<GameServices>(folder_);
+    services_->secure->Init();
+    services_->secure->SetInt(keys::Initialized, 1);
+    services_->secure->SetInt(keys::ItemLevel(1), GameManager::MAX_HAND_OBJECTS);
+    services_->secure->SetInt(keys::ItemLevel(40), 3);
+    engine_ = std::make_unique<Engine>(1);
+    engine_->log().SetSilent(true);
+    engine_->SetScreenSize({1080.0f, 1920.0f});
+    services_->Register(*engine_);
+    InstallGameScene(*engine_);
+    engine_->Step(kDt);
+
+    GameManager& game = *GameManager::Instance;
+    game.totalToiletPaperCount = BigRational::Parse("1" + std::string(199, '0'));
+    game.overallToiletPaperCount = game.totalToiletPaperCount;
+    game.additionalBoostersPerSecond = BigRational::Parse("7" + std::string(199, '3') + ".25");
+    game.adMultiplicator = BigRational(3);
+    game.adTimer = 1e8f;
+    game.InitBoosterButton();
+    game.nextDropTimer = 1e9f;
+    // Falling rolls stay where they are released; 251 of them are out at once.
+    for (int i = 0; i < 251; ++i) {
+      if (ToiletPaper* roll = game.TheToiletPaperPoolBackground->GetNextObject())
+        roll->gameObject().SetActive(true);
+    }
+    roll_ = game.toiletPaperScreenPosition;
+  }
+  ~WorstGame() {
+    engine_.reset();
+    services_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // One frame with a new touch on the roll: two fingers take turns.
+  void Frame() {
+    const int down = frame_ % 2;
+    engine_->input().ReleaseFinger(1 - down);
+    engine_->input().PressFinger(down, roll_);
+    engine_->Step(kDt);
+    ++frame_;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<GameServices> services_;
+  std::unique_ptr<Engine> engine_;
+  glm::vec2 roll_{0.0f};
+  long frame_ = 0;
+};
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void BM_WorstFrame(benchmark::State& state) {
+  WorstGame game;
+  for (int i = 0; i < 600; ++i)  // ten seconds in: pools grown, every text busy
+    game.Frame();
+  std::vector<double> micros;
+  micros.reserve(10000);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      game.Frame();
+      micros.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["hands"] = static_cast<double>(GameManager::Instance->handBoosters.size());
+}
+BENCHMARK(BM_WorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+long ResidentKiB() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// An hour of play at 60 fps in the worst state: the resident size after the first minute and at the end.
+void BM_WorstHourResidentSize(benchmark::State& state) {
+  WorstGame game;
+  long afterMinute = 0;
+  long atEnd = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 60 * 60; ++i)
+      game.Frame();
+    afterMinute = ResidentKiB();
+    for (int i = 60 * 60; i < 60 * 60 * 60; ++i)
+      game.Frame();
+    atEnd = ResidentKiB();
+  }
+  state.counters["rss_minute_KiB"] = static_cast<double>(afterMinute);
+  state.counters["rss_hour_KiB"] = static_cast<double>(atEnd);
+  state.counters["growth_KiB"] = static_cast<double>(atEnd - afterMinute);
+}
+BENCHMARK(BM_WorstHourResidentSize)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace quenvale
