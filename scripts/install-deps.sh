@@ -10,7 +10,7 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libsqlite3-dev libsodium-dev
   libcurl4-openssl-dev zlib1g-dev
-  libboost-dev libssl-dev
+  libboost-dev libssl-dev openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   iso-flags-png-320x240 fonts-noto-core
 )

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "backend/GameServer.h"
 
 namespace quenvale::backend {
@@ -30,6 +33,73 @@ TEST(Ranking, OrdersExactTotalsOfAnyLengthBestFirstThenByIdentifier) {
   ranking.Remove("big");
   EXPECT_EQ(ranking.PositionOf("less"), 1u);
   EXPECT_EQ(ranking.Top(2).size(), 2u);
+}
+
+// Thousands of moves, removals and returns checked against a plain ordered set of (score, identifier):
+// scores that tie, that share their first 15 digits or more, identifiers that share their first 8 bytes,
+// and enough players that blocks split and join.
+TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
+  struct Better {
+    bool operator()(const Ranking::Entry& a, const Ranking::Entry& b) const {
+      const int order = CompareWholeNumbers(a.score, b.score);
+      return order != 0 ? order > 0 : a.id < b.id;
+    }
+  };
+  std::set<Ranking::Entry, Better> expected;
+  std::unordered_map<std::string, std::string> scores;
+  Ranking ranking;
+  std::mt19937 random(11);
+  const std::vector<std::string> stems = {"7",
+                                          "12345678901234",
+                                          "123456789012345",
+                                          "1234567890123456",
+                                          "99999999999999999999",
+                                          "100000000000000000000"};
+  auto score = [&] {
+    switch (random() % 4) {
+      case 0:
+        return std::to_string(random() % 50);  // many ties
+      case 1:
+        return stems[random() % stems.size()];
+      case 2:
+        return stems[random() % stems.size()] + std::to_string(random() % 10);
+      default:
+        return std::to_string(random());
+    }
+  };
+  auto id = [&] {
+    const unsigned n = random() % 3000;
+    return (n % 2 ? std::string("sameHead") : std::string("h")) + std::to_string(n);
+  };
+  for (int step = 0; step < 30000; ++step) {
+    const std::string who = id();
+    if (const auto it = scores.find(who); it != scores.end())
+      expected.erase({it->second, who});
+    if (random() % 5 == 0) {
+      ranking.Remove(who);
+      scores.erase(who);
+      continue;
+    }
+    const std::string s = score();
+    ranking.Update(who, s);
+    scores[who] = s;
+    expected.insert({s, who});
+  }
+  ASSERT_EQ(ranking.Size(), expected.size());
+  const std::vector<Ranking::Entry> top = ranking.Top(expected.size());
+  std::size_t position = 0;
+  for (const Ranking::Entry& entry : expected) {
+    ASSERT_EQ(top[position].id, entry.id) << position;
+    ASSERT_EQ(top[position].score, entry.score);
+    ASSERT_EQ(ranking.PositionOf(entry.id), position);
+    ++position;
+  }
+  for (auto it = expected.begin(); it != expected.end();)  // empty it all the way, then fill again
+    ranking.Remove((it++)->id);
+  EXPECT_EQ(ranking.Size(), 0u);
+  EXPECT_TRUE(ranking.Top(5).empty());
+  ranking.Update("again", "5");
+  EXPECT_EQ(ranking.PositionOf("again"), 0u);
 }
 
 TEST(Ranking, WholeNumbersAreCheckedAndMadeCanonical) {

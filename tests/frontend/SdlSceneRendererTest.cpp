@@ -156,6 +156,36 @@ TEST_F(SdlSceneRendererTest, TextDrawsItsRunsInTheirColours) {
   EXPECT_GT(magenta, 50);
 }
 
+TEST_F(SdlSceneRendererTest, PlainTextDrawsItsTagsInTheLabelsColour) {
+  AddCamera(Color::black);
+  GameObject& box = Box(*canvas, {540, 960}, {1060, 300});
+  Text& text = box.AddComponent<Text>("<color=#ff0000>WW");
+  text.fontSize = 100;
+  text.bold = true;
+  text.wrap = false;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = Color::white;
+  auto count = [this](auto&& test) {
+    int n = 0;
+    for (float x = 10; x < 1075; x += 5) {
+      for (float y = 850; y < 1070; y += 5)
+        n += test(At({x, y}));
+    }
+    return n;
+  };
+  auto red = [](std::uint32_t p) { return Red(p) > 200 && Green(p) < 60 && Blue(p) < 60; };
+  auto white = [](std::uint32_t p) { return Red(p) > 240 && Green(p) > 240 && Blue(p) > 240; };
+
+  Render();
+  const int richWhite = count(white);
+  EXPECT_GT(count(red), 50);
+
+  text.richText = false;
+  Render();
+  EXPECT_EQ(count(red), 0);
+  EXPECT_GT(count(white), richWhite + 50);  // the tag's letters are drawn too
+}
+
 TEST_F(SdlSceneRendererTest, ATextShadowShowsBehindTheTextAndFadesWithIt) {
   AddCamera(Color::white);
   GameObject& box = Box(*canvas, {540, 960}, {1000, 300});

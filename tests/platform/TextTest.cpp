@@ -186,6 +186,34 @@ TEST_F(TextComponentTest, RichTextOffShowsTagsAsWritten) {
   EXPECT_EQ(text->runs()[0].text, "<b>x</b>");
 }
 
+// Texts another player chose (names, rank texts) are shown with richText off: whatever tags they hold come
+// out letter for letter, in the label's own style, and nothing in them becomes a link.
+TEST_F(TextComponentTest, PlainTextLaysOutTagsLetterForLetter) {
+  text->gameObject().rect.size.x = 2000.0f;  // one line for every case
+  for (const std::string name : {"<color=#ff0000>x", "<b><i>bold</i></b>", "<size=90>big</size>",
+                                 "<link=\"https://q.example\">here</link>", "<u>a</u> < b > c"}) {
+    SCOPED_TRACE(name);
+    text->richText = true;
+    text->SetText(name);
+    ASSERT_NE(LineTexts(text->layout()), std::vector<std::string>{name});  // markup when rich
+
+    text->richText = false;
+    const TextLayout& layout = text->layout();
+    EXPECT_THAT(LineTexts(layout), ElementsAreArray({name}));
+    EXPECT_TRUE(layout.links.empty());
+    EXPECT_FLOAT_EQ(layout.size.x, 10.0f * static_cast<float>(utf8::CodePointCount(name)));
+    for (const GlyphRun& glyph : layout.glyphs) {
+      EXPECT_FALSE(glyph.bold);
+      EXPECT_FLOAT_EQ(glyph.fontSize, 10.0f);
+      ASSERT_LT(glyph.runIndex, text->runs().size());
+      const TextRun& run = text->runs()[glyph.runIndex];
+      EXPECT_EQ(run.color, std::nullopt);
+      EXPECT_EQ(text->RunColor(run), text->color);
+      EXPECT_FALSE(run.italic || run.underline);
+    }
+  }
+}
+
 TEST_F(TextComponentTest, FindsTheLinkUnderACanvasPointWhereverTheBoxIs) {
   text->SetText("see <link=\"https://q.example\">here</link>");
   // Box (100,200)-(400,300), top-left aligned: "here" covers x 140..180, y 285..300.

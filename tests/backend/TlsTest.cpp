@@ -1,0 +1,170 @@
+// The server over TLS: a throwaway CA signs a loopback certificate, the real process serves with it, and
+// clients verify the peer as the game does (against the CA it was told to trust).
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/ssl.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "ServerProcess.h"
+
+namespace quenvale::testing_backend {
+namespace {
+
+namespace ssl = net::ssl;
+
+// Runs a shell command quietly; true when it succeeded.
+bool Run(const std::string& command) {
+  return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A CA (ca.pem, ca.key) in dir; its name tells it apart from other CAs.
+void MakeCa(const std::filesystem::path& dir, const std::string& name) {
+  ASSERT_TRUE(Run("cd '" + dir.string() +
+                  "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+                  " -keyout ca.key -out ca.pem -days 2 -subj '/CN=" +
+                  name + "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign"))
+      << "openssl could not make a CA in " << dir;
+}
+
+// A certificate (server.pem, server.key) in dir signed by its CA, for the given subject alternative names.
+void MakeServerCertificate(const std::filesystem::path& dir, const std::string& altNames) {
+  std::ofstream(dir / "ext.cnf") << "subjectAltName=" << altNames << "\n"
+                                 << "extendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n";
+  ASSERT_TRUE(
+      Run("cd '" + dir.string() +
+          "' && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key"
+          " -out server.csr -subj '/CN=quenvale loopback'"
+          " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2"
+          " -extfile ext.cnf -out server.pem"))
+      << "openssl could not sign a certificate in " << dir;
+}
+
+struct TlsReply {
+  std::optional<std::string> handshakeError;  // set when the handshake was refused
+  HttpReply reply;
+};
+
+class TlsServer : public ::testing::Test {
+ protected:
+  TlsServer() {
+    std::filesystem::create_directories(trusted);
+    std::filesystem::create_directories(stranger);
+    MakeCa(trusted, "quenvale test CA");
+    MakeServerCertificate(trusted, "IP:127.0.0.1,IP:::1,DNS:localhost");
+    MakeCa(stranger, "another test CA");
+    server.emplace(dir / "server.db",
+                   std::vector<std::string>{"--tls-cert", (trusted / "server.pem").string(), "--tls-key",
+                                            (trusted / "server.key").string()});
+  }
+
+  // Sends the requests over one TLS connection that trusts only caFile and expects host; an empty caFile
+  // trusts nothing but the system's store, which does not hold the test CA.
+  TlsReply Exchange(const std::filesystem::path& caFile, const std::string& host,
+                    const std::vector<http::request<http::string_body>>& requests) const {
+    net::io_context io;
+    ssl::context context(ssl::context::tls_client);
+    if (caFile.empty())
+      context.set_default_verify_paths();
+    else
+      context.load_verify_file(caFile.string());
+    context.set_verify_mode(ssl::verify_peer);
+    beast::ssl_stream<beast::tcp_stream> stream(io, context);
+    stream.set_verify_callback(ssl::host_name_verification(host));
+    beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(10));
+    beast::get_lowest_layer(stream).connect({net::ip::make_address("127.0.0.1"), server->Port()});
+    beast::error_code error;
+    stream.handshake(ssl::stream_base::client, error);
+    if (error)
+      return {error.message(), {}};
+    TlsReply out;
+    beast::flat_buffer buffer;
+    for (http::request<http::string_body> request : requests) {
+      request.set(http::field::host, host);
+      request.keep_alive(true);
+      request.prepare_payload();
+      http::write(stream, request, error);
+      http::response<http::string_body> response;
+      if (!error)
+        http::read(stream, buffer, response, error);
+      if (error)
+        return {std::nullopt, {0, error.message()}};
+      out.reply = {static_cast<int>(response.result_int()), response.body()};
+      EXPECT_TRUE(response.keep_alive());
+    }
+    return out;
+  }
+
+  static http::request<http::string_body> Request(http::verb method, const std::string& target,
+                                                  std::string body = "") {
+    http::request<http::string_body> request{method, target, 11};
+    request.set(http::field::content_type, "application/json");
+    request.body() = std::move(body);
+    return request;
+  }
+
+  std::filesystem::path dir = TestFolder();
+  std::filesystem::path trusted = dir / "trusted";
+  std::filesystem::path stranger = dir / "stranger";
+  std::optional<ServerProcess> server;
+};
+
+TEST_F(TlsServer, AClientTrustingTheCaUploadsAndListsOverOneConnection) {
+  const TlsReply exchange = Exchange(
+      trusted / "ca.pem", "127.0.0.1",
+      {Request(http::verb::get, "/healthz"),
+       Request(http::verb::post, "/backend/quenvaleuploadsave", ServerProcess::Packet(Player(1, "777"))),
+       Request(http::verb::post, "/backend/quenvalegetleaderboard",
+               WriteLeaderboardRequest({PlayerId(1), kPlayersList, ""}))});
+  ASSERT_EQ(exchange.handshakeError, std::nullopt);
+  ASSERT_EQ(exchange.reply.status, 200) << exchange.reply.body;
+  const std::optional<LeaderboardResponse> list = ReadLeaderboardResponse(exchange.reply.body);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->PlayerScores, std::vector<std::string>{"777"});
+  EXPECT_EQ(list->PlayerRank, 0);
+
+  // The name the certificate carries for loopback works as well as the address.
+  EXPECT_EQ(Exchange(trusted / "ca.pem", "localhost", {Request(http::verb::get, "/healthz")}).reply.status,
+            200);
+}
+
+TEST_F(TlsServer, AClientThatDoesNotTrustTheCaIsRefusedAtTheHandshake) {
+  struct Case {
+    const char* name;
+    std::filesystem::path ca;
+    std::string host;
+  };
+  const std::vector<Case> cases = {
+      {"system store only", "", "127.0.0.1"},
+      {"another CA", stranger / "ca.pem", "127.0.0.1"},
+      {"the right CA, another host", trusted / "ca.pem", "quenvale.example"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TlsReply exchange = Exchange(c.ca, c.host, {Request(http::verb::get, "/healthz")});
+    ASSERT_TRUE(exchange.handshakeError);
+    EXPECT_NE(exchange.handshakeError->find("certificate verify failed"), std::string::npos)
+        << *exchange.handshakeError;
+  }
+  // Plain HTTP to the TLS port gets no answer, and none of it harms the server.
+  EXPECT_NE(server->Send(http::verb::get, "/healthz", "").status, 200);
+  EXPECT_TRUE(server->Running());
+  EXPECT_EQ(Exchange(trusted / "ca.pem", "127.0.0.1", {Request(http::verb::get, "/healthz")}).reply.status,
+            200);
+}
+
+TEST_F(TlsServer, AKeyThatDoesNotMatchTheCertificateStopsTheStart) {
+  server.reset();
+  EXPECT_THROW(ServerProcess(dir / "other.db", {"--tls-cert", (trusted / "server.pem").string(), "--tls-key",
+                                                (stranger / "ca.key").string()}),
+               std::runtime_error);
+  EXPECT_THROW(ServerProcess(dir / "other.db", {"--tls-cert", (dir / "missing.pem").string(), "--tls-key",
+                                                (trusted / "server.key").string()}),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quenvale::testing_backend
