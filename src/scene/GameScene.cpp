@@ -336,6 +336,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildImportPopup(canvas, game);
+  BuildCreditsPopup(canvas, game);
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);

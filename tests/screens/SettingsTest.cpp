@@ -6,6 +6,7 @@
 #include "core/StoreKeys.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "server/Country.h"
 #include "support/GameFixture.h"
 
@@ -123,6 +124,24 @@ TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {
   f.engine().input().PressKey(Key::Enter);
   f.Frames(1);
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Rolli");
+}
+
+TEST_F(SettingsScreen, CreditsOpenOverTheSettingsAndNameTheLicences) {
+  GameObject* credits = game().CreditsPopup;
+  ASSERT_NE(credits, nullptr);
+  EXPECT_FALSE(credits->activeSelf());
+  ASSERT_TRUE(f.Press("CREDITS"));
+  EXPECT_TRUE(credits->activeInHierarchy());
+  EXPECT_TRUE(game().Settings->activeSelf()) << "the settings stay open beneath";
+  const Text* text = f.Find("CreditsText")->GetComponent<Text>();
+  ASSERT_NE(text, nullptr);
+  for (const char* part : {"Game Icons", "GameIcons", "CC BY 3.0", "naughty-words", "CC BY 4.0", "Noto Sans",
+                           "SIL Open Font License", "flags"}) {
+    EXPECT_NE(text->text().find(part), std::string::npos) << part;
+  }
+  ASSERT_TRUE(f.Press("CREDITS_EXIT"));
+  EXPECT_FALSE(credits->activeSelf());
+  EXPECT_TRUE(game().Settings->activeSelf());
 }
 
 }  // namespace
