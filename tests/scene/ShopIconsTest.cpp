@@ -15,6 +15,7 @@
 #include "art/SpriteNames.h"
 #include "platform/render/BackgroundLayer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "scene/GameAssets.h"
 #include "support/GameFixture.h"
 
@@ -96,6 +97,42 @@ TEST_F(ShopScene, BackgroundsAndRollPapersAreDrawnInCodeAndLieBehindTheWorld) {
   EXPECT_EQ(root, game().BackgroundImages[1]->gameObject().parent());
   EXPECT_TRUE(root->activeInHierarchy());
   EXPECT_NE(root->GetComponent<BackgroundLayer>(), nullptr);
+}
+
+TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
+  f.secure().SetString("TotalPaperCount", "1000000");
+  f.Restart();
+  ASSERT_TRUE(f.Press("SHOP"));
+  f.Wait(0.5f);
+  ASSERT_TRUE(game().neededPapersForBuyItems[0] <= game().totalToiletPaperCount) << "the first row is for sale";
+  GameObject& content = *game().ScrollRects[0]->content;
+  const float start = content.rect.anchoredPosition.y;
+  // The fixture's screen is the canvas's own size: canvas points are screen pixels. The pointer rests on
+  // the first row, which could be bought.
+  const glm::vec2 overList = game().ShopItemBackgrounds[0]->gameObject().CanvasBox().Center();
+  f.engine().input().SetPointer(overList);
+  f.engine().input().Scroll(-3.0f);  // three steps down the list
+  f.Frames(2);
+  const float afterWheel = content.rect.anchoredPosition.y;
+  EXPECT_GT(afterWheel, start + 50.0f) << "the content moves up: further rows come into view";
+  f.Wait(1.0f);
+  // A drag of a finger up the list scrolls further and buys nothing.
+  const float beforeDrag = content.rect.anchoredPosition.y;
+  const std::string paper = game().totalToiletPaperCount.ToString();
+  glm::vec2 at = game().ScrollRects[0]->gameObject().CanvasBox().Center();
+  f.Down(at);
+  f.Frames(1);
+  for (int step = 0; step < 10; ++step) {
+    at.y += 40.0f;
+    f.engine().input().MoveFinger(0, at);
+    f.Frames(1);
+  }
+  f.Up();
+  f.Frames(2);
+  EXPECT_GT(content.rect.anchoredPosition.y, beforeDrag + 200.0f);
+  EXPECT_EQ(game().totalToiletPaperCount.ToString(), paper) << "a drag is not a press on a row";
+  for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i)
+    EXPECT_EQ(f.secure().GetInt("Item_" + std::to_string(i) + "_Level", 0), 0);
 }
 
 }  // namespace
