@@ -99,10 +99,11 @@ Rgba StellixPrint(Rgba paper, Rgba ink, float x, float v) {
   Rgba color = paper;
   color = glm::mix(color, ink, Coverage((std::abs(edge - 0.10f) - 0.045f) * 512.0f));
   color = glm::mix(color, red, Coverage((std::abs(edge - 0.175f) - 0.012f) * 512.0f));
-  if (edge > 0.2f) {
-    const glm::vec2 offset = MotifOffset(x, v * 512.0f);
+  // Whole stars only: a star whose centre lies too near the bands is left out.
+  const glm::vec2 offset = MotifOffset(x, v * 512.0f);
+  const float centre = v - offset.y / 512.0f;
+  if (std::min(centre, 1.0f - centre) > 0.24f)
     color = glm::mix(color, ink, Coverage(StarDistance(offset, 15.0f)));
-  }
   return color;
 }
 

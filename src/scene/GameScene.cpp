@@ -97,6 +97,10 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   flash.raycastTarget = false;
   game.FlashAnimator = &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
 
+  // A pale plate under the counter and the per-second figure, so that they read on every background.
+  Image& plate = ui::Panel(canvas, "CounterPlate", {0.5f, 1.0f}, {0.0f, -300.0f}, {800.0f, 250.0f},
+                           Color::white.WithAlpha(0.55f), ui::RoundedSprite());
+  plate.raycastTarget = false;
   Text& counter = ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f},
                             {1000.0f, 150.0f}, "0", 120.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
   game.TextTotalToiletPaperCounter = &counter;
@@ -117,8 +121,11 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   BuildShopBadge(shop.gameObject(), game);
   ui::TextButton(canvas, "LEADERBOARD", {1.0f, 0.0f}, {-270.0f, 150.0f}, {440.0f, 150.0f}, "Ranks",
                  Palette::kAccent, Palette::kAccentInk);
-  ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!", 44.0f,
-            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  Text& hint = ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!",
+                         44.0f, Color::white, TextAnchor::MiddleCenter, true);
+  // White with a soft dark shadow, like the floating amounts: legible on light and dark backgrounds.
+  hint.shadowColor = Color::black.WithAlpha(0.35f);
+  hint.shadowOffset = {0.0f, -3.0f};
 }
 
 // Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
