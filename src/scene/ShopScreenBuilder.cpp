@@ -92,13 +92,17 @@ Text& RowText(GameObject& row, std::string name, glm::vec2 anchor, glm::vec2 pos
 }
 
 Text& NameText(GameObject& row, std::string text) {
-  return RowText(row, "Name", {0.0f, 0.5f}, {400.0f, 28.0f}, {440.0f, 60.0f}, std::move(text), 40.0f,
-                 Palette::kInk, TextAnchor::MiddleLeft, true);
+  Text& name = RowText(row, "Name", {0.0f, 0.5f}, {400.0f, 28.0f}, {440.0f, 60.0f}, std::move(text), 40.0f,
+                       Palette::kInk, TextAnchor::MiddleLeft, true);
+  name.fitMaxWidth = 425.0f;  // up to the price frame
+  return name;
 }
 
 Text& PriceText(GameObject& row) {
-  return RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "", 40.0f, Palette::kInk,
-                 TextAnchor::MiddleCenter, true);
+  Text& price = RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "", 40.0f,
+                        Palette::kInk, TextAnchor::MiddleCenter, true);
+  price.fitMaxWidth = 226.0f;  // long amounts shrink to stay inside their frame
+  return price;
 }
 
 Image& Icon(GameObject& row, std::string name, const shop_icons::ShopIcon& icon) {
@@ -189,9 +193,9 @@ void BuildSkinRows(GameObject& content, GameManager& game) {
 }  // namespace
 
 void BuildShopScreen(GameObject& canvas, GameManager& game) {
-  // Dim rows are greyed; rows that can be bought are bright with a green price frame; the selected skin is
-  // blue.
-  game.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#FFFDF7"),
+  // Dim rows are greyed; rows that can be bought are a bright mint card with a green price frame; the
+  // selected skin is blue.
+  game.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
                           Color::FromHex("#A8E6B8"), Color::FromHex("#DDF1FF"), Color::FromHex("#86C5EE")};
   game.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   game.SkinShopArrowGreen = Color::FromHex("#3FB36B");
