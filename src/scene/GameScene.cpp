@@ -103,6 +103,10 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   plate.raycastTarget = false;
   Text& counter = ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f},
                             {1000.0f, 150.0f}, "0", 120.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  // One line, shrunk to stay on its plate when the amount grows long.
+  counter.wrap = false;
+  counter.fitWidth = true;
+  counter.fitMaxWidth = 760.0f;
   game.TextTotalToiletPaperCounter = &counter;
   Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
                               {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
