@@ -104,7 +104,8 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   f.Restart();
   ASSERT_TRUE(f.Press("SHOP"));
   f.Wait(0.5f);
-  ASSERT_TRUE(game().neededPapersForBuyItems[0] <= game().totalToiletPaperCount) << "the first row is for sale";
+  ASSERT_TRUE(game().neededPapersForBuyItems[0] <= game().totalToiletPaperCount)
+      << "the first row is for sale";
   GameObject& content = *game().ScrollRects[0]->content;
   const float start = content.rect.anchoredPosition.y;
   // The fixture's screen is the canvas's own size: canvas points are screen pixels. The pointer rests on
