@@ -92,6 +92,21 @@ float PrintCoverage(PaperPattern pattern, float x, float y) {
   }
 }
 
+// The brand print: a blue band with a red pinstripe towards each end of the roll, blue stars between.
+Rgba StellixPrint(Rgba paper, Rgba ink, float x, float v) {
+  const Rgba red = Unpack(0xD6303AFF);
+  const float edge = std::min(v, 1.0f - v);  // 0 at either end of the roll, 0.5 in its middle
+  Rgba color = paper;
+  color = glm::mix(color, ink, Coverage((std::abs(edge - 0.10f) - 0.045f) * 512.0f));
+  color = glm::mix(color, red, Coverage((std::abs(edge - 0.175f) - 0.012f) * 512.0f));
+  // Whole stars only: a star whose centre lies too near the bands is left out.
+  const glm::vec2 offset = MotifOffset(x, v * 512.0f);
+  const float centre = v - offset.y / 512.0f;
+  if (std::min(centre, 1.0f - centre) > 0.24f)
+    color = glm::mix(color, ink, Coverage(StarDistance(offset, 15.0f)));
+  return color;
+}
+
 std::optional<std::uint32_t> ParseHexColor(std::string_view text) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
     return std::nullopt;
@@ -105,9 +120,9 @@ std::optional<std::uint32_t> ParseHexColor(std::string_view text) {
 std::optional<PaperPattern> ParsePattern(std::string_view text) {
   using Pattern = PaperPattern;
   static constexpr std::pair<std::string_view, Pattern> kPatterns[] = {
-      {"quilt", Pattern::Quilt},     {"plain", Pattern::Plain},   {"dots", Pattern::Dots},
-      {"stripes", Pattern::Stripes}, {"hearts", Pattern::Hearts}, {"stars", Pattern::Stars},
-      {"gold", Pattern::Gold},
+      {"quilt", Pattern::Quilt},     {"plain", Pattern::Plain},     {"dots", Pattern::Dots},
+      {"stripes", Pattern::Stripes}, {"hearts", Pattern::Hearts},   {"stars", Pattern::Stars},
+      {"gold", Pattern::Gold},       {"stellix", Pattern::Stellix},
   };
   for (const auto& [name, pattern] : kPatterns) {
     if (name == text)
@@ -139,6 +154,9 @@ std::optional<Pixels> GenerateRollPaper(const std::vector<std::string_view>& opt
     if (style.pattern == PaperPattern::Gold) {
       style.paper = 0xF2D27AFF;
       style.ink = 0xC99A2EFF;
+    } else if (style.pattern == PaperPattern::Stellix) {
+      style.paper = 0xF6F8FCFF;
+      style.ink = 0x1F4FB8FF;
     }
   }
   for (std::size_t i = 1; i < options.size(); ++i) {
@@ -156,8 +174,11 @@ std::optional<Pixels> GenerateRollPaper(const std::vector<std::string_view>& opt
 
 const std::vector<std::string_view>& ProceduralArt::Names() {
   static const std::vector<std::string_view> kNames = {
-      kRollPaper,     kRollEnd, kCardboard, kRollIcon,    kSoftDot, kPaperFleck, kFeather,
-      kFeatherCurled, kCircle,  kRing,      kRoundedRect, kGlow,    kShadow,     kGradient,
+      kRollPaper,     kRollEnd,       kCardboard,     kRollIcon,      kSoftDot,       kPaperFleck,
+      kFeather,       kFeatherCurled, kCircle,        kRing,          kRoundedRect,   kGlow,
+      kShadow,        kGradient,      kRollWhite,     kRollStellix,   kRollGold,      "background-0",
+      "background-1", "background-2", "background-3", "background-4", "background-5", "background-6",
+      "background-7", "background-8",
   };
   return kNames;
 }
@@ -170,6 +191,15 @@ std::optional<Pixels> ProceduralArt::Generate(std::string_view name) {
     return GenerateRollPaper(parts);
   if (!parts.empty())
     return std::nullopt;
+  if (base == kRollWhite)
+    return GenerateRollPaper({});
+  if (base == kRollStellix)
+    return GenerateRollPaper({"stellix"});
+  if (base == kRollGold)
+    return GenerateRollPaper({"gold"});
+  if (base.size() == std::string_view(kBackground).size() + 2 && base.starts_with(kBackground) &&
+      base[base.size() - 2] == '-' && base.back() >= '0' && base.back() <= '8')
+    return Background(540, 960, kBackgroundColors[base.back() - '0']);
   if (base == kRollEnd)
     return RollEnd(512, 0.38f);
   if (base == kCardboard)
@@ -214,6 +244,8 @@ Pixels ProceduralArt::RollPaper(int width, int height, const PaperStyle& style) 
       const float u = x / static_cast<float>(width);
       const float sheen = 0.5f + 0.5f * std::sin(u * 2.0f * std::numbers::pi_v<float> * 6.0f);
       color = glm::mix(ink, paper, 0.55f + 0.45f * sheen);
+    } else if (style.pattern == PaperPattern::Stellix) {
+      color = StellixPrint(paper, ink, x, y / static_cast<float>(height));
     } else {
       color = glm::mix(color, ink, PrintCoverage(style.pattern, x, y));
     }
@@ -266,6 +298,21 @@ Pixels ProceduralArt::Cardboard(int width, int height) {
     shade -= 0.16f * Coverage(std::abs(along - 1.0f) - 0.8f);
     shade += 0.06f * Coverage(std::abs(along - 3.0f) - 1.0f);
     return Rgba(glm::vec3(card) * shade, 1.0f);
+  });
+}
+
+Pixels ProceduralArt::Background(int width, int height, std::uint32_t color) {
+  const Rgba base = Unpack(color);
+  const glm::vec3 top = glm::mix(glm::vec3(base), glm::vec3(1.0f), 0.05f);
+  const glm::vec3 bottom = glm::vec3(base) * 0.95f;
+  const glm::vec2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.45f};
+  return PaintPixels(width, height, [&](float x, float y) {
+    const float v = y / static_cast<float>(height);
+    glm::vec3 c = glm::mix(top, bottom, SmoothStep(0.0f, 1.0f, v));
+    // The light behind the roll.
+    const float r = glm::length(glm::vec2(x, y) - centre) / static_cast<float>(width);
+    c = glm::mix(c, glm::vec3(1.0f), 0.18f * (1.0f - SmoothStep(0.0f, 0.75f, r)));
+    return Rgba(glm::clamp(c, 0.0f, 1.0f), 1.0f);
   });
 }
 

@@ -21,7 +21,7 @@ struct Pixels {
   std::uint32_t& At(int x, int y) { return rgba[static_cast<std::size_t>(y) * width + x]; }
 };
 
-enum class PaperPattern { Quilt, Plain, Dots, Stripes, Hearts, Stars, Gold };
+enum class PaperPattern { Quilt, Plain, Dots, Stripes, Hearts, Stars, Gold, Stellix };
 
 // How a roll's paper looks.
 struct PaperStyle {
@@ -37,7 +37,11 @@ struct PaperStyle {
 // Each picture has a name (the part after "art:" in a sprite name). Roll papers take options after the
 // name, separated by ':' and each optional from the right: "roll-paper:PATTERN:#PAPER:#INK", e.g.
 // "roll-paper:dots:#FFF4F8:#E0407A"; an empty option keeps its default ("roll-paper::#FFE0F0"). Patterns:
-// quilt (the default), plain, dots, stripes, hearts, stars, gold.
+// quilt (the default), plain, dots, stripes, hearts, stars, gold, stellix (a brand print: blue stars between
+// red and blue bands).
+//
+// The screen backgrounds are "background-N", N = 0 to 8 (kBackgroundColors gives their colours), and the
+// three roll skins "roll-white", "roll-stellix" and "roll-gold".
 class ProceduralArt {
  public:
   ProceduralArt() = delete;
@@ -59,6 +63,16 @@ class ProceduralArt {
   static constexpr const char* kGradient = "gradient";         // white at the top to light grey at the bottom
   static constexpr const char* kToggleOff = "toggle-off";      // a switch turned off (coloured, not tinted)
   static constexpr const char* kToggleOn = "toggle-on";
+  static constexpr const char* kBackground = "background";  // followed by "-N"
+  static constexpr const char* kRollWhite = "roll-white";
+  static constexpr const char* kRollStellix = "roll-stellix";
+  static constexpr const char* kRollGold = "roll-gold";
+
+  // The nine background skins' main colours, 0xRRGGBBFF: sky blue, sapphire blue, bright red, garden
+  // green, ruby red, emerald green, elegant pink, noble purple, VIP black.
+  static constexpr std::uint32_t kBackgroundColors[9] = {0xA6DDF6FF, 0x1F4E9EFF, 0xE53935FF,
+                                                         0x7CC15AFF, 0x9B1B30FF, 0x1E8E5AFF,
+                                                         0xF3A6C8FF, 0x6A3D9AFF, 0x1C1C22FF};
 
   // Every name above.
   static const std::vector<std::string_view>& Names();
@@ -84,6 +98,8 @@ class ProceduralArt {
   static Pixels Shadow(int width, int height);
   static Pixels Gradient(int width, int height);
   static Pixels Toggle(int width, int height, bool on);
+  // A screen background in a colour: lighter at the top, a soft light behind the roll.
+  static Pixels Background(int width, int height, std::uint32_t color);
 
   // The average colour of the opaque pixels as 0xRRGGBBFF (white for a picture without any).
   static std::uint32_t AverageColor(const Pixels& pixels);

@@ -414,6 +414,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Text* SaveTransferMessage = nullptr;  // the line under the export and import buttons
   GameObject* ImportPopup = nullptr;
   Text* ImportPreviewText = nullptr;
+  GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
 
   // --- the save as a text that travels --------------------------------------------------------------------
   std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed

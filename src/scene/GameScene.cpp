@@ -98,8 +98,16 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   flash.raycastTarget = false;
   game.FlashAnimator = &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
 
+  // A pale plate under the counter and the per-second figure, so that they read on every background.
+  Image& plate = ui::Panel(canvas, "CounterPlate", {0.5f, 1.0f}, {0.0f, -300.0f}, {800.0f, 250.0f},
+                           Color::white.WithAlpha(0.55f), ui::RoundedSprite());
+  plate.raycastTarget = false;
   Text& counter = ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f},
                             {1000.0f, 150.0f}, "0", 120.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  // One line, shrunk to stay on its plate when the amount grows long.
+  counter.wrap = false;
+  counter.fitWidth = true;
+  counter.fitMaxWidth = 760.0f;
   game.TextTotalToiletPaperCounter = &counter;
   Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
                               {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
@@ -114,8 +122,11 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   BuildShopBadge(shop.gameObject(), game);
   ui::TextButton(canvas, "LEADERBOARD", {1.0f, 0.0f}, {-270.0f, 150.0f}, {440.0f, 150.0f}, "Ranks",
                  Palette::kAccent, Palette::kAccentInk);
-  ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!", 44.0f,
-            Palette::kSoftInk, TextAnchor::MiddleCenter);
+  Text& hint = ui::Label(canvas, "TapHint", {0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 60.0f}, "Tap the roll!",
+                         44.0f, Color::white, TextAnchor::MiddleCenter, true);
+  // White with a soft dark shadow, like the floating amounts: legible on light and dark backgrounds.
+  hint.shadowColor = Color::black.WithAlpha(0.35f);
+  hint.shadowOffset = {0.0f, -3.0f};
 }
 
 // Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
@@ -378,6 +389,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
   BuildImportPopup(canvas, game);
+  BuildCreditsPopup(canvas, game);
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);

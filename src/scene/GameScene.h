@@ -23,6 +23,7 @@ void BuildGameScene(Scene& scene, Engine& engine);
 // The screens, each built under the canvas and wired into the controller (GameScreens.cpp).
 void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder);
 void BuildImportPopup(GameObject& canvas, GameManager& game);
+void BuildCreditsPopup(GameObject& canvas, GameManager& game);
 void BuildConsentPopup(GameObject& canvas, GameManager& game);
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);

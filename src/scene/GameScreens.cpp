@@ -65,6 +65,31 @@ std::string AdsConsentText() {
          PrivacyLink("privacy policy") + ".";
 }
 
+std::string Link(const std::string& url, const std::string& caption) {
+  return "<link=\"" + url + "\"><color=#1F7FB8><u>" + caption + "</u></color></link>";
+}
+
+std::string CreditsText() {
+  return "<b>Icons</b>\nThe shop's and the screens' icons come from " +
+         Link("https://game-icons.net", "Game Icons") + " by GameIcons (" +
+         Link("https://github.com/game-icons/icons", "github.com/game-icons/icons") + "), licensed under " +
+         Link("https://creativecommons.org/licenses/by/3.0/", "CC BY 3.0") +
+         ". They are shown resized and tinted.\n\n"
+         "<b>Word lists</b>\nPlayer names are checked against the List of Dirty, Naughty, Obscene, and "
+         "Otherwise Bad Words (the naughty-words package, " +
+         Link("https://github.com/LDNOOBW/List-of-Dirty-Naughty-Obscene-and-Otherwise-Bad-Words", "LDNOOBW") +
+         "), licensed under " + Link("https://creativecommons.org/licenses/by/4.0/", "CC BY 4.0") +
+         ".\n\n"
+         "<b>Fonts</b>\nNoto Sans, by the Noto project, licensed under the " +
+         Link("https://openfontlicense.org", "SIL Open Font License 1.1") +
+         ".\n\n"
+         "<b>Flags</b>\nThe country flags are the pictures of the flags package (" +
+         Link("https://github.com/linuxmint/flags", "github.com/linuxmint/flags") +
+         "), dedicated to the public domain.\n\n"
+         "<b>Everything else</b>\nThe rolls, backgrounds, confetti and sounds are drawn and synthesised by "
+         "the game itself.";
+}
+
 std::string AnalyticsConsentText() {
   return "Quenvale counts how it is played, for example how long a session lasts and which boosters are "
          "used, so that we can balance the game and fix what goes wrong.\n\n"
@@ -142,10 +167,30 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
       &ui::Label(panel, "SaveTransferMessage", {0.5f, 0.0f}, {0.0f, 270.0f}, {820.0f, 120.0f}, "", 36.0f,
                  Palette::kSoftInk, TextAnchor::MiddleCenter);
 
-  ui::TextButton(panel, "GDPR", {0.5f, 0.0f}, {0.0f, 110.0f}, {640.0f, 120.0f}, "Privacy choices",
+  ui::TextButton(panel, "GDPR", {0.5f, 0.0f}, {-215.0f, 110.0f}, {420.0f, 110.0f}, "Privacy choices",
+                 Palette::kQuiet, Palette::kInk);
+  ui::TextButton(panel, "CREDITS", {0.5f, 0.0f}, {215.0f, 110.0f}, {420.0f, 110.0f}, "Credits",
                  Palette::kQuiet, Palette::kInk);
 
   game.Settings = popup.root;
+  WireSettingsButtons(panel, game);
+}
+
+void BuildCreditsPopup(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "CreditsPopup", {940.0f, 1560.0f}, "Credits", false);
+  GameObject& panel = *popup.panel;
+  AddCloseButton(panel, "CREDITS_EXIT");
+  GameObject& viewport =
+      ui::Box(panel, "CreditsScrollRect", {0.5f, 1.0f}, {0.0f, -790.0f}, {820.0f, 1300.0f});
+  GameObject& content = ui::Box(viewport, "Content", {0.5f, 1.0f}, {0.0f, 0.0f}, {820.0f, 1700.0f});
+  content.rect.pivot = {0.5f, 1.0f};
+  viewport.AddComponent<ScrollView>().content = &content;
+  Text& text = ui::Label(content, "CreditsText", {0.5f, 1.0f}, {0.0f, 0.0f}, {800.0f, 1700.0f}, CreditsText(),
+                         36.0f, Palette::kInk, TextAnchor::UpperLeft);
+  text.gameObject().rect.pivot = {0.5f, 1.0f};
+  text.raycastTarget = true;
+  text.gameObject().AddComponent<OpenHyperLinks>().theText = &text;
+  game.CreditsPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
 

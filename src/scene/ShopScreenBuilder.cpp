@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "economy/ShopDatas.h"
 #include "economy/ShopGameHackNumbers.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/BackgroundLayer.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/runtime/GameObject.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "scene/AnimatorPresets.h"
 #include "scene/GameScene.h"
+#include "scene/ShopIcons.h"
 #include "scene/UiFactory.h"
 
 namespace quenvale {
@@ -31,12 +34,12 @@ constexpr float kRowWidth = 880.0f;
 constexpr float kRowHeight = 150.0f;
 constexpr float kRowStep = 164.0f;
 constexpr glm::vec2 kListSize{900.0f, 1270.0f};
+const Color kHighlight = Color::FromHex("#2FAE5F");
 
-// Icons of the production items, in item order from item 2; the later pass gives each its own picture.
-constexpr const char* kItemIcons[] = {"star-formation", "cardboard-box",       "barn",     "factory",
-                                      "warehouse",      "open-treasure-chest", "sprout",   "hourglass",
-                                      "time-trap",      "two-coins",           "gold-bar", "crown"};
-constexpr const char* kSkinIcons[] = {"paint-bucket", "paint-brush", "feather", "paint-bucket"};
+Color Tint(unsigned rgb) {
+  auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 0xFFu) / 255.0f; };
+  return {channel(16), channel(8), channel(0)};
+}
 
 struct Row {
   GameObject* root;
@@ -60,10 +63,13 @@ Row MakeRow(GameObject& content, int row, int pressIndex, std::vector<Image*>& b
   GameObject& root = face.gameObject();
   Image& iconFrame = Picture(root, "IconFrame", {0.0f, 0.5f}, {85.0f, 0.0f}, {130.0f, 130.0f},
                              Palette::kPanel, ui::RoundedSprite());
+  // A pale plate inside the frame, so that every icon's own colour reads on every frame colour.
+  Picture(iconFrame.gameObject(), "Plate", {0.5f, 0.5f}, {0.0f, 0.0f}, {112.0f, 112.0f},
+          Color::white.WithAlpha(0.6f), ui::RoundedSprite());
   Image& priceFrame = Picture(root, "PriceFrame", {1.0f, 0.5f}, {-140.0f, 0.0f}, {250.0f, 110.0f},
                               Palette::kPanel, ui::RoundedSprite());
-  Picture(root, "Highlight", {0.0f, 0.5f}, {10.0f, 0.0f}, {12.0f, 120.0f}, Palette::kAccent,
-          ui::RoundedSprite());
+  // Shown on rows that can be bought or are selected: a bright bar down the row's left edge.
+  Picture(root, "Highlight", {0.0f, 0.5f}, {9.0f, 0.0f}, {14.0f, 118.0f}, kHighlight, ui::RoundedSprite());
   backgrounds.push_back(&face);
   backgrounds.push_back(&iconFrame);
   backgrounds.push_back(&priceFrame);
@@ -77,22 +83,44 @@ Text& RowText(GameObject& row, std::string name, glm::vec2 anchor, glm::vec2 pos
   Text& label = ui::Label(row, std::move(name), anchor, position, size, std::move(text), fontSize, color,
                           alignment, bold);
   label.fitWidth = true;
+  // The box grows with its text from its pivot: left-aligned texts grow rightwards from their left edge.
+  if (alignment == TextAnchor::MiddleLeft) {
+    label.gameObject().rect.pivot = {0.0f, 0.5f};
+    label.gameObject().rect.anchoredPosition.x -= size.x * 0.5f;
+  }
   return label;
 }
 
 Text& NameText(GameObject& row, std::string text) {
-  return RowText(row, "Name", {0.0f, 0.5f}, {400.0f, 28.0f}, {440.0f, 60.0f}, std::move(text), 44.0f,
-                 Palette::kInk, TextAnchor::MiddleLeft, true);
+  Text& name = RowText(row, "Name", {0.0f, 0.5f}, {400.0f, 28.0f}, {440.0f, 60.0f}, std::move(text), 40.0f,
+                       Palette::kInk, TextAnchor::MiddleLeft, true);
+  name.fitMaxWidth = 425.0f;  // up to the price frame
+  return name;
 }
 
 Text& PriceText(GameObject& row) {
-  return RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "", 40.0f, Palette::kInk,
-                 TextAnchor::MiddleCenter, true);
+  Text& price = RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "", 40.0f,
+                        Palette::kInk, TextAnchor::MiddleCenter, true);
+  price.fitMaxWidth = 226.0f;  // long amounts shrink to stay inside their frame
+  return price;
 }
 
-Image& Icon(GameObject& row, std::string name, const std::string& icon, Color tint) {
-  return Picture(row, std::move(name), {0.0f, 0.5f}, {85.0f, 6.0f}, {96.0f, 96.0f}, tint,
-                 ui::IconSprite(icon));
+Image& Icon(GameObject& row, std::string name, const shop_icons::ShopIcon& icon) {
+  return Picture(row, std::move(name), {0.0f, 0.5f}, {85.0f, 13.0f}, {84.0f, 84.0f}, Tint(icon.tint),
+                 ui::IconSprite(std::string(icon.name)));
+}
+
+// The lock of a skin still to buy, or the arrow of one that can be selected.
+Image& Marker(GameObject& row, SpriteRef sprite, Color tint) {
+  return Picture(row, "ArrowOrLock", {0.0f, 0.5f}, {205.0f, -32.0f}, {44.0f, 44.0f}, tint, std::move(sprite));
+}
+
+std::string_view SkinCategory(int j) {
+  if (j == 1 || j == 4 || j == 13)
+    return "Roll";
+  if (j == 2 || j == 5)
+    return "Falling objects";
+  return "Background";
 }
 
 // The scroll view with its content box tall enough for rows.
@@ -109,27 +137,24 @@ ScrollView& MakeList(GameObject& panel, std::string name, int rows, GameObject*&
 }
 
 void BuildItemRows(GameObject& content, GameManager& game) {
-  const SpriteRef unknown = ui::IconSprite("uncertainty");
   for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
     GameObject& row = *MakeRow(content, i, i, game.ShopItemBackgrounds, game).root;
     if (i < 2) {
       NameText(row, std::string(ShopDatas::ITEM_NAMES[i]));
-      Icon(row, "Icon", i == 0 ? "click" : "hand", Palette::kAccent);
+      Icon(row, "Icon", shop_icons::kItems[i]);
     } else {
       game.ShopNamesTexts.push_back(&NameText(row, "?????"));
-      Image& icon = Icon(row, "Icon", kItemIcons[(i - 2) % std::size(kItemIcons)], Palette::kAccent);
+      Image& icon = Icon(row, "Icon", shop_icons::kItems[i]);
       icon.gameObject().SetActive(false);
       game.ShopIcons.push_back(&icon);
-      Image& hidden = Icon(row, "Unknown", "uncertainty", Palette::kSoftInk);
-      hidden.sprite = unknown;
-      game.ShopUnknownImages.push_back(&hidden);
+      game.ShopUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
     }
     Text& production =
         RowText(row, "Production", {0.0f, 0.5f}, {400.0f, -32.0f}, {440.0f, 50.0f},
                 i == 0 ? "Paper per tap x2" : "", 36.0f, Palette::kSoftInk, TextAnchor::MiddleLeft, false);
     if (i >= 1)
       game.ShopTpsTexts.push_back(&production);
-    Text& level = RowText(row, "Level", {0.0f, 0.5f}, {85.0f, -52.0f}, {120.0f, 36.0f}, "0", 30.0f,
+    Text& level = RowText(row, "Level", {0.0f, 0.5f}, {85.0f, -47.0f}, {120.0f, 34.0f}, "0", 30.0f,
                           Palette::kInk, TextAnchor::MiddleCenter, true);
     game.ShopLevelTexts.push_back(&level);
     game.ShopCostsTexts.push_back(&PriceText(row));
@@ -144,31 +169,34 @@ void BuildItemRows(GameObject& content, GameManager& game) {
 void BuildSkinRows(GameObject& content, GameManager& game) {
   for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
     GameObject& row = *MakeRow(content, j, 10000 + j, game.ShopSkinsItemBackgrounds, game).root;
-    const std::string icon = kSkinIcons[j % 3 == 0 ? 0 : j % 3];
+    const shop_icons::ShopIcon& icon = shop_icons::kSkins[j];
+    RowText(row, "Category", {0.0f, 0.5f}, {430.0f, -32.0f}, {380.0f, 50.0f}, std::string(SkinCategory(j)),
+            34.0f, Palette::kSoftInk, TextAnchor::MiddleLeft, false);
     if (j < 3) {
       NameText(row, std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
-      Icon(row, "Icon", icon, Palette::kAccent);
+      Icon(row, "Icon", icon);
+      Marker(row, game.ArrowOrLockSprites[0], game.SkinShopArrowGreen);
       RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "Free", 40.0f, Palette::kInk,
               TextAnchor::MiddleCenter, true);
       continue;
     }
     game.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
-    Image& shown = Icon(row, "Icon", icon, Palette::kAccent);
+    Image& shown = Icon(row, "Icon", icon);
     shown.gameObject().SetActive(false);
     game.ShopSkinsIcons.push_back(&shown);
-    game.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", "uncertainty", Palette::kSoftInk));
+    game.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
     game.ShopSkinsCostsTexts.push_back(&PriceText(row));
-    game.SkinArrowOrLockImages.push_back(&Picture(row, "ArrowOrLock", {0.0f, 0.5f}, {400.0f, -32.0f},
-                                                  {44.0f, 44.0f}, Palette::kSoftInk,
-                                                  game.ArrowOrLockSprites[1]));
+    game.SkinArrowOrLockImages.push_back(&Marker(row, game.ArrowOrLockSprites[1], Palette::kSoftInk));
   }
 }
 
 }  // namespace
 
 void BuildShopScreen(GameObject& canvas, GameManager& game) {
-  game.ShopItemsColors = {Color::FromHex("#E9E2D8"), Color::FromHex("#D8CFC2"), Color::FromHex("#FFF7E6"),
-                          Color::FromHex("#FFD98A"), Color::FromHex("#DDF3FF"), Color::FromHex("#7CC8EC")};
+  // Dim rows are greyed; rows that can be bought are a bright mint card with a green price frame; the
+  // selected skin is blue.
+  game.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
+                          Color::FromHex("#A8E6B8"), Color::FromHex("#DDF1FF"), Color::FromHex("#86C5EE")};
   game.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   game.SkinShopArrowGreen = Color::FromHex("#3FB36B");
   game.ArrowOrLockSprites = {ui::IconSprite("plain-arrow"), ui::IconSprite("padlock")};
@@ -201,10 +229,20 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
   // Purchase feedback: the sound and the confetti over the panel.
   game.MyAudioSource = &root.AddComponent<AudioSource>();
   game.PurchaseClip = "purchase";
-  GameObject& confetti = panel.CreateChild("PurchaseConfetti");
+  GameObject& confetti = ui::Box(panel, "PurchaseConfetti", {0.5f, 0.5f}, {0.0f, 350.0f}, {10.0f, 10.0f});
   ParticleEmitter& emitter = confetti.AddComponent<ParticleEmitter>();
-  emitter.burstCount = 40;
+  emitter.onCanvas = true;
+  emitter.playOnAwake = false;
+  emitter.burstCount = 90;
   emitter.emissionRate = 0.0f;
+  emitter.startLifetime = {1.1f, 1.7f};
+  emitter.startSpeed = {450.0f, 1250.0f};
+  emitter.startSize = {18.0f, 34.0f};
+  emitter.shapeRadius = 40.0f;
+  emitter.gravity = {0.0f, -1500.0f, 0.0f};
+  emitter.startColorA = Color::FromHex("#FF4F6D");
+  emitter.startColorB = Color::FromHex("#FFD23F");
+  emitter.sprite = ui::RoundedSprite();
   game.PurchaseConfetti = &emitter;
 
   root.AddComponent<Animator>(MakePopupController());
@@ -226,21 +264,20 @@ void BuildBackgrounds(Scene& scene, GameManager& game) {
   for (int n = 0; n < 9; ++n)
     game.BackgroundColorSprites.push_back(
         MakeSprite(sprite_names::Art("background-" + std::to_string(n)), {1080.0f, 1920.0f}));
-  game.ToiletPaperTextures = {MakeSprite(sprite_names::Art("roll-paper"), {512.0f, 256.0f}),
-                              MakeSprite(sprite_names::Art("roll-stellix"), {512.0f, 256.0f}),
-                              MakeSprite(sprite_names::Art("roll-gold"), {512.0f, 256.0f})};
+  game.ToiletPaperTextures = {MakeSprite(sprite_names::Art(ProceduralArt::kRollWhite), {512.0f, 256.0f}),
+                              MakeSprite(sprite_names::Art(ProceduralArt::kRollStellix), {512.0f, 256.0f}),
+                              MakeSprite(sprite_names::Art(ProceduralArt::kRollGold), {512.0f, 256.0f})};
 
-  // Two stacked pictures, the second in front. The canvas draws over the world, so they stay out of the
-  // drawing and the camera's colour shows behind the roll; the fade runs on them all the same.
+  // Two stacked pictures, the second in front, drawn behind the world so that the roll stands on them.
   GameObject& root = scene.CreateRoot("Background");
   root.rect.size = kCanvasReferenceSize;
+  root.AddComponent<BackgroundLayer>();
   for (int k = 0; k < 2; ++k) {
     Image& image = ui::Panel(root, "BackgroundImage" + std::to_string(k), {0.5f, 0.5f}, {0.0f, 0.0f},
                              kCanvasReferenceSize, Color::white, game.BackgroundColorSprites[0]);
     image.raycastTarget = false;
     game.BackgroundImages[k] = &image;
   }
-  root.SetActive(false);
 }
 
 }  // namespace quenvale

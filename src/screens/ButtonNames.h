@@ -42,7 +42,9 @@ enum class SettingsButton {
   ExportSave,
   ImportSave,
   ImportReplace,
-  ImportCancel
+  ImportCancel,
+  Credits,
+  CreditsExit
 };
 
 // The action of an exact (case-sensitive) name, or nothing for a name that only does the common steps.

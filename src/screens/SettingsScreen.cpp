@@ -1,4 +1,5 @@
-// The settings screen: sound, vibration, the flag (and with it the country), the name, and consent again.
+// The settings screen: sound, vibration, the flag (and with it the country), the name, consent again, and
+// the credits.
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
@@ -88,6 +89,14 @@ void GameManager::OnSettingsButtonPressed(const std::string& name) {
       break;
     case SettingsButton::ImportCancel:
       CancelSaveImport();
+      break;
+    case SettingsButton::Credits:
+      if (CreditsPopup)
+        CreditsPopup->SetActive(true);
+      break;
+    case SettingsButton::CreditsExit:
+      if (CreditsPopup)
+        CreditsPopup->SetActive(false);
       break;
   }
 }

@@ -7,6 +7,7 @@
 #include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "frontend/sdl/SdlFonts.h"
+#include "platform/render/BackgroundLayer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -341,6 +342,38 @@ TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem)
   EXPECT_GT(Red(spark), 200);
   EXPECT_GT(Green(spark), 200);
   EXPECT_LT(Blue(spark), 40);
+}
+
+TEST_F(SdlSceneRendererTest, ABackgroundLayerLiesBehindTheWorldAndTheRestOfTheUiOverIt) {
+  AddCamera(Color::black);
+  // The background: a green picture over the whole canvas, in a root of its own.
+  GameObject& background = scene_->CreateRoot("Background");
+  background.rect.size = kCanvasReferenceSize;
+  background.AddComponent<BackgroundLayer>();
+  Box(background, {540, 960}, {1080, 1920}).AddComponent<Image>(nullptr, Color(0, 1, 0));
+  // The world: a red sprite in the middle. The UI: a blue box at the left edge.
+  GameObject& sprite = scene_->CreateRoot("Sprite");
+  sprite.AddComponent<SpriteRenderer>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200}))
+      .color = Color(1, 0, 0);
+  Box(*canvas, {100, 960}, {100, 100}).AddComponent<Image>(nullptr, Color(0, 0, 1));
+  // Confetti of the UI: canvas units around its box, drawn with the UI and not by the world's camera.
+  GameObject& confetti = Box(*canvas, {540, 300}, {10, 10});
+  ParticleEmitter& emitter = confetti.AddComponent<ParticleEmitter>();
+  emitter.onCanvas = true;
+  emitter.playOnAwake = false;
+  emitter.startSize = {80.0f, 80.0f};
+  emitter.startSpeed = {0.0f, 0.0f};
+  emitter.startColorA = emitter.startColorB = Color(1, 1, 0);
+  emitter.fadeOut = false;
+  emitter.Emit(1);
+  Render();
+  EXPECT_EQ(At({540, 960}), 0xFF0000FFu) << "the world over the background";
+  EXPECT_EQ(At({900, 1500}), 0x00FF00FFu) << "the background where the world leaves it free";
+  EXPECT_EQ(At({100, 960}), 0x0000FFFFu) << "the UI over the background";
+  const std::uint32_t flake = At({540, 300});
+  EXPECT_GT(Red(flake), 200);
+  EXPECT_GT(Green(flake), 200);
+  EXPECT_LT(Blue(flake), 40);
 }
 
 TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {

@@ -16,7 +16,7 @@ std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST(SoundSynthTest, EveryClipIsShortAudibleAndNeverClips) {
-  for (const char* clip : {SoundSynth::kPop, SoundSynth::kClick, SoundSynth::kChime}) {
+  for (const char* clip : {SoundSynth::kPop, SoundSynth::kClick, SoundSynth::kChime, SoundSynth::kPurchase}) {
     SCOPED_TRACE(clip);
     const std::vector<std::int16_t> samples = SoundSynth::Synthesize(clip);
     ASSERT_FALSE(samples.empty());

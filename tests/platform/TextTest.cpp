@@ -245,5 +245,17 @@ TEST_F(TextComponentTest, FitWidthSizesTheBoxToTheText) {
   EXPECT_FLOAT_EQ(text->gameObject().rect.size.x, 110.0f);
 }
 
+TEST_F(TextComponentTest, FitWidthShrinksATextWiderThanItsLimitAndOnlyThat) {
+  text->fitWidth = true;
+  text->fitMaxWidth = 60.0f;
+  text->SetText("twelve chars");  // 120 wide: shown at half size
+  EXPECT_FLOAT_EQ(text->gameObject().rect.size.x, 120.0f);
+  EXPECT_FLOAT_EQ(text->gameObject().rect.scale.x, 0.5f);
+  EXPECT_FLOAT_EQ(text->gameObject().rect.scale.y, 0.5f);
+  EXPECT_FLOAT_EQ(text->gameObject().CanvasBox().Size().x, 60.0f);
+  text->SetText("short");  // 50 wide: fits, full size again
+  EXPECT_FLOAT_EQ(text->gameObject().rect.scale.x, 1.0f);
+}
+
 }  // namespace
 }  // namespace quenvale

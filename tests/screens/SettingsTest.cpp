@@ -6,6 +6,7 @@
 #include "core/StoreKeys.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 #include "wire/Country.h"
 
@@ -161,6 +162,24 @@ TEST_F(SettingsScreen, FocusAndEnterKeepALongerStoredName) {
   EXPECT_FALSE(field.IsFocused());
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), longName);
   EXPECT_EQ(f.secure().GetInt(keys::Name_Set, 0), 0) << "no edit, nothing written";
+}
+
+TEST_F(SettingsScreen, CreditsOpenOverTheSettingsAndNameTheLicences) {
+  GameObject* credits = game().CreditsPopup;
+  ASSERT_NE(credits, nullptr);
+  EXPECT_FALSE(credits->activeSelf());
+  ASSERT_TRUE(f.Press("CREDITS"));
+  EXPECT_TRUE(credits->activeInHierarchy());
+  EXPECT_TRUE(game().Settings->activeSelf()) << "the settings stay open beneath";
+  const Text* text = f.Find("CreditsText")->GetComponent<Text>();
+  ASSERT_NE(text, nullptr);
+  for (const char* part : {"Game Icons", "GameIcons", "CC BY 3.0", "naughty-words", "CC BY 4.0", "Noto Sans",
+                           "SIL Open Font License", "flags"}) {
+    EXPECT_NE(text->text().find(part), std::string::npos) << part;
+  }
+  ASSERT_TRUE(f.Press("CREDITS_EXIT"));
+  EXPECT_FALSE(credits->activeSelf());
+  EXPECT_TRUE(game().Settings->activeSelf());
 }
 
 }  // namespace

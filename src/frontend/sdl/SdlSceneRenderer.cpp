@@ -41,6 +41,7 @@ void SdlSceneRenderer::Render() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
   SDL_RenderClear(renderer_);
+  ui_.DrawBackground(context, engine_);
   if (camera)
     world_.Draw(context, engine_, *camera);
   ui_.Draw(context, engine_, frame);

@@ -13,10 +13,10 @@ namespace quenvale {
 class Engine;
 class SdlFonts;
 
-// Draws the engine's loaded scenes: the main camera's background, then the world through that camera,
-// then the UI over it. While a blur image is at work the frame is drawn into a texture of the screen's
-// size first (the blur reads what was drawn so far) and then copied onto the window; otherwise it is
-// drawn onto the window directly.
+// Draws the engine's loaded scenes: the main camera's background colour, the UI marked as a background
+// layer, then the world through that camera, then the rest of the UI over it. While a blur image is at work
+// the frame is drawn into a texture of the screen's size first (the blur reads what was drawn so far) and
+// then copied onto the window; otherwise it is drawn onto the window directly.
 class SdlSceneRenderer {
  public:
   SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine, const SdlFonts& fonts,

@@ -9,6 +9,8 @@
 #include "frontend/sdl/SdlFonts.h"
 #include "frontend/sdl/SdlTextCache.h"
 #include "frontend/sdl/SdlTextureCache.h"
+#include "platform/render/BackgroundLayer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Button.h"
@@ -32,6 +34,15 @@ glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) {
 }  // namespace
 
 void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame) {
+  DrawRoots(context, engine, frame, false);
+}
+
+void SdlUiRenderer::DrawBackground(const SdlDrawContext& context, const Engine& engine) {
+  DrawRoots(context, engine, nullptr, true);
+}
+
+void SdlUiRenderer::DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame,
+                              bool background) {
   context_ = &context;
   frame_ = frame;
   clips_.clear();
@@ -39,8 +50,11 @@ void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SD
   for (const auto& scene : engine.sceneManager().scenes()) {
     if (!scene->isLoaded())
       continue;
-    for (std::size_t i = 0; i < scene->rootCount(); ++i)
-      Visit(scene->root(i));
+    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+      const GameObject& root = scene->root(i);
+      if ((root.GetComponent<BackgroundLayer>() != nullptr) == background)
+        Visit(root);
+    }
   }
   SDL_RenderSetClipRect(context.renderer, nullptr);
   context_ = nullptr;
@@ -86,6 +100,9 @@ void SdlUiRenderer::Visit(const GameObject& object) {
   }
   if (const auto* text = object.GetComponent<Text>())
     DrawText(*text);
+  if (const auto* emitter = object.GetComponent<ParticleEmitter>();
+      emitter && emitter->onCanvas && !emitter->particles().empty())
+    DrawParticles(*emitter);
   const auto* scroll = object.GetComponent<ScrollView>();
   if (scroll)
     PushClip(context_->CanvasToPixels(object.CanvasBox()));
@@ -96,6 +113,36 @@ void SdlUiRenderer::Visit(const GameObject& object) {
   if (const auto* field = object.GetComponent<InputField>();
       field && field->IsFocused() && field->caretVisible())
     DrawCaret(*field);
+}
+
+void SdlUiRenderer::DrawParticles(const ParticleEmitter& emitter) {
+  const std::string name =
+      emitter.sprite ? emitter.sprite->pixelSource() : sprite_names::Art(ProceduralArt::kSoftDot);
+  const CachedTexture& texture = context_->textures->Get(name);
+  const glm::vec2 origin = emitter.gameObject().CanvasBox().Center();
+  const float scale = context_->canvasScale();
+  vertices_.clear();
+  for (const Particle& particle : emitter.particles()) {
+    if (particle.color.a <= 0.0f)
+      continue;
+    const glm::vec2 centre = context_->CanvasToPixels(origin + glm::vec2(particle.position));
+    const float half = particle.size * 0.5f * scale;
+    // Each flake turns as it flies, so the squares read as paper confetti.
+    const float angle = particle.age * 6.0f + particle.lifetime * 40.0f;
+    const glm::vec2 u{std::cos(angle) * half, std::sin(angle) * half};
+    const glm::vec2 v{-u.y * 0.6f, u.x * 0.6f};
+    const glm::vec2 corners[4] = {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
+    const SDL_Color color = ToSdlColor(particle.color);
+    const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int index : {0, 1, 2, 0, 2, 3})
+      vertices_.push_back({{corners[index].x, corners[index].y}, color, {uvs[index].x, uvs[index].y}});
+  }
+  if (vertices_.empty())
+    return;
+  SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture.texture, 255);
+  SDL_RenderGeometry(context_->renderer, texture.texture, vertices_.data(),
+                     static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
 void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
@@ -256,7 +303,10 @@ void SdlUiRenderer::DrawText(const Text& text) {
     const SdlTextCache::Piece piece = texts_.Get(glyph.text, pixelSize, glyph.bold, italic);
     if (piece.texture) {
       // As high as the layout's line for that font; centred on it should the two differ by a pixel.
-      const SDL_FRect destination{box.x, box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f,
+      // On whole pixels: the glyphs were rendered for the pixel grid, and a fractional offset would only
+      // smear them (and make GPU and software renderers disagree).
+      const SDL_FRect destination{std::round(box.x),
+                                  std::round(box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f),
                                   static_cast<float>(piece.size.x), static_cast<float>(piece.size.y)};
       if (text.shadowColor.a > 0.0f) {
         // Pixels grow downwards, canvas units upwards.

@@ -11,6 +11,7 @@ class Button;
 class Engine;
 class Image;
 class InputField;
+class ParticleEmitter;
 class SdlFonts;
 class SdlTextCache;
 class Text;
@@ -28,14 +29,18 @@ class SdlUiRenderer {
   SdlUiRenderer& operator=(const SdlUiRenderer&) = delete;
 
   // frame: the render target being drawn into (the blur reads it; nullptr only when nothing blurs).
+  // Roots marked as a background layer are left out; DrawBackground draws only those, before the world.
   void Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame);
+  void DrawBackground(const SdlDrawContext& context, const Engine& engine);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
 
  private:
+  void DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame, bool background);
   void Visit(const GameObject& object);
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
+  void DrawParticles(const ParticleEmitter& emitter);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);

@@ -49,7 +49,8 @@ void SdlWorldRenderer::Collect(const GameObject& object, const Camera& camera) {
   if (const auto* sprite = object.GetComponent<SpriteRenderer>(); sprite && sprite->visible && sprite->sprite)
     items_.push_back(
         {DepthOf(camera, object.WorldPosition()), sprite->sortingOrder, sequence, nullptr, sprite, nullptr});
-  if (const auto* emitter = object.GetComponent<ParticleEmitter>(); emitter && !emitter->particles().empty())
+  if (const auto* emitter = object.GetComponent<ParticleEmitter>();
+      emitter && !emitter->onCanvas && !emitter->particles().empty())
     items_.push_back({DepthOf(camera, object.WorldPosition()), 0, sequence, nullptr, nullptr, emitter});
   for (std::size_t i = 0; i < object.childCount(); ++i)
     Collect(object.child(i), camera);

@@ -44,6 +44,24 @@ float Chime(float t, std::uint32_t&) {
                    0.35f * std::sin(kTwoPi * 1975.5f * t) * std::exp(-t * 7.0f));
 }
 
+// A cash-register jingle: three plucked notes rising a major chord, each ringing into the next, over a
+// short coin-like shimmer at the start.
+float Purchase(float t, std::uint32_t& noise) {
+  constexpr float kNotes[] = {1046.5f, 1318.5f, 1568.0f};
+  constexpr float kStep = 0.075f;
+  float sum = 0.0f;
+  for (int n = 0; n < 3; ++n) {
+    const float local = t - kStep * static_cast<float>(n);
+    if (local < 0.0f)
+      continue;
+    const float envelope = std::min(1.0f, local * 500.0f) * std::exp(-local * (n == 2 ? 5.0f : 11.0f));
+    sum += envelope *
+           (0.7f * std::sin(kTwoPi * kNotes[n] * local) + 0.3f * std::sin(kTwoPi * 2.0f * kNotes[n] * local));
+  }
+  sum += 0.25f * Noise(noise) * std::exp(-t * 70.0f);
+  return sum;
+}
+
 bool Find(std::string_view clip, Voice& voice) {
   if (clip == SoundSynth::kPop)
     voice = {0.16f, Pop};
@@ -51,6 +69,8 @@ bool Find(std::string_view clip, Voice& voice) {
     voice = {0.05f, Click};
   else if (clip == SoundSynth::kChime)
     voice = {0.9f, Chime};
+  else if (clip == SoundSynth::kPurchase)
+    voice = {0.7f, Purchase};
   else
     return false;
   return true;

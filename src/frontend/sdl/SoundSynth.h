@@ -7,7 +7,8 @@
 namespace quenvale {
 
 // The game's sounds, made in code as mono 16-bit samples: a soft "pop" for taps on the roll, a "click" for
-// buttons and a "chime" for rewards. Pitch resamples the sound (2 = an octave up and half as long).
+// buttons, a "chime" for rewards and a rising "purchase" jingle for the shop. Pitch resamples the sound (2 =
+// an octave up and half as long).
 class SoundSynth {
  public:
   SoundSynth() = delete;
@@ -16,6 +17,7 @@ class SoundSynth {
   static constexpr const char* kPop = "pop";
   static constexpr const char* kClick = "click";
   static constexpr const char* kChime = "chime";
+  static constexpr const char* kPurchase = "purchase";
 
   static bool Knows(std::string_view clip);
   // The samples of a clip at a pitch (clamped to 0.25..4); empty for an unknown clip.

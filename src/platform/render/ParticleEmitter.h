@@ -50,6 +50,10 @@ class ParticleEmitter : public ComponentBase<ParticleEmitter> {
   glm::vec3 gravity{0.0f};
   bool fadeOut = true;  // alpha falls to 0 over the lifetime
   SpriteRef sprite;     // what each particle looks like
+  // Particles of the UI (the shop's confetti): positions, speeds and sizes are canvas units from the
+  // centre of the object's box, and the front end draws them with the UI, in canvas order, instead of
+  // in the world.
+  bool onCanvas = false;
 
   void SetEmissionRate(float rate) { emissionRate = rate; }
   std::size_t maxParticles() const { return capacity_; }

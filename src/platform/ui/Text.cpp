@@ -130,8 +130,14 @@ const ITextMeasurer& Text::Measurer() const {
 }
 
 void Text::ApplyFitWidth() {
-  if (fitWidth)
-    gameObject().rect.size.x = preferredWidth();
+  if (!fitWidth)
+    return;
+  RectTransform& rect = gameObject().rect;
+  rect.size.x = preferredWidth();
+  if (fitMaxWidth > 0.0f) {
+    const float shrink = rect.size.x > fitMaxWidth ? fitMaxWidth / rect.size.x : 1.0f;
+    rect.scale = {shrink, shrink};
+  }
 }
 
 }  // namespace quenvale

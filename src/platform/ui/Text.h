@@ -52,6 +52,9 @@ class Text : public ComponentBase<Text> {
   bool raycastTarget = false;
   // Keeps the box exactly as wide as the text on one line, whenever the text is set.
   bool fitWidth = false;
+  // With fitWidth: a text wider than this (canvas units of the box, 0 = no limit) is shrunk by the box's
+  // scale until it fits; a text that fits is shown at scale 1.
+  float fitMaxWidth = 0.0f;
   // A copy of the text drawn behind it, moved by shadowOffset (canvas units of the box, y up), in
   // shadowColor times the text's alpha, so a fading label fades its shadow with it. Off while transparent.
   Color shadowColor = Color::clear;
