@@ -1,6 +1,8 @@
 #include "frontend/sdl/SdlSceneRenderer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,70 @@ TEST_F(SdlSceneRendererTest, TheRollIsDrawnLitAndCentredWithItsOutlineBehind) {
   Render();
   const std::uint32_t plain = At({540.0f + right + 10, 960});
   EXPECT_NEAR(Red(plain), Blue(plain), 4);
+}
+
+// The frame as 0xRRGGBBAA pixels.
+std::vector<std::uint32_t> Pixels(const SDL_Surface& surface) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface.pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * surface.pitch);
+    out.insert(out.end(), row, row + surface.w);
+  }
+  return out;
+}
+
+// How far two frames are apart: the largest difference of a channel, and the share of pixels that differ
+// visibly (by more than 8 of 255 in some channel).
+struct FrameDifference {
+  int largest = 0;
+  double visible = 0.0;
+};
+FrameDifference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  FrameDifference d;
+  int visible = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                       static_cast<int>((b[i] >> shift) & 0xFF)));
+    d.largest = std::max(d.largest, worst);
+    visible += worst > 8 ? 1 : 0;
+  }
+  d.visible = static_cast<double>(visible) / static_cast<double>(a.size());
+  return d;
+}
+
+TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew) {
+  AddCamera(Color(0.9f, 0.85f, 0.8f));
+  GameObject& roll = scene_->CreateRoot("Roll");
+  roll.transform.localPosition = {0.0f, 0.3f, -1.5f};
+  roll.transform.localRotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+  roll.AddComponent<MeshRenderer>("ToiletPaperRoll", std::make_shared<Material>("Roll"));
+  auto glow = std::make_shared<Material>("Outline");
+  glow->SetColor(Color::FromHex("#FFFFFFC0"));
+  roll.CreateChild("TheOutline").AddComponent<MeshRenderer>("ToiletPaperRollOutline", glow);
+  Text& label = Box(*canvas, {540, 1700}, {1000, 200}).AddComponent<Text>();
+  label.fontSize = 120.0f;
+  label.color = Color(0.2f, 0.2f, 0.3f);
+  label.SetText("123,456");
+
+  // Each state drawn both ways: anew, then kept (the second kept frame comes from the kept layers), and
+  // after a change the kept layers must follow it.
+  for (const float tilt : {20.0f, 20.0f, 35.0f}) {
+    roll.transform.localRotation = glm::angleAxis(glm::radians(tilt), glm::vec3(1.0f, 0.0f, 0.0f));
+    drawer->SetCaching(false);
+    Render();
+    const auto full = Pixels(*surface);
+    drawer->SetCaching(true);
+    Render();
+    Render();
+    const auto kept = Pixels(*surface);
+    const FrameDifference d = Compare(full, kept);
+    // Rounding only: the glow blended once from its texture instead of triangle by triangle.
+    EXPECT_LE(d.largest, 8) << "tilt " << tilt;
+    EXPECT_LT(d.visible, 0.001) << "tilt " << tilt;
+  }
 }
 
 TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {

@@ -60,8 +60,14 @@ SdlApp::SdlApp(Engine& engine, const SdlAppSettings& settings)
   if (!PreferSoftware())
     renderer_.reset(
         SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_)
+  if (!renderer_) {
+    // Drawn by the processor, the frame goes to the window as it is: shown through a GL texture (which
+    // without a graphics card is another software rasteriser, on many threads) it costs about as much
+    // again as drawing it.
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
   if (!renderer_)
     throw SdlError("cannot make a renderer for the window");
   SDL_RendererInfo info;
@@ -177,10 +183,14 @@ void SdlApp::PollEvents() {
       ResumeFromBackground();
     } else if (event.type == SDL_RENDER_DEVICE_RESET) {
       // Every texture is gone: a new scene renderer makes them again as they are needed. (Lost render
-      // targets alone need nothing: every frame is drawn anew.)
+      // targets lose only the layers kept in them, which are drawn again.)
       engine_.log().Warn("the renderer lost its textures; making them again");
+      const bool caching = scene_->caching();
       scene_ =
           std::make_unique<SdlSceneRenderer>(renderer_.get(), engine_, *fonts_, iconSetFile_, &engine_.log());
+      scene_->SetCaching(caching);
+    } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+      scene_->ForgetCachedLayers();
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "art/ProceduralArt.h"
@@ -21,6 +22,12 @@ constexpr float kCoreShade = 0.72f;
 glm::vec3 NormalisedTint(glm::vec3 average) {
   const float brightest = std::max({average.r, average.g, average.b, 1e-3f});
   return average / brightest;
+}
+
+// The same triangles, bit for bit.
+bool Same(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SDL_Vertex)) == 0);
 }
 
 void AddVertex(std::vector<SDL_Vertex>& out, glm::vec2 position, const glm::vec4& color, glm::vec2 uv) {
@@ -73,6 +80,7 @@ SDL_Texture* SdlRollDrawer::Canvas(SDL_Renderer* renderer, glm::ivec2 size) {
     if (!canvas_)
       throw SdlError("cannot make the roll's drawing texture");
     SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_BLEND);
+    canvasValid_ = false;
     SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
   }
   return canvas_.get();
@@ -118,35 +126,17 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
   const glm::ivec2 scaled = area * supersampling_;
 
   SDL_Renderer* sdl = context.renderer;
-  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
-  SDL_Texture* canvas = Canvas(sdl, scaled);
-  SDL_SetRenderTarget(sdl, canvas);
   // Cleared to the paper's own colour (fully transparent), so that scaling down blends the edge with the
   // paper rather than with black.
   const SDL_Color clear = ToSdlColor(glm::vec4(glm::vec3(setup.tint) * paper.averageColor * 0.85f, 0.0f));
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 0);
-  const SDL_Rect used{0, 0, scaled.x, scaled.y};
-  SDL_RenderFillRect(sdl, &used);
 
-  // Consecutive triangles of one part go in one call; the depth order decides the rest.
-  auto flush = [&](MeshPart part) {
-    if (vertices_.empty())
-      return;
-    SDL_Texture* texture = part == MeshPart::PaperSide  ? paper.texture
-                           : part == MeshPart::PaperEnd ? end.texture
-                                                        : core.texture;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(sdl, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-    vertices_.clear();
-  };
-  MeshPart current = triangles_.front().part;
+  // The triangles as drawn: consecutive triangles of one part go in one call; the depth order decides the
+  // rest.
+  vertices_.clear();
+  batches_.clear();
   for (const ProjectedTriangle& t : triangles_) {
-    if (t.part != current) {
-      flush(current);
-      current = t.part;
-    }
+    if (batches_.empty() || batches_.back().part != t.part)
+      batches_.push_back({t.part, static_cast<int>(vertices_.size()), 0});
     glm::vec4 shade(1.0f);
     if (t.part == MeshPart::PaperEnd)
       shade = glm::vec4(endTint, 1.0f);
@@ -154,10 +144,33 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
       shade = glm::vec4(glm::vec3(kCoreShade), 1.0f);
     for (const ProjectedVertex& v : t.vertices)
       AddVertex(vertices_, (v.position - low) * static_cast<float>(supersampling_), v.color * shade, v.uv);
+    batches_.back().count += 3;
   }
-  flush(current);
+  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+  SDL_Texture* canvas = Canvas(sdl, scaled);
+  // A roll that has not moved or changed since the last frame is on the canvas already.
+  const RollKey key{paper.texture, end.texture, core.texture, clear, scaled};
+  if (!caching_ || !canvasValid_ || !(key == drawnKey_) || !Same(vertices_, drawnVertices_)) {
+    SDL_SetRenderTarget(sdl, canvas);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 0);
+    const SDL_Rect used{0, 0, scaled.x, scaled.y};
+    SDL_RenderFillRect(sdl, &used);
+    for (const Batch& batch : batches_) {
+      SDL_Texture* texture = batch.part == MeshPart::PaperSide  ? paper.texture
+                             : batch.part == MeshPart::PaperEnd ? end.texture
+                                                                : core.texture;
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+      SDL_RenderGeometry(sdl, texture, vertices_.data() + batch.first, batch.count, nullptr, 0);
+    }
+    SDL_SetRenderTarget(sdl, frame);
+    drawnKey_ = key;
+    drawnVertices_ = vertices_;
+    canvasValid_ = true;
+  }
+  vertices_.clear();
 
-  SDL_SetRenderTarget(sdl, frame);
   const SDL_Rect source{0, 0, scaled.x, scaled.y};
   const SDL_Rect destination{static_cast<int>(low.x), static_cast<int>(low.y), area.x, area.y};
   SDL_SetTextureAlphaMod(canvas, static_cast<Uint8>(std::clamp(setup.tint.a, 0.0f, 1.0f) * 255.0f));
@@ -209,10 +222,63 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
     AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
     AddVertex(vertices_, bOut, faded, {0.0f, 0.0f});
   }
-  SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(context.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
-                     0);
+  if (caching_)
+    DrawOutlineCached(context.renderer, color);
+  else {
+    SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(context.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       nullptr, 0);
+  }
   vertices_.clear();
+}
+
+void SdlRollDrawer::DrawOutlineCached(SDL_Renderer* sdl, const glm::vec4& color) {
+  // The glow is drawn once into a texture of its own, unblended: its triangles meet without overlapping,
+  // so each pixel holds the glow's colour and coverage, and one blended copy puts it on the frame as
+  // blending every triangle onto the frame would. The software renderer blends a triangle through a
+  // scratch picture of its bounding box, which made this soft ring cost as much as the roll.
+  glm::vec2 low(1e9f);
+  glm::vec2 high(-1e9f);
+  for (const SDL_Vertex& v : vertices_) {
+    low = glm::min(low, glm::vec2(v.position.x, v.position.y));
+    high = glm::max(high, glm::vec2(v.position.x, v.position.y));
+  }
+  low = glm::floor(low) - 1.0f;
+  high = glm::ceil(high) + 1.0f;
+  const glm::ivec2 size = glm::ivec2(high - low);
+  if (size.x <= 0 || size.y <= 0)
+    return;
+  for (SDL_Vertex& v : vertices_) {
+    v.position.x -= low.x;
+    v.position.y -= low.y;
+  }
+  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+  if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_)) || !outlineValid_ ||
+      !Same(vertices_, outlineVertices_)) {
+    if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_))) {
+      outlineSize_ = glm::max(outlineSize_, (size + 127) / 128 * 128);
+      outline_.reset(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       outlineSize_.x, outlineSize_.y));
+      if (!outline_)
+        throw SdlError("cannot make the roll outline's texture");
+      SDL_SetTextureBlendMode(outline_.get(), SDL_BLENDMODE_BLEND);
+      outlineValid_ = false;
+    }
+    SDL_SetRenderTarget(sdl, outline_.get());
+    const SDL_Color c = ToSdlColor(glm::vec4(glm::vec3(color), 0.0f));
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
+    const SDL_Rect used{0, 0, size.x, size.y};
+    SDL_RenderFillRect(sdl, &used);
+    SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    SDL_SetRenderTarget(sdl, frame);
+    outlineVertices_ = vertices_;
+    outlineValid_ = true;
+  }
+  const SDL_Rect source{0, 0, size.x, size.y};
+  const SDL_Rect destination{static_cast<int>(low.x), static_cast<int>(low.y), size.x, size.y};
+  SDL_SetTextureAlphaMod(outline_.get(), 255);
+  SDL_RenderCopy(sdl, outline_.get(), &source, &destination);
 }
 
 }  // namespace quenvale

@@ -35,12 +35,19 @@ class SdlRollDrawer {
   // 1 draws straight onto the frame's resolution (cheaper where drawing runs on the processor).
   void SetSupersampling(int factor) { supersampling_ = std::clamp(factor, 1, 4); }
   int supersampling() const { return supersampling_; }
+  // Whether a roll and outline that did not change since the last frame are copied from their textures
+  // instead of being drawn again (the same pixels either way, within rounding).
+  void SetCaching(bool on) { caching_ = on; }
+  // The kept pictures are gone (the renderer lost its render targets): draw them again.
+  void Forget() { canvasValid_ = outlineValid_ = false; }
 
  private:
   ProjectionSetup Setup(const SdlDrawContext& context, const MeshRenderer& renderer,
                         const Camera& camera) const;
   void DrawRoll(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);
   void DrawOutline(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);
+  // Puts the outline's triangles (in vertices_) on the frame through its own texture.
+  void DrawOutlineCached(SDL_Renderer* renderer, const glm::vec4& color);
   // The roll's own texture, at least size pixels large.
   SDL_Texture* Canvas(SDL_Renderer* renderer, glm::ivec2 size);
 
@@ -51,6 +58,33 @@ class SdlRollDrawer {
   std::vector<SDL_Vertex> vertices_;
   TexturePtr canvas_;
   glm::ivec2 canvasSize_{0};
+
+  // What the canvas holds: the pictures, the clear colour and size, and the triangles drawn.
+  struct RollKey {
+    SDL_Texture* paper = nullptr;
+    SDL_Texture* end = nullptr;
+    SDL_Texture* core = nullptr;
+    SDL_Color clear{0, 0, 0, 0};
+    glm::ivec2 size{0};
+    bool operator==(const RollKey& o) const {
+      return paper == o.paper && end == o.end && core == o.core && clear.r == o.clear.r &&
+             clear.g == o.clear.g && clear.b == o.clear.b && size == o.size;
+    }
+  };
+  struct Batch {
+    MeshPart part = MeshPart::PaperSide;
+    int first = 0;
+    int count = 0;
+  };
+  bool caching_ = true;
+  std::vector<Batch> batches_;
+  RollKey drawnKey_;
+  std::vector<SDL_Vertex> drawnVertices_;
+  bool canvasValid_ = false;
+  TexturePtr outline_;
+  glm::ivec2 outlineSize_{0};
+  std::vector<SDL_Vertex> outlineVertices_;
+  bool outlineValid_ = false;
 };
 
 }  // namespace quenvale

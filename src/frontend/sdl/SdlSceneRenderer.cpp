@@ -13,6 +13,15 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine,
       texts_(renderer, fonts),
       ui_(fonts, texts_) {}
 
+void SdlSceneRenderer::SetCaching(bool on) {
+  caching_ = on;
+  world_.rolls().SetCaching(on);
+}
+
+void SdlSceneRenderer::ForgetCachedLayers() {
+  world_.rolls().Forget();
+}
+
 SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {
   if (!frame_ || size != frameSize_) {
     frame_.reset(

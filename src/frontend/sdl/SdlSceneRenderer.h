@@ -30,6 +30,12 @@ class SdlSceneRenderer {
   SurfacePtr ReadFrame();
   // How finely the roll is drawn (see SdlRollDrawer::SetSupersampling).
   void SetRollSupersampling(int factor) { world_.rolls().SetSupersampling(factor); }
+  // Whether what did not change since the last frame is kept in textures (on by default); off draws
+  // everything anew every frame. The picture is the same either way.
+  void SetCaching(bool on);
+  bool caching() const { return caching_; }
+  // The renderer lost its render targets' pixels: what was kept in them is drawn again.
+  void ForgetCachedLayers();
 
   SdlTextureCache& textures() { return textures_; }
   SdlTextCache& texts() { return texts_; }
@@ -45,6 +51,7 @@ class SdlSceneRenderer {
   SdlUiRenderer ui_;
   TexturePtr frame_;
   glm::ivec2 frameSize_{0};
+  bool caching_ = true;
 };
 
 }  // namespace quenvale
