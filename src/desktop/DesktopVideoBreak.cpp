@@ -173,9 +173,11 @@ void DesktopVideoBreak::Finish(bool watched) {
   if (finished_)
     return;
   finished_ = true;
-  gameObject().Destroy();
+  // The stand-in hears of the end first; then the card goes. Outside a frame Destroy deletes this
+  // component at once, so nothing may touch it afterwards.
   if (ads_)
     ads_->OnVideoBreakEnded(*this, watched, true);
+  gameObject().Destroy();
 }
 
 }  // namespace quenvale
