@@ -92,6 +92,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnPointerDown();
   void OnPointerUp();
   void OnToiletPaperCollected(bool updateText);
+  // Writes totalToiletPaperCount into the counter, which keeps it on one line in its box.
+  void ShowTotalCount();
   void UpdateBubbleEffect();
 
   // --- buttons and screens ---------------------------------------------------------------------------------
@@ -155,6 +157,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float RestoreStoredBooster(float secondsAway);
   // The bonus amount a drop event would give now (no booster multiplier in it).
   BigRational SnackDropAmount() const;
+  // The x3 drop (x3) or the bonus-amount drop starts to fall from the top, as a drop event lets it.
+  void LetDropFall(bool x3);
 
   // The roll's rotation when nothing taps it.
   static glm::quat RestRotation();

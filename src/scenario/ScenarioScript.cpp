@@ -239,6 +239,16 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     if (!game)
       return fail(kFailed, "settle: no game is running (it starts with the first frame)");
     game->CheckOfflineEarnings = false;
+  } else if (command == "drop") {
+    if (!needArgs(0, 1) || (argc == 1 && words[1] != "x3" && words[1] != "bonus"))
+      return bad("expected [x3|bonus]");
+    GameManager* game = GameManager::Instance;
+    if (!game)
+      return fail(kFailed, "drop: no game is running (it starts with the first frame)");
+    if (argc == 0)
+      game->nextDropTimer = 0.0f;  // the next frame's drop event decides, as the timer's would
+    else
+      game->LetDropFall(words[1] == "x3");
   } else if (command == "quit") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

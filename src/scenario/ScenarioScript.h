@@ -42,6 +42,8 @@ struct ScenarioLine;
 //                                failed show; or no video available (the other modes make one available)
 //   settle                       the pending offline-earnings check is settled, as the server's answer
 //                                after a start or a return settles it (the x2 booster waits for it)
+//   drop [x3|bonus]              the drop timer runs out: the next frame's drop event lets a drop fall
+//                                or not, as its rules say; with a kind, that drop starts to fall now
 //   quit                         ends the run
 //
 // Fed input takes effect in the next frame. A host may add commands of its own. The run also ends when

@@ -212,16 +212,14 @@ void GameManager::ClaimX2Invoke() {
   PopFeatherAtPointer();
   totalToiletPaperCount += gain;
   overallToiletPaperCount += gain;
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  ShowTotalCount();
 }
 
 void GameManager::Booster3RewardInvoke() {
   const BigRational amount = TheSnackDrop ? TheSnackDrop->amount : BigRational(0);
   totalToiletPaperCount += amount;
   overallToiletPaperCount += amount;
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  ShowTotalCount();
   DoHaptic(HapticType::Heavy);
 
   IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;
