@@ -1,6 +1,8 @@
 #include "platform/ui/UiEvents.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/render/Canvas.h"
 #include "platform/runtime/Engine.h"
@@ -15,26 +17,38 @@
 namespace quenvale {
 namespace {
 
-// What a component makes of its object for a raycast.
+// What a kind of component makes of its object for a raycast.
 struct RaycastRole {
-  const bool* flag = nullptr;  // an image or text: a target while this is set
-  bool always = false;         // a button, scroll view, input field or click handler
-  bool clips = false;          // a scroll view
+  enum Flag { None, ImageFlag, TextFlag } flag = None;  // a target while its raycastTarget is set
+  bool always = false;                                  // a button, scroll view, input field or click handler
+  bool clips = false;                                   // a scroll view
 };
 
 RaycastRole RoleOf(const Component& component) {
   const Component* c = &component;
   RaycastRole role;
   role.clips = dynamic_cast<const ScrollView*>(c) != nullptr;
-  if (const auto* image = dynamic_cast<const Image*>(c)) {
-    role.flag = &image->raycastTarget;
-  } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-    role.flag = &text->raycastTarget;
+  if (dynamic_cast<const Image*>(c)) {
+    role.flag = RaycastRole::ImageFlag;
+  } else if (dynamic_cast<const Text*>(c)) {
+    role.flag = RaycastRole::TextFlag;
   } else {
     role.always = dynamic_cast<const Button*>(c) || role.clips || dynamic_cast<const InputField*>(c) ||
                   dynamic_cast<const IPointerClickHandler*>(c);
   }
   return role;
+}
+
+// The role of a component's kind, worked out once per kind: a cast that fails compares type names.
+// Keyed by the address of the type's type_info, of which a kind may have more than one (each one gets the
+// same answer).
+const RaycastRole& CachedRoleOf(const Component& component) {
+  thread_local std::unordered_map<const std::type_info*, RaycastRole> roles;
+  const std::type_info* kind = &typeid(component);
+  auto it = roles.find(kind);
+  if (it == roles.end())
+    it = roles.emplace(kind, RoleOf(component)).first;
+  return it->second;
 }
 
 // The nearest component of type T on hit or one of its ancestors.
@@ -122,12 +136,14 @@ void UiEvents::AddToRaycastList(GameObject& object) const {
   entry.firstFlag = raycastFlags_.size();
   bool counts = false;  // some component of the object may make it a target
   for (const auto& component : object.components()) {
-    const RaycastRole role = RoleOf(*component);
+    const RaycastRole& role = CachedRoleOf(*component);
     entry.clips = entry.clips || role.clips;
     entry.always = entry.always || role.always;
-    if (role.flag)
-      raycastFlags_.push_back(role.flag);
-    counts = counts || role.always || role.flag;
+    if (role.flag == RaycastRole::ImageFlag)
+      raycastFlags_.push_back(&static_cast<const Image&>(*component).raycastTarget);
+    else if (role.flag == RaycastRole::TextFlag)
+      raycastFlags_.push_back(&static_cast<const Text&>(*component).raycastTarget);
+    counts = counts || role.always || role.flag != RaycastRole::None;
   }
   entry.flagCount = raycastFlags_.size() - entry.firstFlag;
   raycastList_.push_back(entry);
