@@ -95,6 +95,9 @@ void GameManager::OnPointerDown() {
 
   // The live rank shows from the first tap of a new player.
   if (firstLiveRankUse && !CheckOfflineEarnings) {
+    if (LiveRankAnimator)
+      LiveRankAnimator->SetBool("Visible", true);
+    ShowLiveRankArrow(0);
     firstLiveRankUse = false;
     if (secureStore)
       secureStore->SetInt(keys::First_Live_Rank_Use, 0);

@@ -399,6 +399,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
+  BuildLiveRank(canvas, game);
   BuildBoosters(scene, canvas, game);
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);

@@ -37,12 +37,6 @@ bool OnAndroid(const std::string& platform) {
 
 }  // namespace
 
-void GameManager::ClaimOfflineEarnings() {
-  if (OfflineEarning)
-    OfflineEarning->SetActive(false);
-  buttonPressed = false;
-}
-
 void GameManager::ClaimOfflineEarningsWithVideo() {
   StartRewardedVideo("CLAIM_X2", 0);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/HttpClient.h"
@@ -19,10 +20,13 @@ namespace quenvale::headless {
 
 const char* const kUsage =
     "usage: quenvale-headless [--data DIR] [--seed N] [--dt SECONDS] [--screen WxH] [--scene NAME]\n"
-    "                         [--machine-id FILE]... [--scenario FILE|-]\n"
+    "                         [--machine-id FILE]... [--server URL [--ca FILE]] [--scenario FILE|-]\n"
     "Runs the game without a window, driven by a scenario (standard input unless a file is named).\n"
     "--machine-id names a file to read this machine's id from instead of the system's (repeat for a list;\n"
     "a missing file masks the id).\n"
+    "--server talks to the game server at URL (its base, ending in /backend/quenvale; plain http:// is for\n"
+    "loopback tests) through the build's network client, trusting the CA in --ca; without it the game\n"
+    "plays offline.\n"
     "Exit codes: 0 done, 1 a command could not be carried out, 2 bad arguments or scenario line,\n"
     "3 the data folder cannot be written or its store is in use.\n";
 
@@ -82,6 +86,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       line.options.scene = value;
     } else if (option == "--machine-id") {
       line.options.machineIdFiles.emplace_back(value);
+    } else if (option == "--server") {
+      line.options.server = value;
+      ok = value.starts_with("https://") || value.starts_with("http://");
+    } else if (option == "--ca") {
+      line.options.caFile = value;
     } else if (option == "--scenario") {
       line.scenario = value;
     } else {
@@ -92,6 +101,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "bad value '" + value + "' for " + option;
       return std::nullopt;
     }
+  }
+  if (!line.options.caFile.empty() && line.options.server.empty()) {
+    error = "--ca needs --server";
+    return std::nullopt;
   }
   return line;
 }
@@ -166,7 +179,14 @@ int ScenarioRunner::Start() {
   engine.log().SetSilent(options_.silentLog);
   engine.SetScreenSize(options_.screen);
   game->services->Register(engine);
-  engine.SetService<IHttpClient>(&game->http);
+  if (options_.server.empty()) {
+    engine.SetService<IHttpClient>(&game->http);
+  } else if (!engine.GetService<IHttpClient>()) {
+    err_ << "--server: this build has no network client to reach " << options_.server << "\n";
+    return kFailed;
+  } else {
+    GameManager::SERVER_IP = options_.server;
+  }
   engine.SetService<DumpRegistry>(&game->dump);
   game_ = std::move(game);
   definition->install(engine);
