@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/Device.h"
 #include "platform/services/HttpClient.h"
 #include "platform/storage/PlainStore.h"
@@ -118,9 +119,14 @@ struct ScenarioRunner::Game {
   OfflineHttpClient http;
   DumpRegistry dump;
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<CurlHttpClient> network;  // with --server: stepped by a hook of the engine
 
   ~Game() {
-    // The scene goes first: its components may still write to the stores on the way out.
+    // The scene goes first: its components may still write to the stores on the way out, and its
+    // requests end with it. The network client then leaves the engine whose hook steps it.
+    if (engine)
+      engine->sceneManager().UnloadAll();
+    network.reset();
     engine.reset();
     services.reset();
     if (ownsDataDir) {
@@ -181,10 +187,16 @@ int ScenarioRunner::Start() {
   game->services->Register(engine);
   if (options_.server.empty()) {
     engine.SetService<IHttpClient>(&game->http);
-  } else if (!engine.GetService<IHttpClient>()) {
-    err_ << "--server: this build has no network client to reach " << options_.server << "\n";
-    return kFailed;
   } else {
+    if (options_.server.starts_with("http://") && !IsPlainLoopbackUrl(options_.server)) {
+      err_ << "--server: plain http:// is only for a server on this machine: " << options_.server << "\n";
+      return kBadScenario;
+    }
+    CurlHttpSettings settings;
+    settings.caFile = options_.caFile.string();
+    settings.allowPlainHttp = IsPlainLoopbackUrl(options_.server);
+    game->network = std::make_unique<CurlHttpClient>(engine, settings);
+    engine.SetService<IHttpClient>(game->network.get());
     GameManager::SERVER_IP = options_.server;
   }
   engine.SetService<DumpRegistry>(&game->dump);

@@ -299,4 +299,21 @@ std::size_t CurlHttpClient::inFlight() const {
   return impl_->transfers.size();
 }
 
+bool IsPlainLoopbackUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "http://";
+  if (!url.starts_with(kScheme))
+    return false;
+  std::string_view rest = url.substr(kScheme.size());
+  std::string_view host;
+  if (rest.starts_with("[")) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos)
+      return false;
+    host = rest.substr(1, close - 1);
+  } else {
+    host = rest.substr(0, std::min(rest.find_first_of(":/"), rest.size()));
+  }
+  return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
 }  // namespace quenvale

@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Engine.h"
 #include "platform/services/HttpClient.h"
 
 namespace quenvale {
+
+// True for a plain http:// URL whose host is this machine (127.0.0.0/8, [::1], localhost): the only plain
+// URLs a game allows, for tests against a local server.
+bool IsPlainLoopbackUrl(std::string_view url);
 
 struct CurlHttpSettings {
   // PEM file of the certificate authorities to trust instead of the system's (the local server's CA);
