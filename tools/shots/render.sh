@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Renders every screenshot scenario of this folder into OUT/shots/ (default /tmp/quenvale-shots), each in
+# a fresh save folder, on the software renderer without a display.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+game="${QUENVALE:-$here/../../build/bin/quenvale}"
+out="${1:-/tmp/quenvale-shots}"
+mkdir -p "$out/shots"
+cd "$out"
+for scenario in "$here"/*.scenario; do
+  name="$(basename "$scenario" .scenario)"
+  data="$(mktemp -d)"
+  case "$name" in
+    save-set-aside) head -c 4096 /dev/urandom > "$data/preferences.db" ;;
+    import-refused)
+      printf 'frames 2\nexport shots/damaged-export.txt\n' |
+        SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data "$(mktemp -d)" --scenario /dev/stdin >/dev/null
+      text="$(cat shots/damaged-export.txt)"
+      c="${text:12:1}"; [[ $c == A ]] && c=B || c=A
+      printf '%s' "${text:0:12}$c${text:13}" > shots/damaged-export.txt ;;
+  esac
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data "$data" --scenario "$scenario" ||
+    echo "$name: exit $?" >&2
+  rm -rf "$data"
+done
+ls "$out/shots"
