@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeadlessGame.h"
 #include "core/GameManager.h"
-#include "core/StoreKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Input.h"
 #include "scene/GameScene.h"
@@ -21,12 +21,8 @@ void BM_GameFrameTappingAtTheCap(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   {
     GameServices services(folder);
-    services.secure->Init();
-    services.secure->SetInt(keys::Initialized, 1);
     Engine engine(1);
-    engine.log().SetSilent(true);
-    engine.SetScreenSize({1080.0f, 1920.0f});
-    services.Register(engine);
+    bench::PrepareHeadlessGame(services, engine);
     InstallGameScene(engine);
     engine.Step(1.0f / 60.0f);
     const glm::vec2 roll = GameManager::Instance->toiletPaperScreenPosition;

@@ -71,7 +71,7 @@ Image& VideoSign(GameObject& parent, glm::vec2 position, float size) {
 }
 
 void BuildBoosterButton(GameObject& canvas, GameManager& game) {
-  Image& face = ui::Panel(canvas, "BOOSTER_1", {0.0f, 1.0f}, {130.0f, -175.0f}, {200.0f, 200.0f},
+  Image& face = ui::Panel(canvas, "BOOSTER_1", {0.0f, 1.0f}, {120.0f, -175.0f}, {190.0f, 190.0f},
                           Palette::kAccent, ui::RoundedSprite());
   GameObject& button = face.gameObject();
   button.AddComponent<Button>();

@@ -22,7 +22,7 @@ using ui::Palette;
 // pill drawn behind the text follows that side, so it grows and shrinks with the box.
 constexpr float kPillWidthPerSide = 922.0f / (210.0f - 22.0f);
 constexpr float kPillPadding = 150.0f;  // room for the arrow on the left and a margin on the right
-constexpr float kPillHeight = 96.0f;
+constexpr float kPillHeight = 76.0f;    // fits between the counter's plate and the top of the roll
 
 class LiveRankLayout : public ComponentBase<LiveRankLayout> {
  public:
@@ -35,7 +35,7 @@ class LiveRankLayout : public ComponentBase<LiveRankLayout> {
       return;
     const float width = (background->rect.size.x - 22.0f) * kPillWidthPerSide + kPillPadding;
     pill->rect.size = {width, kPillHeight};
-    arrows->rect.anchoredPosition = {-width * 0.5f + 55.0f, 0.0f};
+    arrows->rect.anchoredPosition = {-width * 0.5f + 52.0f, 0.0f};
   }
 };
 
@@ -47,7 +47,7 @@ ClipRef ArrowClip(const std::string& arrow, AnimatedProperty property, std::vect
 }  // namespace
 
 void BuildLiveRank(GameObject& canvas, GameManager& game) {
-  GameObject& root = ui::Box(canvas, "LiveRank", {0.5f, 1.0f}, {0.0f, -470.0f}, {1000.0f, 110.0f});
+  GameObject& root = ui::Box(canvas, "LiveRank", {0.5f, 1.0f}, {0.0f, -476.0f}, {1000.0f, kPillHeight});
   game.LiveRankAnimator = &root.AddComponent<Animator>(MakeVisibleController());
 
   GameObject& background = ui::Box(root, "LiveRankBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, {22.0f, 22.0f});
@@ -56,7 +56,7 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
   pill.raycastTarget = false;
   game.LiveRankBackgroundRectTransform = &background;
 
-  Text& text = ui::Label(root, "LiveRankText", {0.5f, 0.5f}, {30.0f, 0.0f}, {0.0f, 80.0f}, "", 46.0f,
+  Text& text = ui::Label(root, "LiveRankText", {0.5f, 0.5f}, {30.0f, 0.0f}, {0.0f, 64.0f}, "", 40.0f,
                          Palette::kInk, TextAnchor::MiddleCenter, true);
   // The server writes this text; whatever it holds is shown as written.
   text.richText = false;
@@ -66,7 +66,7 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
   game.LiveRankRectTransform = &text.gameObject();
 
   // Children 0, 1 and 2: better, worse, unchanged; none shows before the first answer that moves them.
-  GameObject& arrows = ui::Box(root, "LiveRankArrows", {0.5f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f});
+  GameObject& arrows = ui::Box(root, "LiveRankArrows", {0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f});
   const struct {
     const char* name;
     const char* icon;
@@ -75,7 +75,7 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
                  {"Worse", "plain-arrow", Color::FromHex("#D64545")},
                  {"Same", "play-button", Color::FromHex("#8A8A8A")}};
   for (const auto& arrow : kArrows) {
-    Image& image = ui::Panel(arrows, arrow.name, {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f}, arrow.color,
+    Image& image = ui::Panel(arrows, arrow.name, {0.5f, 0.5f}, {0.0f, 0.0f}, {50.0f, 50.0f}, arrow.color,
                              ui::IconSprite(arrow.icon));
     image.raycastTarget = false;
     image.gameObject().SetActive(false);
@@ -84,10 +84,10 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
   game.LiveRankArrowAnimator = &arrows.AddComponent<Animator>(MakeStateController({
       ArrowClip(
           "Better", AnimatedProperty::AnchoredPosition,
-          {{0.0f, glm::vec4(0.0f)}, {0.6f, glm::vec4(0.0f, 8.0f, 0.0f, 0.0f)}, {1.2f, glm::vec4(0.0f)}}),
+          {{0.0f, glm::vec4(0.0f)}, {0.6f, glm::vec4(0.0f, 6.0f, 0.0f, 0.0f)}, {1.2f, glm::vec4(0.0f)}}),
       ArrowClip(
           "Worse", AnimatedProperty::AnchoredPosition,
-          {{0.0f, glm::vec4(0.0f)}, {0.6f, glm::vec4(0.0f, -8.0f, 0.0f, 0.0f)}, {1.2f, glm::vec4(0.0f)}}),
+          {{0.0f, glm::vec4(0.0f)}, {0.6f, glm::vec4(0.0f, -6.0f, 0.0f, 0.0f)}, {1.2f, glm::vec4(0.0f)}}),
       ArrowClip("Same", AnimatedProperty::RectScale,
                 {{0.0f, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)},
                  {0.8f, glm::vec4(1.1f, 1.1f, 0.0f, 0.0f)},

@@ -1,5 +1,6 @@
 // The main screen's counter as growing amounts meet it: one line inside its box, clear of the booster
-// button and the help button beside it and of the per-second text below it.
+// button and the help button beside it and of the per-second text below it; and the live rank under the
+// counter's plate.
 
 #include <string>
 
@@ -76,6 +77,31 @@ TEST(MainScreenCounter, ProductionKeepsTheCounterFitted) {
   EXPECT_NE(counter.text(), "999.998 Quintillion");
   EXPECT_EQ(counter.layout().lines.size(), 1u);
   EXPECT_LE(counter.layout().size.x, counter.gameObject().rect.size.x);
+}
+
+// The counter's plate stands clear of the buttons beside it, and the live rank's pill, grown for a long rank
+// text, stays below the plate and holds its text.
+TEST(MainScreenCounter, ThePlateAndTheLiveRankKeepClearOfTheirNeighbours) {
+  GameFixture f;
+  f.Start();
+  GameManager& game = f.game();
+  game.OnGameStateResponse(
+      R"({"CurrentTimeMillis":1798000000000,"PlayerRank":1233999,"LiveRankText":"#1,234,000",)"
+      R"("IsInLoveWithUs":false,"RequiredUpdate":false})");
+  f.Frames(35);  // the background grows over 30 frames
+
+  const CanvasRect plate = f.Find("CounterPlate")->CanvasBox();
+  const CanvasRect pill = f.Find("LiveRankBackground")->child(0).CanvasBox();
+  EXPECT_FALSE(Overlap(plate, f.Find("BOOSTER_1")->CanvasBox()));
+  EXPECT_FALSE(Overlap(plate, f.Find("OrderOfNumber")->CanvasBox()));
+  EXPECT_FALSE(Overlap(plate, pill));
+  const Text& rank = *game.LiveRankText;
+  ASSERT_EQ(rank.text(), "#1,234,000");
+  const CanvasRect drawn = rank.ToCanvas(rank.layout().lines.at(0).rect);
+  EXPECT_GE(drawn.min.x, pill.min.x);
+  EXPECT_LE(drawn.max.x, pill.max.x);
+  EXPECT_GE(drawn.min.y, pill.min.y);
+  EXPECT_LE(drawn.max.y, pill.max.y);
 }
 
 }  // namespace
