@@ -59,8 +59,11 @@ TEST_F(GameAgainstServer, AFirstStartFetchesTheBalanceUploadsAndShowsItsRank) {
     EXPECT_EQ(second.Dump()["texts"]["LiveRankText"], "#1");
   }
   first.Send("wait 5\nsettle\n");
-  dump = first.Dump();
+  dump = first.Dump("Better Worse Same");
   EXPECT_EQ(dump["texts"]["LiveRankText"], "#2");
+  EXPECT_TRUE(dump["active"]["Worse"]);
+  EXPECT_FALSE(dump["active"]["Better"]);
+  EXPECT_FALSE(dump["active"]["Same"]);
 }
 
 TEST_F(GameAgainstServer, AnHourAwayByTheServersClockOffersATenthOfTheProductionOnce) {
