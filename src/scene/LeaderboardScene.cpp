@@ -68,6 +68,22 @@ class LoadingBarMotion : public ComponentBase<LoadingBarMotion> {
   float phase_ = 0.0f;
 };
 
+// Keeps a label on one line: a text wider than maxWidth shrinks to fit, growing from its aligned edge.
+Text& OneLine(Text& text, float maxWidth) {
+  text.wrap = false;
+  text.fitWidth = true;
+  text.fitMaxWidth = maxWidth;
+  RectTransform& rect = text.gameObject().rect;
+  if (text.alignment == TextAnchor::MiddleLeft) {
+    rect.pivot = {0.0f, 0.5f};
+    rect.anchoredPosition.x -= rect.size.x * 0.5f;
+  } else if (text.alignment == TextAnchor::MiddleRight) {
+    rect.pivot = {1.0f, 0.5f};
+    rect.anchoredPosition.x += rect.size.x * 0.5f;
+  }
+  return text;
+}
+
 Text& PlainLabel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                  float fontSize, Color color, TextAnchor alignment, bool bold) {
   Text& text =
@@ -120,14 +136,15 @@ void BuildRows(GameObject& content, Leaderboard& board) {
     board.RankTexts.push_back(&ui::Label(box, "RankText", {0.0f, 0.5f}, {62.0f, 0.0f}, {100.0f, 80.0f}, "",
                                          i < 3 ? 44.0f : 38.0f, RankInk(i), TextAnchor::MiddleCenter, true));
     board.FlagsImages.push_back(&Flag(box, "FlagImage", {0.0f, 0.5f}, {162.0f, 0.0f}, kRowFlagSize));
-    Text& name = PlainLabel(box, "PlayerNameText", {0.0f, 0.5f}, {428.0f, 0.0f}, {420.0f, 80.0f}, 40.0f,
-                            Palette::kInk, TextAnchor::MiddleLeft, false);
-    name.wrap = false;
-    board.PlayerNameTexts.push_back(&name);
+    board.PlayerNameTexts.push_back(
+        &OneLine(PlainLabel(box, "PlayerNameText", {0.0f, 0.5f}, {408.0f, 0.0f}, {380.0f, 80.0f}, 40.0f,
+                            Palette::kInk, TextAnchor::MiddleLeft, false),
+                 370.0f));
     // The score is the game's own format of the server's amount (its colour tags are the game's).
-    board.PlayerScoreTexts.push_back(&ui::Label(box, "PlayerScoreText", {1.0f, 0.5f}, {-150.0f, 0.0f},
-                                                {260.0f, 80.0f}, "", 40.0f, Palette::kInk,
-                                                TextAnchor::MiddleRight, true));
+    board.PlayerScoreTexts.push_back(
+        &OneLine(ui::Label(box, "PlayerScoreText", {1.0f, 0.5f}, {-150.0f, 0.0f}, {260.0f, 80.0f}, "", 40.0f,
+                           Palette::kInk, TextAnchor::MiddleRight, true),
+                 250.0f));
     box.SetActive(false);
   }
 }
@@ -162,14 +179,15 @@ void BuildOwnRow(GameObject& panel, Leaderboard& board) {
                        ui::RoundedSprite());
   GameObject& box = row.gameObject();
   board.MyFlagImage = &Flag(box, "MyFlagImage", {0.0f, 0.5f}, {82.0f, 0.0f}, {104.0f, 78.0f});
-  Text& name = PlainLabel(box, "MyNameText", {0.0f, 0.5f}, {375.0f, 24.0f}, {420.0f, 60.0f}, 42.0f,
-                          Palette::kInk, TextAnchor::MiddleLeft, true);
-  name.wrap = false;
-  board.MyNameText = &name;
-  board.MyRankText = &ui::Label(box, "MyRankText", {0.0f, 0.5f}, {375.0f, -30.0f}, {420.0f, 50.0f}, "", 34.0f,
-                                Palette::kSoftInk, TextAnchor::MiddleLeft, true);
-  board.MyScoreText = &ui::Label(box, "MyScoreText", {1.0f, 0.5f}, {-160.0f, 0.0f}, {280.0f, 90.0f}, "",
-                                 44.0f, Palette::kInk, TextAnchor::MiddleRight, true);
+  board.MyNameText = &OneLine(PlainLabel(box, "MyNameText", {0.0f, 0.5f}, {345.0f, 24.0f}, {380.0f, 60.0f},
+                                         42.0f, Palette::kInk, TextAnchor::MiddleLeft, true),
+                              370.0f);
+  board.MyRankText = &OneLine(ui::Label(box, "MyRankText", {0.0f, 0.5f}, {345.0f, -30.0f}, {380.0f, 50.0f},
+                                        "", 34.0f, Palette::kSoftInk, TextAnchor::MiddleLeft, true),
+                              370.0f);
+  board.MyScoreText = &OneLine(ui::Label(box, "MyScoreText", {1.0f, 0.5f}, {-160.0f, 0.0f}, {280.0f, 90.0f},
+                                         "", 44.0f, Palette::kInk, TextAnchor::MiddleRight, true),
+                               280.0f);
 }
 
 GameObject& PopupPanel(GameObject& parent, std::string name, glm::vec2 size, std::string title,
