@@ -272,7 +272,7 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
           ui::IconSprite("hourglass"));
   board.TimerText = &ui::Label(panel, "TimerText", {0.0f, 1.0f}, {280.0f, -310.0f}, {340.0f, 60.0f}, "",
                                40.0f, Palette::kInk, TextAnchor::MiddleLeft, true);
-  Text& id = PlainLabel(panel, "UniqueIDText", {1.0f, 1.0f}, {-230.0f, -310.0f}, {400.0f, 60.0f}, 36.0f,
+  Text& id = PlainLabel(panel, "UniqueIDText", {1.0f, 1.0f}, {-250.0f, -310.0f}, {400.0f, 60.0f}, 36.0f,
                         Palette::kSoftInk, TextAnchor::MiddleRight, false);
   id.gameObject().SetActive(false);
   board.UniqueIDText = &id;
