@@ -41,6 +41,7 @@ class ToiletPaper;
 class ToiletPaperPool;
 class RewardVideoAdapter;
 class HandBooster;
+class Leaderboard;
 class X3Drop;
 struct ReadSave;
 
@@ -104,6 +105,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
+  // Shows or hides the outline drawn around the roll (hidden while a screen or popup covers it).
+  void SetOutlineVisible(bool visible);
+  // The leaderboard component on TheLeaderboard, or null.
+  Leaderboard* LeaderboardScreen() const;
+  // Build index of the start-up scene, which the partner-event reset loads in place of this one.
+  static constexpr int STARTUP_SCENE_BUILD_INDEX = 0;
 
   // --- rewarded videos -------------------------------------------------------------------------------------
   // One analytics business event per video the player chose to watch.
@@ -558,7 +565,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AnswerConsent(bool yes);
   void CloseConsent();
   void FitConsentContentToPage(int page);
-  void SetOutlineVisible(bool visible);
   void ShowSaveTransferMessage(const std::string& message);
 
   IHaptics* haptics_ = nullptr;

@@ -168,15 +168,6 @@ void GameManager::ApplyOneTimeFixes() {
   }
 }
 
-void GameManager::CheckPartnerEventReset() {
-  if (!secureStore || secureStore->GetInt(keys::RESET, 0) != 1)
-    return;
-  secureStore->SetInt(keys::RESET, 0);
-  OnButtonPressed("LEADERBOARD");
-  // Switching to the partner ranking and its reset-successful popup arrive with the leaderboard.
-  buttonPressed = false;
-}
-
 void GameManager::Init() {
   SecureStore* store = secureStore;
   // Once per scene: a second run would read the amounts back from the store over the ones played since.

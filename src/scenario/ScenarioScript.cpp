@@ -25,6 +25,7 @@
 #include "scenario/ScenarioLine.h"
 #include "scenario/SceneQueries.h"
 #include "scene/DumpRegistry.h"
+#include "server/Leaderboard.h"
 
 namespace quenvale::scenario {
 
@@ -267,15 +268,25 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     if (std::string problem = Settle(seconds); !problem.empty())
       return fail(kFailed, problem);
   } else if (command == "answer") {
-    if (argc < 2 || (words[1] != "uploadsave" && words[1] != "getbalance"))
-      return bad("expected uploadsave|getbalance TEXT");
+    if (argc < 2 || (words[1] != "uploadsave" && words[1] != "getbalance" && words[1] != "getleaderboard"))
+      return bad("expected uploadsave|getbalance|getleaderboard TEXT");
     GameManager* game = GameManager::Instance;
     if (!game || !game->initialized)
       return fail(kFailed, "answer: no game is running (it starts with the first frame)");
     const std::string text = line.RestAfter(2);
     // As if the server had sent it: the handler of that request type takes the text as it is.
+    Leaderboard* board = game->LeaderboardScreen();
+    if (words[1] == "getleaderboard" && !board)
+      return fail(kFailed, "answer: this game has no leaderboard");
     engine.RunContained(
-        [&] { words[1] == "uploadsave" ? game->OnGameStateResponse(text) : game->OnGetBalanceUpdate(text); },
+        [&] {
+          if (words[1] == "uploadsave")
+            game->OnGameStateResponse(text);
+          else if (words[1] == "getbalance")
+            game->OnGetBalanceUpdate(text);
+          else
+            board->OnLeaderboardResponse(text);
+        },
         [] { return std::string("the scripted answer"); });
   } else if (command == "drop") {
     if (!needArgs(0, 1) || (argc == 1 && words[1] != "x3" && words[1] != "bonus"))

@@ -43,9 +43,10 @@ struct ScenarioLine;
 //   settle [SECONDS]             frames until no request to the server is in flight (retries included),
 //                                for at most SECONDS of real time (10 unless given); fails when requests
 //                                are still in flight then
-//   answer uploadsave|getbalance TEXT
+//   answer uploadsave|getbalance|getleaderboard TEXT
 //                                hands TEXT (the rest of the line) to the answer handler of that request
-//                                type, as if the server had answered it
+//                                type, as if the server had answered it (the leaderboard's list handler
+//                                for getleaderboard)
 //   drop [x3|bonus]              the drop timer runs out: the next frame's drop event lets a drop fall
 //                                or not, as its rules say; with a kind, that drop starts to fall now
 //   quit                         ends the run

@@ -403,7 +403,8 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildBoosters(scene, canvas, game);
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);
-  BuildPlaceholderScreens(canvas, game);
+  BuildLeaderboardScreen(canvas, game);
+  BuildOfflineEarningPopup(canvas, game);
   BuildRewardVideoParts(controller, canvas, game);
   BuildShopScreen(canvas, game);
   BuildSettingsScreen(canvas, game, assets.flags);
@@ -421,6 +422,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
 void InstallGameScene(Engine& engine) {
   engine.sceneManager().Register(kGameSceneBuildIndex, "game", BuildGameScene);
   AddDumpContributor(engine);
+  AddLeaderboardDump(engine);
   engine.sceneManager().LoadScene(kGameSceneBuildIndex);
 }
 

@@ -26,7 +26,11 @@ void BuildImportPopup(GameObject& canvas, GameManager& game);
 void BuildCreditsPopup(GameObject& canvas, GameManager& game);
 void BuildConsentPopup(GameObject& canvas, GameManager& game);
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game);
-void BuildPlaceholderScreens(GameObject& canvas, GameManager& game);
+void BuildOfflineEarningPopup(GameObject& canvas, GameManager& game);
+// The leaderboard with its rows, tabs, countdown and the partner event's reset popups, and the part of the
+// headless driver's dump that shows it (LeaderboardScene.cpp).
+void BuildLeaderboardScreen(GameObject& canvas, GameManager& game);
+void AddLeaderboardDump(Engine& engine);
 // The shop panel with its rows, the badge on the shop button, and the background pictures and roll
 // textures the skins choose from (ShopScreenBuilder.cpp).
 void BuildShopScreen(GameObject& canvas, GameManager& game);

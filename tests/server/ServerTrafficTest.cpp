@@ -15,6 +15,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
+#include "support/FakeHttpClient.h"
 #include "support/GameFixture.h"
 #include "wire/BuiltInBalance.h"
 #include "wire/Integrity.h"
@@ -23,35 +24,9 @@
 namespace quenvale {
 namespace {
 
+using testing::FakeHttpClient;
 using testing::GameFixture;
-
-struct Posted {
-  std::string url;
-  std::string body;
-  HttpHeaders headers;
-  float timeout = 0.0f;
-  std::shared_ptr<HttpRequest> request;
-};
-
-// Keeps every request open until the test finishes it.
-class FakeHttpClient : public IHttpClient {
- public:
-  std::shared_ptr<HttpRequest> Post(std::string url, std::string body, HttpHeaders headers,
-                                    float timeout) override {
-    auto request = std::make_shared<HttpRequest>();
-    posted.push_back({std::move(url), std::move(body), std::move(headers), timeout, request});
-    return request;
-  }
-  // The requests not finished yet, oldest first.
-  std::vector<Posted*> Open() {
-    std::vector<Posted*> open;
-    for (Posted& p : posted)
-      if (!p.request->IsDone())
-        open.push_back(&p);
-    return open;
-  }
-  std::vector<Posted> posted;
-};
+using testing::Posted;
 
 IntegrityConstants Constants() {
   IntegrityConstants c{};
@@ -73,15 +48,14 @@ class ServerTraffic : public ::testing::Test {
   // Finishes the oldest open request of that type (a suffix of its URL) and runs the frame that hands the
   // answer over.
   void Finish(const std::string& type, HttpResult result) {
-    for (Posted* p : http.Open()) {
-      if (p->url.ends_with(type)) {
-        const std::shared_ptr<HttpRequest> request = p->request;
-        request->Finish(std::move(result));
-        f.Frames(1);
-        return;
-      }
+    Posted* open = http.OldestOpen(type);
+    if (!open) {
+      ADD_FAILURE() << "no open " << type << " request";
+      return;
     }
-    ADD_FAILURE() << "no open " << type << " request";
+    const std::shared_ptr<HttpRequest> request = open->request;
+    request->Finish(std::move(result));
+    f.Frames(1);
   }
   void Ok(const std::string& type, std::string body) { Finish(type, {false, "", 200, std::move(body)}); }
   std::vector<std::shared_ptr<HttpRequest>> OpenRequests() {
@@ -90,12 +64,7 @@ class ServerTraffic : public ::testing::Test {
       open.push_back(p->request);
     return open;
   }
-  std::size_t OpenCount(const std::string& type) {
-    std::size_t n = 0;
-    for (Posted* p : http.Open())
-      n += p->url.ends_with(type);
-    return n;
-  }
+  std::size_t OpenCount(const std::string& type) { return http.OpenCount(type); }
 
   // Start-up, the balance answered, the first upload answered at the server time `millis`.
   void StartAndSettle(std::int64_t millis, int rank = 10) {

@@ -144,7 +144,12 @@ class GameFixture {
     for (const auto& scene : engine_->sceneManager().scenes()) {
       for (std::size_t i = 0; i < scene->rootCount(); ++i) {
         if (Button* button = FindButton(scene->root(i), name)) {
-          const bool pressed = button->Press();
+          // As the engine runs a click: what it changes in the scenes waits until it has returned.
+          bool pressed = false;
+          {
+            Engine::BusyScope busy(*engine_);
+            pressed = button->Press();
+          }
           Frames(1);
           return pressed;
         }

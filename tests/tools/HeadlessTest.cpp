@@ -153,6 +153,39 @@ TEST_F(HeadlessTest, DumpCountsTheFeathersAndRollsOnTheirWay) {
   EXPECT_EQ(later["toiletPapersBusy"], 0);  // every roll fell below the screen
 }
 
+TEST_F(HeadlessTest, AScriptedListAnswerFillsTheLeaderboardAndTheDumpShowsIt) {
+  options.scene = "game";
+  const std::string answer =
+      R"({"PlayerNames":["Ann","<b>Bo</b>"],"PlayerScores":["2500","1200"],"PlayerCountryCodes":["FR","XX"],)"
+      R"("PlayerRank":1,"ResponseType":32,"ListEndTime":3723000})";
+  const Outcome run = RunScript(
+      "set secure Country_Code string DE\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n"
+      "press LEADERBOARD\nframes 1\ndump\nanswer getleaderboard " +
+      answer +
+      "\nframes 1\ndump\n"
+      "answer getleaderboard not json\nanswer getlist {}\n");
+
+  EXPECT_EQ(run.code, ScenarioRunner::kBadScenario);
+  EXPECT_THAT(run.err, HasSubstr("expected uploadsave|getbalance|getleaderboard TEXT"));
+  ASSERT_EQ(run.dumps.size(), 2u);
+  const nlohmann::json& loading = run.dumps[0]["leaderboard"];
+  EXPECT_TRUE(loading["open"]);
+  EXPECT_TRUE(loading["loading"]);
+  EXPECT_EQ(loading["own"]["rank"], "Rank: -");
+  const nlohmann::json& shown = run.dumps[1]["leaderboard"];
+  EXPECT_FALSE(shown["loading"]);
+  EXPECT_EQ(shown["timer"], "01:02:03");
+  ASSERT_EQ(shown["rows"].size(), 2u);
+  EXPECT_EQ(shown["rows"][0],
+            (nlohmann::json{
+                {"rank", "1"}, {"name", "Ann"}, {"score", "2,500"}, {"flag", "France"}, {"own", false}}));
+  EXPECT_EQ(shown["rows"][1]["name"], "<b>Bo</b>");
+  EXPECT_EQ(shown["rows"][1]["flag"], "UNKNOWN");
+  EXPECT_TRUE(shown["rows"][1]["own"]);
+  EXPECT_EQ(shown["own"]["rank"], "Rank: 2");
+  EXPECT_EQ(shown["own"]["flag"], "Germany");
+}
+
 struct BadLine {
   const char* line;
   const char* expected;  // part of the error message
