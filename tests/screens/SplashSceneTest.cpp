@@ -210,6 +210,8 @@ TEST_P(SplashTable, LoadsActivatesFadesAndUnloadsOnTime) {
     EXPECT_EQ(gone, changed + 1) << "the unload is asked for in the frame after, and done at its end";
   }
   EXPECT_FALSE(sound->playing) << "the intro's sound ends with the splash scene";
+  run.fixture().Wait(0.6f);
+  EXPECT_FALSE(run.fixture().game().SplashImage->activeSelf()) << "the cover has faded and gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
