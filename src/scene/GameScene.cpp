@@ -9,6 +9,7 @@
 #include "core/ShrinkToFit.h"
 #include "core/StoreKeys.h"
 #include "economy/X3Drop.h"
+#include "effects/CoverFade.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
@@ -31,6 +32,7 @@
 #include "scene/AnimatorPresets.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameAssets.h"
+#include "scene/SplashSceneBuilder.h"
 #include "scene/StartupNotice.h"
 #include "scene/UiFactory.h"
 #include "screens/ButtonNames.h"
@@ -305,6 +307,16 @@ nlohmann::json BoosterDump(const GameManager& game) {
   };
 }
 
+// Over everything as the scene starts: white when the intro handed over at its white end (the controller
+// colours it), so that the intro fades into the game; otherwise transparent, and gone at once.
+void BuildSplashCover(GameObject& canvas, GameManager& game) {
+  Image& cover = ui::Panel(canvas, "SplashImage", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize,
+                           Color::white.WithAlpha(0.0f));
+  cover.raycastTarget = false;
+  cover.gameObject().AddComponent<CoverFade>();
+  game.SplashImage = &cover.gameObject();
+}
+
 void AddDumpContributor(Engine& engine) {
   auto* dump = engine.GetService<DumpRegistry>();
   if (!dump)
@@ -415,14 +427,23 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildConsentPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
+  BuildSplashCover(canvas, game);
 
   WireMainButtons(canvas, game);
 }
 
-void InstallGameScene(Engine& engine) {
+void RegisterGameScene(Engine& engine) {
+  if (engine.sceneManager().IsRegistered(kGameSceneBuildIndex))
+    return;
   engine.sceneManager().Register(kGameSceneBuildIndex, "game", BuildGameScene);
   AddDumpContributor(engine);
   AddLeaderboardDump(engine);
+}
+
+void InstallGameScene(Engine& engine) {
+  RegisterGameScene(engine);
+  // The partner-event reset goes back through the splash scene.
+  RegisterSplashScene(engine);
   engine.sceneManager().LoadScene(kGameSceneBuildIndex);
 }
 

@@ -12,8 +12,10 @@ class Scene;
 // Build index of the game scene (the splash scene opens the app at 0).
 inline constexpr int kGameSceneBuildIndex = 1;
 
-// Registers the game scene with the engine, loads it, and adds the controller's state to the headless
-// driver's dump when the driver is there.
+// Registers the game scene with the engine and adds the controller's state to the headless driver's dump
+// when the driver is there.
+void RegisterGameScene(Engine& engine);
+// Registers both scenes and starts straight in the game scene, without the intro.
 void InstallGameScene(Engine& engine);
 
 // Builds the game scene: the camera, the roll, the main screen and every screen and popup, wired to one

@@ -12,6 +12,7 @@
 #include "platform/ui/UiEvents.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameScene.h"
+#include "scene/SplashSceneBuilder.h"
 
 namespace quenvale {
 
@@ -92,6 +93,7 @@ void InstallDemo(Engine& engine) {
 
 const std::vector<SceneDefinition>& BuiltInScenes() {
   static const std::vector<SceneDefinition> scenes = {
+      {"splash", InstallSplashScene},
       {"game", InstallGameScene},
       {"demo", InstallDemo},
   };
@@ -106,7 +108,7 @@ const SceneDefinition* FindScene(std::string_view name) {
 }
 
 std::string_view DefaultSceneName() {
-  return "game";
+  return "splash";
 }
 
 }  // namespace quenvale

@@ -20,7 +20,7 @@ struct SceneDefinition {
 const std::vector<SceneDefinition>& BuiltInScenes();
 // nullptr for an unknown name.
 const SceneDefinition* FindScene(std::string_view name);
-// The setup front ends start when none is named.
+// The setup front ends start when none is named: the app as it opens, with the intro.
 std::string_view DefaultSceneName();
 
 }  // namespace quenvale

@@ -29,7 +29,8 @@ class AppSaveTest : public testing::Test {
   int RunApp(const fs::path& data, const std::string& arguments) {
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                 std::string(QUENVALE_APP_EXECUTABLE) + "' --data '" + data.string() +
-                                "' --seed 7 " + arguments + " > '" + (folder / "out.txt").string() + "' 2>&1";
+                                "' --seed 7 --scene game " + arguments + " > '" +
+                                (folder / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -77,7 +77,7 @@ TEST_F(AppSmokeTest, RunsFramesOffscreenAndSavesAScreenshot) {
 TEST_F(AppSmokeTest, AGpuRendererDrawsWhatTheSoftwareOneDraws) {
   // Where OpenGL cannot start without a display, the app falls back to software and the pictures agree
   // trivially; where it can (e.g. through a software GL), this checks the path desktop players take.
-  const std::string data = "--frames 20 --screenshot '";
+  const std::string data = "--scene game --frames 20 --screenshot '";
   int code = RunApp(data + (folder / "software.png").string() + "'");
   if (code == kNoWindow)
     GTEST_SKIP() << "no window can be opened here";
@@ -102,7 +102,8 @@ TEST_F(AppSmokeTest, AGpuRendererDrawsWhatTheSoftwareOneDraws) {
 }
 
 TEST_F(AppSmokeTest, AScenarioDrivesTheWindowAndTakesScreenshots) {
-  std::ofstream(folder / "tap.scenario") << "frames 3\n"
+  // The window opens with the intro; a click skips it, and the game scene is on two frames later.
+  std::ofstream(folder / "tap.scenario") << "tap 135 240\nframes 3\n"
                                          << "press GDPR_AGREE\nframes 3\npress GDPR_AGREE\nwait 1\n"
                                          << "screenshot " << (folder / "rest.png").string() << "\n"
                                          << "down 170 280\nframes 20\n"
@@ -130,7 +131,7 @@ TEST_F(AppSmokeTest, ExportCopiesTheSaveToTheDesktopClipboardAndImportPastesIt) 
       << "frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 1\n"
          "press SETTINGS\nwait 0.5\npress EXPORT_SAVE\npress IMPORT_SAVE\n"
          "frames 2\ndump ImportPopup\n";
-  const int code = RunApp("--scenario '" + (folder / "clip.scenario").string() + "'");
+  const int code = RunApp("--scene game --scenario '" + (folder / "clip.scenario").string() + "'");
   if (code == kNoWindow)
     GTEST_SKIP() << "no window can be opened here";
   ASSERT_EQ(code, 0);

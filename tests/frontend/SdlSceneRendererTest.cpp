@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "art/IntroAnimation.h"
 #include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "frontend/sdl/SdlFonts.h"
@@ -15,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/VideoPlayer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Image.h"
@@ -440,6 +442,37 @@ TEST_F(SdlSceneRendererTest, ABackgroundLayerLiesBehindTheWorldAndTheRestOfTheUi
   EXPECT_GT(Red(flake), 200);
   EXPECT_GT(Green(flake), 200);
   EXPECT_LT(Blue(flake), 40);
+}
+
+TEST_F(SdlSceneRendererTest, AVideoPlayerShowsItsClipOverTheWholeScreenAtItsTime) {
+  AddCamera(Color::black);
+  GameObject& intro = scene_->CreateRoot("Intro");
+  intro.rect.size = kCanvasReferenceSize;
+  intro.AddComponent<BackgroundLayer>();
+  intro.SetActive(false);
+  VideoPlayer& video = intro.AddComponent<VideoPlayer>();
+  video.clip = IntroAnimation::kClip;
+  video.length = IntroAnimation::kLength;
+  intro.SetActive(true);
+  Render();
+  EXPECT_EQ(At({540, 960}), 0x000000FFu) << "nothing before the clip is prepared";
+
+  engine.Step(0.05f);
+  Render();
+  for (glm::vec2 corner : {glm::vec2(2, 2), glm::vec2(1078, 1918)}) {
+    const std::uint32_t sky = At(corner);
+    EXPECT_GT(Blue(sky), Red(sky) + 40) << "the intro's sky, edge to edge";
+  }
+  for (int i = 0; i < 200; ++i)
+    engine.Step(1.0f / 60.0f);
+  ASSERT_GT(video.time(), IntroAnimation::kWhiteAt);
+  Render();
+  EXPECT_EQ(At({540, 960}), 0xFFFFFFFFu) << "its white end";
+  EXPECT_EQ(At({2, 1918}), 0xFFFFFFFFu);
+
+  video.clip = "unknown";
+  Render();
+  EXPECT_EQ(At({540, 960}), 0x000000FFu) << "a clip the front end cannot draw shows nothing";
 }
 
 TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {

@@ -32,6 +32,26 @@ TEST(SoundSynthTest, EveryClipIsShortAudibleAndNeverClips) {
   EXPECT_FALSE(SoundSynth::Knows("trumpet"));
 }
 
+// The intro's track lasts as long as the intro and follows its parts: loudest while the roll rolls and the
+// sheets fly and when the bell rings at the white end, fading out by the last picture.
+TEST(SoundSynthTest, TheIntroTrackFollowsTheIntro) {
+  const std::vector<std::int16_t> samples = SoundSynth::Synthesize(SoundSynth::kIntro);
+  const auto rate = static_cast<double>(SoundSynth::kSampleRate);
+  EXPECT_NEAR(static_cast<double>(samples.size()) / rate, IntroAnimation::kLength, 0.01);
+  // The loudest sample within a window of seconds.
+  auto peak = [&](double from, double to) {
+    int loudest = 0;
+    for (auto i = static_cast<std::size_t>(from * rate); i < static_cast<std::size_t>(to * rate); ++i)
+      loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+    return loudest;
+  };
+  EXPECT_GT(peak(IntroAnimation::kRollStart, IntroAnimation::kRollEnd), 8000);
+  EXPECT_GT(peak(IntroAnimation::kSheetsStart, IntroAnimation::kWhiteAt - 0.1), 8000);
+  EXPECT_GT(peak(IntroAnimation::kWhiteAt, IntroAnimation::kWhiteAt + 0.3), 12000);
+  EXPECT_LT(peak(0.0, 0.05), 3000) << "it starts softly";
+  EXPECT_LT(peak(IntroAnimation::kLength - 0.05, IntroAnimation::kLength - 0.001), 2000) << "and fades out";
+}
+
 TEST(SoundSynthTest, PitchResamples) {
   const std::size_t normal = SoundSynth::Synthesize(SoundSynth::kPop, 1.0f).size();
   EXPECT_NEAR(static_cast<double>(SoundSynth::Synthesize(SoundSynth::kPop, 2.0f).size()), normal / 2.0, 2.0);

@@ -20,7 +20,9 @@ class DriverProcess {
  public:
   DriverProcess(const std::string& driver, const std::filesystem::path& data,
                 std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {driver, "--data", data.string(), "--scenario", "-"};
+    // The game scene directly: the tests play the game, not the intro (a --scene in extra comes later
+    // and wins).
+    std::vector<std::string> args = {driver, "--data", data.string(), "--scene", "game", "--scenario", "-"};
     args.insert(args.end(), extra.begin(), extra.end());
     int toChild[2];
     int fromChild[2];

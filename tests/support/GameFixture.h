@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "scene/GameScene.h"
 #include "scene/GameServices.h"
+#include "scene/SplashSceneBuilder.h"
 
 namespace quenvale::testing {
 
@@ -60,6 +62,8 @@ class GameFixture {
     // When set, the machine identity is read from these files (none of them may exist: a masked machine
     // id), so the sealed values are keyed to another machine than this one.
     std::optional<std::vector<std::filesystem::path>> machineIdFiles;
+    // Open with the splash scene and its intro, as the app does, instead of straight in the game scene.
+    bool intro = false;
   };
 
   GameFixture() : GameFixture(Options{}) {}
@@ -95,7 +99,12 @@ class GameFixture {
     engine_->SetService<IUrlOpener>(&links);
     if (http)
       engine_->SetService<IHttpClient>(http);
-    InstallGameScene(*engine_);
+    if (audio)
+      engine_->SetService<IAudioOutput>(audio);
+    if (options_.intro)
+      InstallSplashScene(*engine_);
+    else
+      InstallGameScene(*engine_);
     Frames(1);
   }
 
@@ -173,7 +182,8 @@ class GameFixture {
 
   RecordingHaptics haptics;
   RecordingUrlOpener links;
-  IHttpClient* http = nullptr;  // the game's network client from the first frame on, when set
+  IHttpClient* http = nullptr;    // the game's network client from the first frame on, when set
+  IAudioOutput* audio = nullptr;  // the sound output, when set
   std::function<void(SecureStore&, PlainStore&)> beforeStart;
 
  private:

@@ -72,8 +72,9 @@ inline void PlayAndKill(const std::filesystem::path& data, const std::string& sc
 }
 
 // How long a driver on data takes to play script to its end (one run, which also plays on the save).
-inline std::chrono::microseconds MeasureScript(const std::filesystem::path& data, const std::string& script) {
-  DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data);
+inline std::chrono::microseconds MeasureScript(const std::filesystem::path& data, const std::string& script,
+                                               std::vector<std::string> options = {}) {
+  DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, std::move(options));
   player.Dump();
   const auto start = std::chrono::steady_clock::now();
   player.Send(script);

@@ -37,8 +37,8 @@ class DriverProcess {
       dup2(devNull, STDERR_FILENO);
       close(toChild[1]);
       close(fromChild[0]);
-      execl(kDriver.c_str(), kDriver.c_str(), "--data", data.c_str(), "--seed", "3", "--scenario", "-",
-            static_cast<char*>(nullptr));
+      execl(kDriver.c_str(), kDriver.c_str(), "--data", data.c_str(), "--seed", "3", "--scene", "game",
+            "--scenario", "-", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(toChild[0]);

@@ -308,6 +308,33 @@ TEST_F(HeadlessTest, RunEndsWhenTheGameAsksToQuit) {
   EXPECT_EQ(runner->engine().time().frameCount, 1u);
 }
 
+TEST_F(HeadlessTest, WithoutASceneItOpensAsTheAppDoesWithTheIntroThenTheGame) {
+  options.scene = "";
+  const Outcome run = RunScript("frames 30\ndump\nwait 3.4\ndump\nwait 2\ndump\n");
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 3u);
+  EXPECT_EQ(run.dumps[0]["scenes"], nlohmann::json::array({"splash"}));
+  EXPECT_NEAR(run.dumps[0]["splash"]["videoTime"].get<double>(), 29.0 / 60.0, 1e-4);
+  EXPECT_EQ(run.dumps[0]["splash"]["logo"], true);
+  // Past 3.5 s of intro the game scene runs on top while the sound fades; then the splash is gone.
+  EXPECT_EQ(run.dumps[1]["scenes"], nlohmann::json::array({"splash", "game"}));
+  EXPECT_EQ(run.dumps[1]["splash"]["untilWhite"], true);
+  EXPECT_LT(run.dumps[1]["splash"]["volume"].get<float>(), 0.9f);
+  EXPECT_EQ(run.dumps[2]["scenes"], nlohmann::json::array({"game"}));
+  EXPECT_FALSE(run.dumps[2].contains("splash"));
+  EXPECT_TRUE(run.dumps[2].contains("game")) << "the game controller runs";
+}
+
+TEST_F(HeadlessTest, ATapSkipsTheIntro) {
+  options.scene = "splash";
+  const Outcome run = RunScript("wait 1\ntap 540 960\nframes 1\ndump\n");
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_EQ(run.dumps[0]["scenes"], nlohmann::json::array({"splash", "game"}));
+  EXPECT_EQ(run.dumps[0]["splash"]["selfSkipped"], true);
+  EXPECT_EQ(run.dumps[0]["splash"]["untilWhite"], false);
+}
+
 TEST_F(HeadlessTest, UnknownSceneIsABadArgument) {
   options.scene = "nowhere";
   const Outcome run = RunScript("dump\n");

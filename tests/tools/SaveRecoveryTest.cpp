@@ -74,7 +74,8 @@ class SaveRecoveryTest : public ::testing::Test {
     fs::remove_all(root, ignored);
   }
   std::vector<std::string> On(const fs::path& folder, const char* machine) const {
-    return {"--data", folder.string(), "--machine-id", (root / machine).string(), "--scenario", "-"};
+    return {"--data",  folder.string(), "--machine-id", (root / machine).string(),
+            "--scene", "game",          "--scenario",   "-"};
   }
 
   fs::path root;

@@ -23,6 +23,8 @@ const char* const kUsage =
     "usage: quenvale-headless [--data DIR] [--seed N] [--dt SECONDS] [--screen WxH] [--scene NAME]\n"
     "                         [--machine-id FILE]... [--server URL [--ca FILE]] [--scenario FILE|-]\n"
     "Runs the game without a window, driven by a scenario (standard input unless a file is named).\n"
+    "It opens as the app does, with the splash scene and its intro; --scene game starts straight in the\n"
+    "game scene.\n"
     "--machine-id names a file to read this machine's id from instead of the system's (repeat for a list;\n"
     "a missing file masks the id).\n"
     "--server talks to the game server at URL (its base, ending in /backend/quenvale; plain http:// is for\n"

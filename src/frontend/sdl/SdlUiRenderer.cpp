@@ -11,6 +11,7 @@
 #include "frontend/sdl/SdlTextureCache.h"
 #include "platform/render/BackgroundLayer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/VideoPlayer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Button.h"
@@ -91,6 +92,8 @@ bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
 void SdlUiRenderer::Visit(const GameObject& object) {
   if (!object.activeSelf() || object.destroyRequested())
     return;
+  if (const auto* video = object.GetComponent<VideoPlayer>())
+    video_.Draw(*context_, *video);
   if (const auto* image = object.GetComponent<Image>()) {
     if (SdlBlur::IsBlurImage(*image)) {
       if (frame_)

@@ -4,6 +4,7 @@
 
 #include "frontend/sdl/SdlBlur.h"
 #include "frontend/sdl/SdlDrawContext.h"
+#include "frontend/sdl/SdlVideoDrawer.h"
 
 namespace quenvale {
 
@@ -18,7 +19,8 @@ class Text;
 
 // Draws the UI of every loaded scene in canvas order (depth-first, later siblings on top): images with
 // their sprite, tint, button state and fill; texts with their styled runs; the caret of the focused input
-// field; scroll views clip what lies in them; a blur image blurs everything drawn before it.
+// field; scroll views clip what lies in them; a blur image blurs everything drawn before it; a video player
+// shows its picture over the whole screen.
 class SdlUiRenderer {
  public:
   // Corner radius of rounded panels, in canvas units (at most half the panel's shorter side).
@@ -51,6 +53,7 @@ class SdlUiRenderer {
   const SdlFonts& fonts_;
   SdlTextCache& texts_;
   SdlBlur blur_;
+  SdlVideoDrawer video_;
   const SdlDrawContext* context_ = nullptr;
   SDL_Texture* frame_ = nullptr;
   std::vector<SDL_Rect> clips_;

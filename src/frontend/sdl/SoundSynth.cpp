@@ -62,6 +62,65 @@ float Purchase(float t, std::uint32_t& noise) {
   return sum;
 }
 
+// Noise smoothed between random values at rate per second: a rustle whose brightness the rate sets.
+float SmoothNoise(float t, float rate, std::uint32_t seed) {
+  auto value = [seed](std::int64_t i) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u ^ seed * 2246822519u;
+    h = (h ^ (h >> 15)) * 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xFFFFFF) / 8388608.0f - 1.0f;
+  };
+  const float x = t * rate;
+  const auto i = static_cast<std::int64_t>(std::floor(x));
+  const float f = x - static_cast<float>(i);
+  const float s = f * f * (3.0f - 2.0f * f);
+  return value(i) + (value(i + 1) - value(i)) * s;
+}
+
+// The intro's track: a warm chord under it all, plucked notes climbing while the roll rolls down with the
+// rustle of its paper, a flap for every sheet that tears off, and a bell as the screen turns white.
+float Intro(float t, std::uint32_t&) {
+  using Clip = IntroAnimation;
+  const float length = static_cast<float>(Clip::kLength);
+  float sum = 0.0f;
+
+  const float pad = std::min(1.0f, t / 0.5f) * std::clamp((length - t) / 0.9f, 0.0f, 1.0f);
+  for (float hz : {261.63f, 329.63f, 392.0f})
+    sum += 0.08f * pad * std::sin(kTwoPi * hz * t) * (1.0f + 0.15f * std::sin(kTwoPi * 0.7f * t));
+
+  const auto rollStart = static_cast<float>(Clip::kRollStart);
+  const auto rollEnd = static_cast<float>(Clip::kRollEnd);
+  if (t > rollStart && t < rollEnd) {
+    const float u = (t - rollStart) / (rollEnd - rollStart);
+    sum += 0.22f * std::sin(std::numbers::pi_v<float> * u) * SmoothNoise(t, 1800.0f, 7u);
+  }
+  constexpr float kPlucks[] = {523.25f, 587.33f, 659.25f, 783.99f, 880.0f, 1046.5f, 1174.66f, 1318.5f};
+  constexpr float kPluckStep = 0.19f;
+  for (int n = 0; n < 8; ++n) {
+    const float local = t - rollStart - kPluckStep * static_cast<float>(n);
+    if (local > 0.0f && local < 1.0f)
+      sum += 0.16f * std::min(1.0f, local * 400.0f) * std::exp(-local * 9.0f) *
+             std::sin(kTwoPi * kPlucks[n] * local);
+  }
+
+  for (int sheet = 0; sheet < Clip::kSheetCount; ++sheet) {
+    const float local = t - static_cast<float>(Clip::kSheetsStart + sheet * Clip::kSheetStep);
+    if (local > 0.0f && local < 0.25f)
+      sum += 0.3f * std::min(1.0f, local * 600.0f) * std::exp(-local * 30.0f) *
+             SmoothNoise(t, 5200.0f, 11u + static_cast<std::uint32_t>(sheet));
+  }
+
+  const float bell = t - static_cast<float>(Clip::kWhiteAt) + 0.05f;
+  if (bell > 0.0f) {
+    const float fade = std::clamp((length - t) / 0.3f, 0.0f, 1.0f);
+    sum += fade * std::min(1.0f, bell * 300.0f) *
+           (0.3f * std::sin(kTwoPi * 1046.5f * bell) * std::exp(-bell * 2.5f) +
+            0.2f * std::sin(kTwoPi * 1568.0f * bell) * std::exp(-bell * 3.5f) +
+            0.1f * std::sin(kTwoPi * 2093.0f * bell) * std::exp(-bell * 5.0f));
+  }
+  return sum;
+}
+
 bool Find(std::string_view clip, Voice& voice) {
   if (clip == SoundSynth::kPop)
     voice = {0.16f, Pop};
@@ -71,6 +130,8 @@ bool Find(std::string_view clip, Voice& voice) {
     voice = {0.9f, Chime};
   else if (clip == SoundSynth::kPurchase)
     voice = {0.7f, Purchase};
+  else if (clip == SoundSynth::kIntro)
+    voice = {static_cast<float>(IntroAnimation::kLength), Intro};
   else
     return false;
   return true;

@@ -4,10 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "art/IntroAnimation.h"
+
 namespace quenvale {
 
 // The game's sounds, made in code as mono 16-bit samples: a soft "pop" for taps on the roll, a "click" for
-// buttons, a "chime" for rewards and a rising "purchase" jingle for the shop. Pitch resamples the sound (2 =
+// buttons, a "chime" for rewards, a rising "purchase" jingle for the shop, and the intro's sound track
+// ("intro", as long as the intro and following its picture). Pitch resamples the sound (2 =
 // an octave up and half as long).
 class SoundSynth {
  public:
@@ -18,6 +21,7 @@ class SoundSynth {
   static constexpr const char* kClick = "click";
   static constexpr const char* kChime = "chime";
   static constexpr const char* kPurchase = "purchase";
+  static constexpr const char* kIntro = IntroAnimation::kClip;
 
   static bool Knows(std::string_view clip);
   // The samples of a clip at a pitch (clamped to 0.25..4); empty for an unknown clip.

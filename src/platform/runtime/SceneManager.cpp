@@ -59,6 +59,14 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
   return operation;
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
+  for (const auto& scene : scenes_) {
+    if (scene->buildIndex() == buildIndex && scene->isLoaded())
+      return UnloadSceneAsync(*scene);
+  }
+  return nullptr;
+}
+
 Scene& SceneManager::CreateScene(std::string name) {
   scenes_.push_back(std::make_unique<Scene>(engine_, std::move(name), -1));
   Scene& scene = *scenes_.back();
@@ -135,6 +143,11 @@ void SceneManager::ApplyPendingChanges() {
   for (Unload& unload : unloads) {
     if (unload.scene) {
       Scene* target = unload.scene;
+      // A scene asked to unload more than once goes once; the other requests just complete.
+      for (Unload& other : unloads) {
+        if (other.scene == target)
+          other.scene = nullptr;
+      }
       RemoveScenes([target](const Scene& s) { return &s == target; });
     }
     unload.operation->progress = 1.0f;

@@ -45,6 +45,8 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, bool additive = false);
   // Unloads at the next safe point; the operation is done once the scene is gone.
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
+  // The same for the loaded scene of that build index; nullptr when none is loaded.
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
   // An empty scene, loaded at once, for tools and tests that build objects by hand.
   Scene& CreateScene(std::string name);
 
