@@ -196,7 +196,7 @@ TEST_F(LeaderboardAgainstServer, ARoundTheOperatorStartsShowsItsCountdownAndOffe
   EXPECT_NEAR(static_cast<double>(Seconds(board["timer"])), 360000.0, 10.0) << board["timer"];
 }
 
-TEST_F(LeaderboardAgainstServer, BackFromTheResetTheGameShowsTheRoundJoinedAndRanksInIt) {
+TEST_F(LeaderboardAgainstServer, TheResetGoesThroughTheSplashAndTheGameJoinsTheRoundFromZero) {
   ASSERT_TRUE(StartRound(7, 3600, "Round 7"));
   // The others join the round with an upload that carries its number.
   for (unsigned n = 1; n <= 3; ++n) {
@@ -205,22 +205,33 @@ TEST_F(LeaderboardAgainstServer, BackFromTheResetTheGameShowsTheRoundJoinedAndRa
     server.Upload(joined);
   }
 
-  // What the start-up scene leaves after the reset: no progress, the round joined, the mark still set.
-  // (The scene loaded before these keys were written, so it shows its consent popup: answered again, it
-  // goes at once.)
   testing::DriverProcess game = Game("own", 15);
-  game.Send(
-      OwnPlayer("0") +
-      "set secure Initialized int 1\nset secure GDPR_ADS_ACCEPTED int 1\n"
-      "set secure GDPR_ANALYTICS_ACCEPTED int 1\nset secure Last_Stellix_Event_Counter int 7\n"
-      "set secure RESET int 1\nframes 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.5\nsettle\nframes 2\n");
+  game.Send(OwnPlayer("250000") + "set secure Item_0_Level int 5\nset secure Item_2_Level int 3\n" +
+            kConsent + kOpen + Tab("STELLIX"));
+  nlohmann::json board = Board(game.Dump());
+  ASSERT_TRUE(board["resetPopup"]) << "a round the player has not joined";
+
+  // The reset reloads the start-up scene, which clears the progress before the game scene loads again
+  // (on its own after the intro's 3.5 s), which then opens the partner list.
+  game.Send("press RESET\nframes 2\n");
   nlohmann::json dump = game.Dump();
-  const nlohmann::json board = Board(dump);
+  EXPECT_TRUE(dump["splash"].is_object()) << "the splash scene runs";
+  game.Send("wait 4.5\nsettle\nframes 2\n");
+  dump = game.Dump();
+  EXPECT_EQ(dump["stored"]["Item_0_Level"], "0");
+  EXPECT_EQ(dump["stored"]["Item_2_Level"], "0");
+  EXPECT_EQ(dump["stored"]["TotalPaperCount"], "0");
+  EXPECT_EQ(dump["stored"]["OverallPaperCount"], "0");
+  EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "0");
+  board = Board(dump);
   EXPECT_TRUE(board["open"]);
   EXPECT_EQ(board["list"], "stellix");
   EXPECT_TRUE(board["resetSuccessPopup"]);
   EXPECT_FALSE(board["resetPopup"]) << "the round is the one joined";
   EXPECT_EQ(board["resetMark"], 0);
+  EXPECT_EQ(board["storedRound"], 7);
+
+  // The upload before the list joined the round: the player is ranked in it.
   const nlohmann::json& rows = board["rows"];
   ASSERT_EQ(rows.size(), 4u) << rows.dump();
   EXPECT_EQ(rows[3]["name"], "Own Player");

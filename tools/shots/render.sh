@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Renders every screenshot scenario of this folder into OUT/shots/ (default /tmp/quenvale-shots), each in
-# a fresh save folder, on the software renderer without a display.
+# Renders the screenshot scenarios of this folder (all, or the NAMEs given) into OUT/shots/ (default
+# /tmp/quenvale-shots), each in a fresh save folder, on the software renderer without a display.
+#   render.sh [OUT [NAME...]]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${QUENVALE:-$here/../../build/bin/quenvale}"
 out="${1:-/tmp/quenvale-shots}"
+shift || true
+names=("$@")
 mkdir -p "$out/shots"
 cd "$out"
 for scenario in "$here"/*.scenario; do
   name="$(basename "$scenario" .scenario)"
+  if ((${#names[@]})) && [[ " ${names[*]} " != *" $name "* ]]; then
+    continue
+  fi
   data="$(mktemp -d)"
   case "$name" in
     save-set-aside) head -c 4096 /dev/urandom > "$data/preferences.db" ;;
     import-refused)
-      printf 'frames 2\nexport shots/damaged-export.txt\n' |
+      printf 'tap 270 480\nframes 4\nexport shots/damaged-export.txt\n' |
         SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data "$(mktemp -d)" --scenario /dev/stdin >/dev/null
       text="$(cat shots/damaged-export.txt)"
       c="${text:12:1}"; [[ $c == A ]] && c=B || c=A
