@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "core/StoreKeys.h"
 #include "platform/runtime/Engine.h"
 #include "scene/GameServices.h"
@@ -14,6 +18,12 @@ inline void PrepareHeadlessGame(GameServices& services, Engine& engine) {
   engine.log().SetSilent(true);
   engine.SetScreenSize({1080.0f, 1920.0f});
   services.Register(engine);
+}
+
+// The value below which a share p (0 to 1) of values lie; values must not be empty.
+inline double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 }  // namespace quenvale::bench

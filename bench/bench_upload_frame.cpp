@@ -1,0 +1,277 @@
+// The frames of an upload in a game well under way: the real game scene, headless, with the libcurl client
+// against a loopback server that answers every upload with a rank. Side by side, each over the same cycle
+// of play:
+//   upload_frame  the five-second tick's frame, in which the game builds its packet (sealed store reads,
+//                 the save, the integrity code, the JSON) and posts it, and saves again as every tick does;
+//   send_frame    the next frame, whose Poll sends the request;
+//   plain_frame   a frame of the same play with no request due or in flight.
+// tick_as_played times the tick's frame as a player gets it: 300 frames of tapping between ticks, the
+// tick firing by itself. build_packet and save_game_state time the two parts of the tick that write to the
+// store, called between frames. Every answer is taken in before the next cycle begins.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "HeadlessGame.h"
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "platform/LoopbackHttpServer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Input.h"
+#include "platform/services/CurlHttpClient.h"
+#include "platform/storage/SecureStore.h"
+#include "scene/GameScene.h"
+#include "scene/GameServices.h"
+#include "wire/BuiltInBalance.h"
+#include "wire/Records.h"
+
+namespace quenvale {
+namespace {
+
+using test::LoopbackHttpServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 1.0f / 60.0f;
+// Frames after an answer before a plain frame: the live rank's background grows over 30 of them.
+constexpr int kFramesAfterAnswer = 32;
+
+std::string UploadAnswer() {
+  GameStateResponse answer;
+  answer.CurrentTimeMillis = 1'750'000'000'000;
+  answer.PlayerRank = 4812;
+  answer.LiveRankText = "#4,812";
+  return WriteGameStateResponse(answer);
+}
+
+constexpr const char* kBasePath = "/backend/quenvale";
+
+LoopbackHttpServer::Options GameServer() {
+  // Anything the game does not ask in this run is refused the way the server refuses.
+  const std::string base = kBasePath;
+  return LoopbackHttpServer::Answering(200, "server_error")
+      .WithBodyFor(base + GameManager::GET_BALANCE, BuiltInBalanceText())
+      .WithBodyFor(base + GameManager::UPLOAD_SAVE, UploadAnswer());
+}
+
+// A save of a few hours' play: the first rows of the shop bought up, helper hands, amounts of 34 digits.
+void SeedMidGame(SecureStore& store) {
+  store.SetInt(keys::ItemLevel(0), 40);
+  store.SetInt(keys::ItemLevel(1), 120);
+  for (int item = 2; item < 24; ++item)
+    store.SetInt(keys::ItemLevel(item), 150 - 6 * item);
+  store.SetString(keys::TotalPaperCount, "4213370912345678901234567890123456.5");
+  store.SetString(keys::OverallPaperCount, "9876543210987654321098765432109876.25");
+  store.SetString(keys::Overall_Playtime, "12345.678");
+  store.SetString(keys::Country_Code, "DE");
+  store.plain().SetString(keys::PlayerName, "Rollmeister");
+}
+
+// The game against its loopback server, on a fresh data folder that goes with it.
+class UploadingGame {
+ public:
+  UploadingGame()
+      : server_(GameServer()),
+        folder_(std::filesystem::temp_directory_path() /
+                ("quenvale-bench-upload-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    services_ = std::make_unique<GameServices>(folder_);
+    services_->LoadWordLists(services_->assets.wordLists);
+    engine_ = std::make_unique<Engine>(1);
+    bench::PrepareHeadlessGame(*services_, *engine_);
+    SeedMidGame(*services_->secure);
+    CurlHttpSettings settings;
+    settings.allowPlainHttp = true;
+    client_ = std::make_unique<CurlHttpClient>(*engine_, settings);
+    engine_->SetService<IHttpClient>(client_.get());
+    GameManager::SERVER_IP = server_.Url(kBasePath);
+    GameManager::Retry_Count = 1;
+    const auto listsDue = Clock::now() + std::chrono::seconds(10);
+    while (!services_->profanityFilter.IsReady()) {
+      if (Clock::now() > listsDue)
+        throw std::runtime_error("the word lists did not load");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    InstallGameScene(*engine_);
+    engine_->Step(kDt);
+    roll_ = game().toiletPaperScreenPosition;
+    // Ten seconds of tapping: the start-up balance exchange, the upload that follows its answer and the
+    // ticks after it; the amounts take on the fractions of production.
+    for (int i = 0; i < 600; ++i) {
+      Frame();
+      if (i % 60 == 0)
+        Settle();
+    }
+    Settle();
+    if (game().firstBalanceResponse || game().CheckOfflineEarnings || game().gameStateUploadsPosted == 0)
+      throw std::runtime_error("the game did not reach its uploads");
+  }
+  ~UploadingGame() {
+    // The scene and its requests go before the client that steps them, the client before its engine.
+    engine_->sceneManager().UnloadAll();
+    client_.reset();
+    engine_.reset();
+    services_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  UploadingGame(const UploadingGame&) = delete;
+  UploadingGame& operator=(const UploadingGame&) = delete;
+
+  GameManager& game() const { return *GameManager::Instance; }
+  const LoopbackHttpServer& server() const { return server_; }
+
+  // One frame with a new touch on the roll: two fingers take turns. Its wall time in seconds.
+  double Frame() {
+    const int down = frame_ % 2;
+    engine_->input().ReleaseFinger(1 - down);
+    engine_->input().PressFinger(down, roll_);
+    const auto begin = Clock::now();
+    engine_->Step(kDt);
+    const auto end = Clock::now();
+    ++frame_;
+    return std::chrono::duration<double>(end - begin).count();
+  }
+
+  // Frames until no request is in flight and every answer was handled; at most two seconds.
+  void Settle() {
+    const auto due = Clock::now() + std::chrono::seconds(2);
+    while (game().requestsInFlight > 0) {
+      if (Clock::now() > due)
+        throw std::runtime_error("an exchange did not end within two seconds");
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      Frame();
+    }
+  }
+
+  struct Cycle {
+    double upload = 0.0;
+    double send = 0.0;
+    double plain = 0.0;
+  };
+  // The five-second tick made due, its frame, the frame that sends, the answer taken in, and a plain frame.
+  Cycle UploadCycle() {
+    Cycle times;
+    const int uploads = game().gameStateUploadsPosted;
+    game().gameStateUpdateTimer = GameManager::SERVER_POST_INTERVALL;
+    times.upload = Frame();
+    if (game().gameStateUploadsPosted != uploads + 1)
+      throw std::runtime_error("the tick posted no upload");
+    times.send = Frame();
+    Settle();
+    for (int i = 0; i < kFramesAfterAnswer; ++i)
+      Frame();
+    times.plain = Frame();
+    return times;
+  }
+
+  // Frames of play until the five-second tick fires by itself; the tick's frame.
+  double TickAsPlayed() {
+    const int uploads = game().gameStateUploadsPosted;
+    for (int i = 0; i < 400; ++i) {
+      const double seconds = Frame();
+      if (game().gameStateUploadsPosted != uploads) {
+        Settle();
+        return seconds;
+      }
+    }
+    throw std::runtime_error("no tick in 400 frames");
+  }
+
+ private:
+  LoopbackHttpServer server_;
+  std::filesystem::path folder_;
+  std::unique_ptr<GameServices> services_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<CurlHttpClient> client_;
+  glm::vec2 roll_{0.0f};
+  long frame_ = 0;
+};
+
+void ReportFrames(benchmark::State& state, const std::vector<double>& micros, const UploadingGame& game) {
+  if (micros.empty())
+    return;
+  state.counters["median_us"] = bench::Percentile(micros, 0.5);
+  state.counters["p99_us"] = bench::Percentile(micros, 0.99);
+  state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+  const std::vector<test::ReceivedRequest> requests = game.server().requests();
+  state.counters["requests"] = static_cast<double>(requests.size());
+  state.counters["connections"] = game.server().accepted();
+  if (!requests.empty())
+    state.counters["sent_bytes"] = static_cast<double>(requests.back().body.size());
+}
+
+// Runs body once per iteration with the game; body gives the seconds the iteration counts.
+template <class Body>
+void TimeFrames(benchmark::State& state, Body body) {
+  try {
+    UploadingGame game;
+    std::vector<double> micros;
+    for (auto _ : state) {
+      const double seconds = body(game);
+      state.SetIterationTime(seconds);
+      micros.push_back(seconds * 1e6);
+    }
+    ReportFrames(state, micros, game);
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
+enum class CycleFrame { Upload, Send, Plain };
+
+void BM_UploadCycle(benchmark::State& state, CycleFrame frame) {
+  TimeFrames(state, [frame](UploadingGame& game) {
+    const UploadingGame::Cycle times = game.UploadCycle();
+    return frame == CycleFrame::Upload ? times.upload : frame == CycleFrame::Send ? times.send : times.plain;
+  });
+}
+BENCHMARK_CAPTURE(BM_UploadCycle, upload_frame, CycleFrame::Upload)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UploadCycle, send_frame, CycleFrame::Send)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UploadCycle, plain_frame, CycleFrame::Plain)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TickAsPlayed(benchmark::State& state) {
+  TimeFrames(state, [](UploadingGame& game) { return game.TickAsPlayed(); });
+}
+BENCHMARK(BM_TickAsPlayed)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The tick's two writers to the store on their own, a frame of play before each call.
+template <class Call>
+void TimeCall(benchmark::State& state, Call call) {
+  TimeFrames(state, [call](UploadingGame& game) {
+    game.Frame();
+    const auto begin = Clock::now();
+    call(game.game());
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+  });
+}
+
+void BM_BuildPacket(benchmark::State& state) {
+  TimeCall(state, [](GameManager& game) { benchmark::DoNotOptimize(game.GetGameStateJson()); });
+}
+BENCHMARK(BM_BuildPacket)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SaveGameState(benchmark::State& state) {
+  TimeCall(state, [](GameManager& game) { game.SaveGameState(); });
+}
+BENCHMARK(BM_SaveGameState)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quenvale
