@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Config.h"
@@ -42,6 +43,12 @@ std::string GameManager::GetGameStateJson() {
   Engine& e = engine();
   const Device* device = e.GetService<Device>();
   GameState state;
+  // Every write of this packet (the floor, a new identity or name, the save, the play time) reaches the
+  // store in one commit, before the packet leaves.
+  PlainStore* written = secureStore ? &secureStore->plain() : plainStore;
+  std::optional<PlainStore::Batch> batch;
+  if (written)
+    batch.emplace(*written);
 
   if (secureStore) {
     SecureStore& store = *secureStore;
@@ -94,6 +101,8 @@ std::string GameManager::GetGameStateJson() {
   SaveGameState();
   if (CheckOfflineEarnings)
     AddIngameTime();
+  if (batch)
+    batch->Commit();
 
   GameStatePacket packet;
   packet.AuthorizationCode = AuthorizationCodeOf(state, BuiltIntegrityConstants());
