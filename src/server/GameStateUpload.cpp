@@ -60,9 +60,10 @@ std::string GameManager::GetGameStateJson() {
     state.CountryCode = store.GetString(keys::Country_Code, "UNKNOWN");
 
     // The uploaded lifetime total never falls below the last one uploaded.
-    state.TotalToiletPaperCount = overallToiletPaperCount.Round().ToString();
+    const BigRational lifetime = overallToiletPaperCount.Round();
+    state.TotalToiletPaperCount = lifetime.ToString();
     const BigRational floor = StoredFloor(store);
-    if (floor > overallToiletPaperCount.Round()) {
+    if (floor > lifetime) {
       state.TotalToiletPaperCount = floor.ToString();
       store.SetString(keys::OverallPaperCount, state.TotalToiletPaperCount);
       overallToiletPaperCount = floor;
