@@ -42,6 +42,24 @@ using test::LoopbackHttpServer;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// How long something took, in seconds: in wall time, and in the main thread's own CPU time.
+struct Span {
+  double wall = 0.0;
+  double cpu = 0.0;
+};
+
+class Stopwatch {
+ public:
+  Span Stop() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), bench::ThreadCpuSeconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_ = Clock::now();
+  double cpu_ = bench::ThreadCpuSeconds();
+};
+
 // Frames after an answer before a plain frame: the live rank's background grows over 30 of them.
 constexpr int kFramesAfterAnswer = 32;
 
@@ -83,8 +101,7 @@ class UploadingGame {
       : server_(GameServer()),
         folder_(std::filesystem::temp_directory_path() /
                 ("quenvale-bench-upload-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(folder_);
-    services_ = std::make_unique<GameServices>(folder_);
+    services_ = std::make_unique<GameServices>(folder_.path);
     services_->LoadWordLists(services_->assets.wordLists);
     engine_ = std::make_unique<Engine>(1);
     bench::PrepareHeadlessGame(*services_, *engine_);
@@ -121,7 +138,6 @@ class UploadingGame {
     client_.reset();
     engine_.reset();
     services_.reset();
-    std::filesystem::remove_all(folder_);
   }
   UploadingGame(const UploadingGame&) = delete;
   UploadingGame& operator=(const UploadingGame&) = delete;
@@ -129,16 +145,15 @@ class UploadingGame {
   GameManager& game() const { return *GameManager::Instance; }
   const LoopbackHttpServer& server() const { return server_; }
 
-  // One frame with a new touch on the roll: two fingers take turns. Its wall time in seconds.
-  double Frame() {
+  // One frame with a new touch on the roll: two fingers take turns.
+  Span Frame() {
     const int down = frame_ % 2;
     engine_->input().ReleaseFinger(1 - down);
     engine_->input().PressFinger(down, roll_);
-    const auto begin = Clock::now();
+    const Stopwatch stopwatch;
     engine_->Step(kDt);
-    const auto end = Clock::now();
     ++frame_;
-    return std::chrono::duration<double>(end - begin).count();
+    return stopwatch.Stop();
   }
 
   // Frames until no request is in flight and every answer was handled; at most two seconds.
@@ -153,9 +168,9 @@ class UploadingGame {
   }
 
   struct Cycle {
-    double upload = 0.0;
-    double send = 0.0;
-    double plain = 0.0;
+    Span upload;
+    Span send;
+    Span plain;
   };
   // The five-second tick made due, its frame, the frame that sends, the answer taken in, and a plain frame.
   Cycle UploadCycle() {
@@ -174,13 +189,13 @@ class UploadingGame {
   }
 
   // Frames of play until the five-second tick fires by itself; the tick's frame.
-  double TickAsPlayed() {
+  Span TickAsPlayed() {
     const int uploads = game().gameStateUploadsPosted;
     for (int i = 0; i < 400; ++i) {
-      const double seconds = Frame();
+      const Span span = Frame();
       if (game().gameStateUploadsPosted != uploads) {
         Settle();
-        return seconds;
+        return span;
       }
     }
     throw std::runtime_error("no tick in 400 frames");
@@ -188,7 +203,7 @@ class UploadingGame {
 
  private:
   LoopbackHttpServer server_;
-  std::filesystem::path folder_;
+  bench::DataFolder folder_;
   std::unique_ptr<GameServices> services_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<CurlHttpClient> client_;
@@ -196,12 +211,20 @@ class UploadingGame {
   long frame_ = 0;
 };
 
-void ReportFrames(benchmark::State& state, const std::vector<double>& micros, const UploadingGame& game) {
-  if (micros.empty())
+void ReportFrames(benchmark::State& state, const std::vector<Span>& spans, const UploadingGame& game) {
+  if (spans.empty())
     return;
-  state.counters["median_us"] = bench::Percentile(micros, 0.5);
-  state.counters["p99_us"] = bench::Percentile(micros, 0.99);
-  state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  for (const Span& span : spans) {
+    wall.push_back(span.wall * 1e6);
+    cpu.push_back(span.cpu * 1e6);
+  }
+  state.counters["median_us"] = bench::Percentile(wall, 0.5);
+  state.counters["p99_us"] = bench::Percentile(wall, 0.99);
+  state.counters["max_us"] = bench::Percentile(wall, 1.0);
+  state.counters["cpu_median_us"] = bench::Percentile(cpu, 0.5);
+  state.counters["cpu_p99_us"] = bench::Percentile(cpu, 0.99);
   const std::vector<test::ReceivedRequest> requests = game.server().requests();
   state.counters["requests"] = static_cast<double>(requests.size());
   state.counters["connections"] = game.server().accepted();
@@ -209,18 +232,18 @@ void ReportFrames(benchmark::State& state, const std::vector<double>& micros, co
     state.counters["sent_bytes"] = static_cast<double>(requests.back().body.size());
 }
 
-// Runs body once per iteration with the game; body gives the seconds the iteration counts.
+// Runs body once per iteration with the game; body gives the span the iteration counts, in wall time.
 template <class Body>
 void TimeFrames(benchmark::State& state, Body body) {
   try {
     UploadingGame game;
-    std::vector<double> micros;
+    std::vector<Span> spans;
     for (auto _ : state) {
-      const double seconds = body(game);
-      state.SetIterationTime(seconds);
-      micros.push_back(seconds * 1e6);
+      const Span span = body(game);
+      state.SetIterationTime(span.wall);
+      spans.push_back(span);
     }
-    ReportFrames(state, micros, game);
+    ReportFrames(state, spans, game);
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
   }
@@ -235,31 +258,31 @@ void BM_UploadCycle(benchmark::State& state, CycleFrame frame) {
   });
 }
 BENCHMARK_CAPTURE(BM_UploadCycle, upload_frame, CycleFrame::Upload)
-    ->Iterations(300)
+    ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_UploadCycle, send_frame, CycleFrame::Send)
-    ->Iterations(300)
+    ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_UploadCycle, plain_frame, CycleFrame::Plain)
-    ->Iterations(300)
+    ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_TickAsPlayed(benchmark::State& state) {
   TimeFrames(state, [](UploadingGame& game) { return game.TickAsPlayed(); });
 }
-BENCHMARK(BM_TickAsPlayed)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAsPlayed)->Iterations(150)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The tick's two writers to the store on their own, a frame of play before each call.
 template <class Call>
 void TimeCall(benchmark::State& state, Call call) {
   TimeFrames(state, [call](UploadingGame& game) {
     game.Frame();
-    const auto begin = Clock::now();
+    const Stopwatch stopwatch;
     call(game.game());
-    return std::chrono::duration<double>(Clock::now() - begin).count();
+    return stopwatch.Stop();
   });
 }
 
