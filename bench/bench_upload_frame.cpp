@@ -2,12 +2,14 @@
 // against a loopback server that answers every upload with a rank. Side by side, each over the same cycle
 // of play:
 //   upload_frame  the five-second tick's frame, in which the game builds its packet (sealed store reads,
-//                 the save, the integrity code, the JSON) and posts it, and saves again as every tick does;
+//                 the save and the floor in one commit, the integrity code, the JSON) and posts it (gzip
+//                 and the transfer's set-up);
 //   send_frame    the next frame, whose Poll sends the request;
 //   plain_frame   a frame of the same play with no request due or in flight.
-// tick_as_played times the tick's frame as a player gets it: 300 frames of tapping between ticks, the
-// tick firing by itself. build_packet and save_game_state time the two parts of the tick that write to the
-// store, called between frames. Every answer is taken in before the next cycle begins.
+// TickAsPlayed times the tick's frame as a player gets it: 300 frames of tapping between ticks, the tick
+// firing by itself. BuildPacket and SaveGameState time the packet (with its save) and a save alone, called
+// between frames. Every answer is taken in before the next cycle begins. Each row gives the median, 99th
+// percentile and slowest in wall time, and the main thread's own CPU time.
 
 #include <algorithm>
 #include <chrono>
