@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -68,9 +67,7 @@ class RecordingClient final : public IHttpClient {
 };
 
 double ThreadCpuMillis() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+  return bench::ThreadCpuSeconds() * 1e3;
 }
 
 struct FrameTimes {

@@ -2,7 +2,6 @@
 // the score texts busy, and production in 200-digit amounts. One headless frame of game logic, as a
 // median and 99th percentile over 10,000 frames; and the resident size over an hour of such play.
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeadlessGame.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "effects/ToiletPaperPool.h"
@@ -85,11 +85,6 @@ class WorstGame {
   long frame_ = 0;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
-
 void BM_WorstFrame(benchmark::State& state) {
   WorstGame game;
   for (int i = 0; i < 600; ++i)  // ten seconds in: pools grown, every text busy
@@ -104,8 +99,8 @@ void BM_WorstFrame(benchmark::State& state) {
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
   }
-  state.counters["median_us"] = Percentile(micros, 0.5);
-  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["median_us"] = bench::Percentile(micros, 0.5);
+  state.counters["p99_us"] = bench::Percentile(micros, 0.99);
   state.counters["hands"] = static_cast<double>(GameManager::Instance->handBoosters.size());
 }
 BENCHMARK(BM_WorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -66,15 +66,16 @@ void GameManager::PostPeriodicServerRequest() {
   // While paused the timer keeps running and the post waits for the return.
   if (gameStateUpdateTimer <= SERVER_POST_INTERVALL || applicationPaused)
     return;
+  // Saved on every tick, whatever is posted: a game that reaches no server, or waits for its offline
+  // check, still keeps its progress when it is killed. The save itself keeps the stored ad state while
+  // the offline check is pending. Building an upload's packet saves this very moment already, so a
+  // second save would write the same values again.
   if (CheckOfflineEarnings || firstBalanceResponse) {
     PostBalanceRequest();
+    SaveGameState();
   } else {
     PostGameStateUpload();
   }
-  // Saved on every tick, whatever was posted: a game that reaches no server, or waits for its offline
-  // check, still keeps its progress when it is killed. The save itself keeps the stored ad state while
-  // the offline check is pending.
-  SaveGameState();
   gameStateUpdateTimer = 0.0f;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Config.h"
@@ -42,6 +43,12 @@ std::string GameManager::GetGameStateJson() {
   Engine& e = engine();
   const Device* device = e.GetService<Device>();
   GameState state;
+  // Every write of this packet (the floor, a new identity or name, the save, the play time) reaches the
+  // store in one commit, before the packet leaves.
+  PlainStore* written = secureStore ? &secureStore->plain() : plainStore;
+  std::optional<PlainStore::Batch> batch;
+  if (written)
+    batch.emplace(*written);
 
   if (secureStore) {
     SecureStore& store = *secureStore;
@@ -53,9 +60,10 @@ std::string GameManager::GetGameStateJson() {
     state.CountryCode = store.GetString(keys::Country_Code, "UNKNOWN");
 
     // The uploaded lifetime total never falls below the last one uploaded.
-    state.TotalToiletPaperCount = overallToiletPaperCount.Round().ToString();
+    const BigRational lifetime = overallToiletPaperCount.Round();
+    state.TotalToiletPaperCount = lifetime.ToString();
     const BigRational floor = StoredFloor(store);
-    if (floor > overallToiletPaperCount.Round()) {
+    if (floor > lifetime) {
       state.TotalToiletPaperCount = floor.ToString();
       store.SetString(keys::OverallPaperCount, state.TotalToiletPaperCount);
       overallToiletPaperCount = floor;
@@ -94,6 +102,8 @@ std::string GameManager::GetGameStateJson() {
   SaveGameState();
   if (CheckOfflineEarnings)
     AddIngameTime();
+  if (batch)
+    batch->Commit();
 
   GameStatePacket packet;
   packet.AuthorizationCode = AuthorizationCodeOf(state, BuiltIntegrityConstants());

@@ -159,7 +159,13 @@ Json ToJson(const T& value) {
 template <Record R>
 Json ToJson(const R& record) {
   Json json = Json::object();
-  VisitFields(record, [&](const char* key, const auto& field) { json[key] = ToJson(field); });
+  // A record's keys are distinct and come in field order, so each is appended where a lookup by key
+  // would first search all those before it.
+  auto& fields = json.get_ref<Json::object_t&>();
+  std::size_t count = 0;
+  VisitFields(record, [&](const char*, const auto&) { ++count; });
+  fields.reserve(count);
+  VisitFields(record, [&](const char* key, const auto& field) { fields.emplace_back(key, ToJson(field)); });
   return json;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -75,8 +76,25 @@ class LoopbackHttpServer {
     bool answer = true;  // false: read requests and hold the connection without answering
     int status = 200;
     std::string body = "ok";
+    // Bodies for particular request targets, in place of body.
+    std::vector<std::pair<std::string, std::string>> bodiesByTarget;
     std::string certFile;  // PEM chain and key: both set for TLS
     std::string keyFile;
+
+    // The same, answering requests for target with this body instead.
+    Options WithBodyFor(std::string target, std::string targetBody) const {
+      Options answering = *this;
+      answering.bodiesByTarget.emplace_back(std::move(target), std::move(targetBody));
+      return answering;
+    }
+    const std::string& BodyFor(std::string_view target) const {
+      for (const auto& [path, answer] : bodiesByTarget) {
+        if (path == target) {
+          return answer;
+        }
+      }
+      return body;
+    }
 
     // The same, speaking TLS with this certificate chain and key.
     Options Tls(std::string cert, std::string key) const {
@@ -158,7 +176,8 @@ class LoopbackHttpServer {
       namespace http = boost::beast::http;
       response_ = http::response<http::string_body>(static_cast<http::status>(server_.options_.status),
                                                     request_.version());
-      response_.body() = server_.options_.body;
+      const auto target = request_.target();
+      response_.body() = server_.options_.BodyFor(std::string_view(target.data(), target.size()));
       response_.keep_alive(request_.keep_alive());
       response_.prepare_payload();
       http::async_write(stream_, response_,

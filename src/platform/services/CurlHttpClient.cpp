@@ -111,9 +111,10 @@ struct CurlHttpClient::Impl {
 
     deflater.reset(new z_stream{});
     // 15 + 16: the largest window, wrapped as gzip rather than zlib. The bodies are JSON records of a few
-    // hundred bytes: the fastest level and a small hash table (memory level 2) compress them as well as the
-    // defaults do, in two thirds of the time, since every body starts by clearing the table.
-    if (deflateInit2(deflater.get(), Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 2, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // hundred bytes (an upload some 800): the fastest level and memory level 4, whose hash table is small
+    // to clear for every body while its symbol buffer (1024 symbols) still holds such a body in one block.
+    // A smaller level splits an upload into blocks, and every block pays for building its own codes.
+    if (deflateInit2(deflater.get(), Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 4, Z_DEFAULT_STRATEGY) != Z_OK) {
       delete deflater.release();
       throw std::runtime_error("deflateInit2 failed");
     }
