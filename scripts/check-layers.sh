@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The include roots keep each layer from including the project's headers above it; system headers sit in
 # /usr/include for everyone, so this checks that only the layers meant to see SDL (the front end and the
-# app), SQLite and libsodium (the stores and device facts) and libcurl include them.
+# app), SQLite and libsodium (the stores and device facts) and libcurl (the HTTP client) include them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -18,5 +18,5 @@ check() {
 }
 check "SDL" 'SDL2?/|SDL[_a-z]*\.h' src ':!src/frontend' ':!src/app' tools
 check "SQLite or libsodium" 'sqlite3\.h|sodium' src ':!src/platform/storage' ':!src/platform/services' tools
-check "libcurl" 'curl/' src ':!src/platform' ':!src/frontend' tools
+check "libcurl" 'curl/' src ':!src/platform/services' tools
 exit $status

@@ -80,5 +80,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 [[ "${QUENVALE_NO_SERVER:-0}" == 1 ]] || start_server
 status=0
-build/bin/quenvale "$@" || status=$?
+server_args=()
+if [[ -n "$server_pid" ]]; then
+  server_args=(--server "https://${QUENVALE_SERVER_LISTEN:-127.0.0.1:8443}/backend/quenvale" --ca "$server_dir/ca.pem")
+fi
+build/bin/quenvale "${server_args[@]}" "$@" || status=$?
 exit "$status"

@@ -8,7 +8,7 @@ namespace quenvale {
 
 const char* const kAppUsage =
     "usage: quenvale [--data DIR] [--seed N] [--size WxH] [--scene NAME] [--scenario FILE]\n"
-    "                [--frames N] [--screenshot PATH]\n"
+    "                [--frames N] [--screenshot PATH] [--server URL] [--ca FILE]\n"
     "  --data DIR         keep the game's data in DIR instead of the per-user folder\n"
     "  --seed N           start the random numbers from N (a fresh seed otherwise)\n"
     "  --size WxH         window size in pixels (default 540x960, at least 270x480)\n"
@@ -16,7 +16,10 @@ const char* const kAppUsage =
     "  --scenario FILE    drive the window with a scenario (commands as for the headless driver,\n"
     "                     and 'screenshot PATH')\n"
     "  --frames N         run N frames, then end\n"
-    "  --screenshot PATH  after the scenario or the frames, save the window as a PNG\n";
+    "  --screenshot PATH  after the scenario or the frames, save the window as a PNG\n"
+    "  --server URL       the game server's base URL (ending in /backend/quenvale); plain http:// only\n"
+    "                     for a server on this machine\n"
+    "  --ca FILE          trust the certificate authorities in FILE for the server (a local server's CA)\n";
 
 namespace {
 
@@ -51,6 +54,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     bool ok = true;
     if (option == "--data") {
       options.dataDir = value;
+    } else if (option == "--server") {
+      options.server = value;
+      ok = !value.empty();
+    } else if (option == "--ca") {
+      options.caFile = value;
+      ok = !value.empty();
     } else if (option == "--seed") {
       std::uint64_t seed = 0;
       ok = ParseNumber(value, seed);

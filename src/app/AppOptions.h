@@ -19,6 +19,8 @@ struct AppOptions {
   std::filesystem::path scenario;     // drive the window with a scenario instead of the player
   std::filesystem::path screenshot;   // saved after the scenario or the frames
   int frames = -1;                    // run this many frames, then end (-1: until the player quits)
+  std::string server;                 // the game server's base URL; empty: the build setting
+  std::filesystem::path caFile;       // the CAs to trust for it; empty: the build setting
   bool help = false;
 };
 

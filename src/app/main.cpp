@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "Config.h"
 #include "app/AppOptions.h"
 #include "app/AppScenario.h"
 #include "core/GameManager.h"
@@ -20,6 +21,7 @@
 #include "frontend/sdl/SdlUrlOpener.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/storage/PlainStore.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameServices.h"
@@ -79,6 +81,18 @@ int RunApp(const AppOptions& options) {
   DumpRegistry dump;
   Engine engine(options.seed ? *options.seed : Random::FreshSeed());
   services.Register(engine, &device);
+  // The game server, through libcurl stepped once a frame; a plain http:// URL only on this machine.
+  const std::string serverUrl = options.server.empty() ? std::string(config::kServerUrl) : options.server;
+  if (serverUrl.starts_with("http://") && !IsPlainLoopbackUrl(serverUrl)) {
+    std::cerr << "quenvale: plain http:// is only for a server on this machine: " << serverUrl << "\n";
+    return 2;
+  }
+  CurlHttpSettings network;
+  network.caFile = options.caFile.empty() ? std::string(config::kServerCaFile) : options.caFile.string();
+  network.allowPlainHttp = IsPlainLoopbackUrl(serverUrl);
+  CurlHttpClient http(engine, network);
+  engine.SetService<IHttpClient>(&http);
+  GameManager::SERVER_IP = serverUrl;
   services.LoadWordLists(services.assets.wordLists);
   engine.SetService<IHaptics>(&haptics);
   engine.SetService<IUrlOpener>(&urls);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnPointerDown();
   void OnPointerUp();
   void OnToiletPaperCollected(bool updateText);
+  // Writes totalToiletPaperCount into the counter, which keeps it on one line in its box.
+  void ShowTotalCount();
   void UpdateBubbleEffect();
 
   // --- buttons and screens ---------------------------------------------------------------------------------
@@ -132,6 +135,32 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ConfirmSaveImport();
   void CancelSaveImport();
 
+  // --- server traffic --------------------------------------------------------------------------------------
+  // The server's base URL: every request goes to it followed directly by the request type. A front end
+  // may point the game at another server before the game scene starts.
+  static std::string SERVER_IP;
+  // Retries still allowed, shared by every request of every kind: a success sets it to 1.
+  static int Retry_Count;
+  static constexpr const char* UPLOAD_SAVE = "uploadsave";
+  static constexpr const char* GET_LEADERBOARD = "getleaderboard";
+  static constexpr const char* GET_BALANCE = "getbalance";
+  static constexpr float REQUEST_TIMEOUT_SECONDS = 4.0f;
+  // Takes the answer body of a successful exchange, whatever it holds.
+  using AnswerHandler = std::function<void(const std::string&)>;
+
+  // Starts one request as a task of this controller and returns at once; the handler (may be empty) is
+  // called in a later frame, and never once the controller is gone.
+  void StartPostRequest(std::string requestType, std::string body, AnswerHandler handler);
+  // The same request as a task that has not started yet.
+  Task PostRequest(std::string requestType, std::string body, AnswerHandler handler);
+  // Builds the next game-state packet (with its side effects on the stores) and gives its JSON text.
+  std::string GetGameStateJson();
+  void OnGameStateResponse(const std::string& response);
+  // Starts the live rank's background sizing in place of a running one.
+  void UpdateLiveRankBackgroundSize();
+  // Grows the live rank's background toward the width of the rank text over 30 frames.
+  Task LiveRankBackgroundSizeTask();
+
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
@@ -155,6 +184,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float RestoreStoredBooster(float secondsAway);
   // The bonus amount a drop event would give now (no booster multiplier in it).
   BigRational SnackDropAmount() const;
+  // The x3 drop (x3) or the bonus-amount drop starts to fall from the top, as a drop event lets it.
+  void LetDropFall(bool x3);
 
   // The roll's rotation when nothing taps it.
   static glm::quat RestRotation();
@@ -198,6 +229,13 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
   int balanceRequestsPosted = 0;
   int gameStateUploadsPosted = 0;
+  // Requests started and not yet answered or given up (retries included).
+  int requestsInFlight = 0;
+  int sessionGameStatePackageID = 0;
+  bool isUsingEmulator = false;
+  // The tap-rate guard's verdict; no guard of this build limits taps.
+  bool userClicksLimited = false;
+  TaskHandle liveRankBackgroundTask;
   // The offline earnings offered by the last answer after a return, a whole number.
   BigRational offlineEarnings;
 
@@ -350,7 +388,16 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* Settings = nullptr;
   GameObject* TheLeaderboard = nullptr;
   GameObject* OfflineEarning = nullptr;
+  Text* CollectedText = nullptr;  // the offline-earnings popup's amount
   GameObject* RequireUpdatePopup = nullptr;
+  // The live rank under the counter: its text, the box behind it, the holder of the three arrows (better,
+  // worse, unchanged), the arrows' animator ("State") and the whole widget's ("Visible").
+  Text* LiveRankText = nullptr;
+  GameObject* LiveRankRectTransform = nullptr;
+  GameObject* LiveRankBackgroundRectTransform = nullptr;
+  GameObject* LiveRankArrowTransform = nullptr;
+  Animator* LiveRankArrowAnimator = nullptr;
+  Animator* LiveRankAnimator = nullptr;
   GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup; no cheat guard shows it
   GameObject* SplashImage = nullptr;
   std::shared_ptr<Material> BlurMaterial;
@@ -462,10 +509,16 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AfterShopChange();
   void PayAndStore(const BigRational& price, const std::string& key, int value);
 
-  // Server traffic hooks: the client's requests are posted here.
+  // Server traffic: the requests the controller posts, and the pieces of an answer.
   void PostBalanceRequest();
   void PostGameStateUpload();
   void ResumeUpload();
+  // Adds the closed time (milliseconds) less what was played since the last return to the second play time.
+  void AddClosedTimeToPlaytime2(double closedMillis);
+  void SettleOfflineEarnings(double offMillis);
+  void MoveLiveRankArrow(int rank);
+  void ShowLiveRankArrow(int arrow);
+  bool LiveRankArrowShowing(int arrow) const;
 
   // Effects taken from pools; with no free object the effect is skipped.
   void ShowTapScoreText();

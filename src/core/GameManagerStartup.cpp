@@ -201,9 +201,7 @@ void GameManager::Init() {
 
   // Amounts.
   totalToiletPaperCount = ReadStoredAmount(keys::TotalPaperCount);
-  if (TextTotalToiletPaperCounter) {
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
-  }
+  ShowTotalCount();
   overallToiletPaperCount = ReadStoredAmount(keys::OverallPaperCount);
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 

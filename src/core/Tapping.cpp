@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
+#include "core/ShrinkToFit.h"
 #include "core/StoreKeys.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
@@ -94,6 +95,9 @@ void GameManager::OnPointerDown() {
 
   // The live rank shows from the first tap of a new player.
   if (firstLiveRankUse && !CheckOfflineEarnings) {
+    if (LiveRankAnimator)
+      LiveRankAnimator->SetBool("Visible", true);
+    ShowLiveRankArrow(0);
     firstLiveRankUse = false;
     if (secureStore)
       secureStore->SetInt(keys::First_Live_Rank_Use, 0);
@@ -112,10 +116,17 @@ void GameManager::OnPointerUp() {
   }
 }
 
+void GameManager::ShowTotalCount() {
+  if (!TextTotalToiletPaperCounter)
+    return;
+  TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  if (auto* fit = TextTotalToiletPaperCounter->gameObject().GetComponent<ShrinkToFit>())
+    fit->Fit();
+}
+
 void GameManager::OnToiletPaperCollected(bool updateText) {
-  if (updateText && TextTotalToiletPaperCounter) {
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
-  }
+  if (updateText)
+    ShowTotalCount();
   // The faster the production, the denser the falling background rolls.
   const float a = paperPerSecondAbove100000 ? 100000.0f : currentPaperPerSecond.ToFloat();
   const float t = std::clamp(a / 100000.0f, 0.0f, 1.0f);

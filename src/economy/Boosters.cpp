@@ -98,8 +98,8 @@ void GameManager::UpdateHandBoosterAnimation() {
     totalToiletPaperCount += gained;
     overallToiletPaperCount += gained;
   }
-  if (taps > 0 && TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  if (taps > 0)
+    ShowTotalCount();
 
   if (handClickerTimer > kHandCycleSeconds) {
     handClickerTimer = 0.0f;
@@ -227,17 +227,21 @@ void GameManager::UpdateDropTimer(float dt) {
   Random& random = engine().random();
   if (dropSpecialItem) {
     const bool x3 = adTimer > 5.0f && adMultiplicator < BigRational(3) && random.Value() > 0.15f;
-    X3Drop* drop = x3 ? TheX3Drop : TheSnackDrop;
-    if (!x3 && TheSnackDrop)
-      TheSnackDrop->SetAmount(SnackDropAmount());
-    if (drop)
-      drop->gameObject().SetActive(true);
-    ++(x3 ? x3DropsShown : snackDropsShown);
+    LetDropFall(x3);
     dropSpecialItem = random.Value() < chance_item_drop;
   } else {
     dropSpecialItem = true;
   }
   nextDropTimer = static_cast<float>(time_difference_between_bonus_min_in_seconds + random.Range(0, 10));
+}
+
+void GameManager::LetDropFall(bool x3) {
+  X3Drop* drop = x3 ? TheX3Drop : TheSnackDrop;
+  if (!x3 && TheSnackDrop)
+    TheSnackDrop->SetAmount(SnackDropAmount());
+  if (drop)
+    drop->gameObject().SetActive(true);
+  ++(x3 ? x3DropsShown : snackDropsShown);
 }
 
 }  // namespace quenvale

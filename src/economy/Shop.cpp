@@ -397,8 +397,7 @@ void GameManager::PayAndStore(const BigRational& price, const std::string& key, 
       store.SetInt(key, value);
     });
   }
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  ShowTotalCount();
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 }
 

@@ -68,6 +68,12 @@ class SimplePool : public Component {
     return pooled;
   }
 
+  // Pooled objects handed out and not yet free again.
+  int BusyCount() const {
+    return static_cast<int>(std::count_if(pooledObjects.begin(), pooledObjects.end(),
+                                          [this](const T* p) { return !IsFree(*p); }));
+  }
+
   // One more copy of the template under the pool's object, in the template's own active state; nullptr
   // without a template. Only the load step and GetNextObject call it.
   virtual GameObject* CreateNewObject() {

@@ -1,18 +1,21 @@
 #include "scenario/ScenarioScript.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "core/SaveTransfer.h"
+#include "core/ValueText.h"
 #include "desktop/DesktopServices.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/PlainStore.h"
@@ -40,6 +43,28 @@ int ScenarioScript::Run(std::istream& script) {
     }
   }
   return kOk;
+}
+
+std::string ScenarioScript::Settle(double seconds) {
+  GameManager* game = GameManager::Instance;
+  if (!game)
+    return "settle: no game is running (it starts with the first frame)";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (game->requestsInFlight > 0) {
+    if (host_.ended())
+      return {};
+    if (std::chrono::steady_clock::now() >= until) {
+      return "settle: " + std::to_string(game->requestsInFlight) + " request(s) still in flight after " +
+             DoubleText(seconds) + " s";
+    }
+    host_.StepFrame();
+    // Gives the exchange on the wire a moment; the game's clock moves only by the frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game = GameManager::Instance;
+    if (!game)
+      return {};
+  }
+  return {};
 }
 
 void ScenarioScript::Frames(long count) {
@@ -233,12 +258,35 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
       ads->SetAvailable(true);
     }
   } else if (command == "settle") {
-    if (!needArgs(0, 0))
-      return bad("takes no arguments");
+    double seconds = kDefaultSettleSeconds;
+    if (!needArgs(0, 1) ||
+        (argc == 1 && !(ParseNumber(words[1], seconds) && seconds >= 0.0 && seconds <= kMaxSettleSeconds)))
+      return bad("expected [SECONDS] from 0 to " + std::to_string(static_cast<long>(kMaxSettleSeconds)));
+    if (paused_)
+      return fail(kFailed, "settle: the app is in the background, where no frame runs");
+    if (std::string problem = Settle(seconds); !problem.empty())
+      return fail(kFailed, problem);
+  } else if (command == "answer") {
+    if (argc < 2 || (words[1] != "uploadsave" && words[1] != "getbalance"))
+      return bad("expected uploadsave|getbalance TEXT");
+    GameManager* game = GameManager::Instance;
+    if (!game || !game->initialized)
+      return fail(kFailed, "answer: no game is running (it starts with the first frame)");
+    const std::string text = line.RestAfter(2);
+    // As if the server had sent it: the handler of that request type takes the text as it is.
+    engine.RunContained(
+        [&] { words[1] == "uploadsave" ? game->OnGameStateResponse(text) : game->OnGetBalanceUpdate(text); },
+        [] { return std::string("the scripted answer"); });
+  } else if (command == "drop") {
+    if (!needArgs(0, 1) || (argc == 1 && words[1] != "x3" && words[1] != "bonus"))
+      return bad("expected [x3|bonus]");
     GameManager* game = GameManager::Instance;
     if (!game)
-      return fail(kFailed, "settle: no game is running (it starts with the first frame)");
-    game->CheckOfflineEarnings = false;
+      return fail(kFailed, "drop: no game is running (it starts with the first frame)");
+    if (argc == 0)
+      game->nextDropTimer = 0.0f;  // the next frame's drop event decides, as the timer's would
+    else
+      game->LetDropFall(words[1] == "x3");
   } else if (command == "quit") {
     if (!needArgs(0, 0))
       return bad("takes no arguments");

@@ -40,8 +40,14 @@ struct ScenarioLine;
 //                                how the next rewarded videos end: watched with the reward event first
 //                                or the closed event first, closed early by the player (no reward), a
 //                                failed show; or no video available (the other modes make one available)
-//   settle                       the pending offline-earnings check is settled, as the server's answer
-//                                after a start or a return settles it (the x2 booster waits for it)
+//   settle [SECONDS]             frames until no request to the server is in flight (retries included),
+//                                for at most SECONDS of real time (10 unless given); fails when requests
+//                                are still in flight then
+//   answer uploadsave|getbalance TEXT
+//                                hands TEXT (the rest of the line) to the answer handler of that request
+//                                type, as if the server had answered it
+//   drop [x3|bonus]              the drop timer runs out: the next frame's drop event lets a drop fall
+//                                or not, as its rules say; with a kind, that drop starts to fall now
 //   quit                         ends the run
 //
 // Fed input takes effect in the next frame. A host may add commands of its own. The run also ends when
@@ -55,6 +61,8 @@ class ScenarioScript {
   // Beyond that a value is a typo or an overflow, and would hang the run.
   static constexpr double kMaxWaitSeconds = 86400.0;
   static constexpr long kMaxFrames = 86400L * 60L;
+  static constexpr double kDefaultSettleSeconds = 10.0;
+  static constexpr double kMaxSettleSeconds = 600.0;
 
   // The host and streams outlive the script.
   ScenarioScript(ScenarioHost& host, std::ostream& out, std::ostream& err)
@@ -69,6 +77,8 @@ class ScenarioScript {
   int Execute(const ScenarioLine& line, int lineNumber, bool& ended);
   // Runs count frames; in the background only the wall clock moves on by as much.
   void Frames(long count);
+  // Runs frames until no request is in flight or seconds of real time have passed; why it failed, or "".
+  std::string Settle(double seconds);
 
   ScenarioHost& host_;
   std::ostream& out_;

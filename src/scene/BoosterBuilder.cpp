@@ -106,13 +106,14 @@ void BuildDrops(GameObject& canvas, GameManager& game) {
   BadgeLabel(x3.gameObject(), "Label", {0.0f, 25.0f}, "x3", 96.0f, Color::white);
   game.TheX3Drop = &x3;
 
-  X3Drop& snack = BuildDrop(canvas, "TheSnackDrop", "BOOSTER_3", Palette::kPanel);
+  // A coloured card like the x3 drop's: the video sign is white while a video is available, so a light
+  // card would hide it.
+  X3Drop& snack = BuildDrop(canvas, "TheSnackDrop", "BOOSTER_3", Palette::kAccent);
   Image& box = ui::Panel(snack.gameObject(), "Package", {0.5f, 0.5f}, {0.0f, 45.0f}, {96.0f, 96.0f},
-                         Palette::kAccent, ui::IconSprite("cardboard-box-closed"));
+                         Palette::kAccentInk, ui::IconSprite("cardboard-box-closed"));
   box.raycastTarget = false;
-  snack.AmountText = &BadgeLabel(snack.gameObject(), "AmountText", {0.0f, -18.0f}, "", 40.0f, Palette::kInk);
-  snack.AmountText->shadowColor = Color::clear;
-  snack.VideoAdImage->color = Palette::kAccent;
+  snack.AmountText =
+      &BadgeLabel(snack.gameObject(), "AmountText", {0.0f, -18.0f}, "", 40.0f, Palette::kAccentInk);
   game.TheSnackDrop = &snack;
 }
 

@@ -6,6 +6,7 @@
 
 #include "art/SpriteNames.h"
 #include "core/GameManager.h"
+#include "core/ShrinkToFit.h"
 #include "core/StoreKeys.h"
 #include "economy/X3Drop.h"
 #include "effects/IncreaseScoreTextPool.h"
@@ -42,6 +43,10 @@ using ui::Palette;
 // The world: the camera looks along +Z at the roll, which stands 8.5 units in front of it.
 constexpr glm::vec3 kCameraPosition{0.0f, 0.0f, -10.0f};
 constexpr glm::vec3 kRollPivot{0.0f, 0.35f, 0.0f};
+
+// The booster button ends 230 units from the left edge, the help button starts 138 from the right one.
+constexpr float kCounterWidth = 600.0f;
+constexpr float kCounterFontSize = 120.0f;
 
 GameObject& BuildWorld(Scene& scene, GameManager& game) {
   GameObject& cameraObject = scene.CreateRoot("Main Camera");
@@ -99,15 +104,19 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   game.FlashAnimator = &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
 
   // A pale plate under the counter and the per-second figure, so that they read on every background.
-  Image& plate = ui::Panel(canvas, "CounterPlate", {0.5f, 1.0f}, {0.0f, -300.0f}, {800.0f, 250.0f},
-                           Color::white.WithAlpha(0.55f), ui::RoundedSprite());
+  Image& plate =
+      ui::Panel(canvas, "CounterPlate", {0.5f, 1.0f}, {0.0f, -300.0f}, {kCounterWidth + 40.0f, 250.0f},
+                Color::white.WithAlpha(0.55f), ui::RoundedSprite());
   plate.raycastTarget = false;
-  Text& counter = ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f},
-                            {1000.0f, 150.0f}, "0", 120.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
-  // One line, shrunk to stay on its plate when the amount grows long.
-  counter.wrap = false;
-  counter.fitWidth = true;
-  counter.fitMaxWidth = 760.0f;
+  // The counter stays on one line between the booster button and the help button, above the per-second
+  // text: long amounts ("999.999 Quintillion") get a smaller font instead of a second line.
+  Text& counter =
+      ui::Label(canvas, "TextTotalToiletPaperCounter", {0.5f, 1.0f}, {0.0f, -250.0f}, {kCounterWidth, 150.0f},
+                "0", kCounterFontSize, Palette::kInk, TextAnchor::MiddleCenter, true);
+  ShrinkToFit& fit = counter.gameObject().AddComponent<ShrinkToFit>();
+  fit.largestFontSize = kCounterFontSize;
+  fit.smallestFontSize = 48.0f;
+  fit.Fit();
   game.TextTotalToiletPaperCounter = &counter;
   Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
                               {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
@@ -329,10 +338,19 @@ void AddDumpContributor(Engine& engine) {
       out["pools"]["increaseScoreTexts"] = texts->currentPoolSize;
       out["pools"]["increaseScoreTextsBusy"] = texts->BusyCount();
     }
-    if (const PopOutEffectPool* feathers = game->ThePopoutEffectPool)
+    if (const PopOutEffectPool* feathers = game->ThePopoutEffectPool) {
       out["pools"]["popOutEffects"] = feathers->currentPoolSize;
-    if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground)
+      out["pools"]["popOutEffectsBusy"] = feathers->BusyCount();
+    }
+    if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground) {
       out["pools"]["toiletPapers"] = rolls->currentPoolSize;
+      out["pools"]["toiletPapersBusy"] = rolls->BusyCount();
+      const auto golden = std::count_if(
+          rolls->pooledObjects.begin(), rolls->pooledObjects.end(), [game](const ToiletPaper* roll) {
+            return roll->gameObject().activeSelf() && roll->color == game->GoldenTPColor;
+          });
+      out["pools"]["goldenToiletPapersBusy"] = golden;
+    }
     out["shop"] = ShopDump(*game);
     out["boosters"] = BoosterDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
@@ -381,6 +399,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   canvas.rect.size = kCanvasReferenceSize;
   canvas.AddComponent<UiEvents>();
   BuildMainScreen(canvas, game);
+  BuildLiveRank(canvas, game);
   BuildBoosters(scene, canvas, game);
   BuildEffectPools(scene, canvas, world, game);
   BuildBlur(canvas, game);

@@ -33,6 +33,8 @@ void BuildShopScreen(GameObject& canvas, GameManager& game);
 void BuildShopBadge(GameObject& shopButton, GameManager& game);
 void BuildBackgrounds(Scene& scene, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
+// The live rank under the counter, hidden until the first answer or tap shows it (LiveRankScene.cpp).
+void BuildLiveRank(GameObject& canvas, GameManager& game);
 
 // The pools of the effects of taps and rewards, their templates under an inactive root of the scene; the
 // score texts rise over the roll on the canvas, feathers and falling rolls live in the world.

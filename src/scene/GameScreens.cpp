@@ -282,13 +282,15 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
 }
 
 void BuildPlaceholderScreens(GameObject& canvas, GameManager& game) {
-  // The leaderboard and the offline-earnings popup open and close already; their contents are built
-  // with their subsystems.
+  // The leaderboard opens and closes; its lists are built with their subsystem. The offline-earnings
+  // popup shows what the server's answer computed, with the two claims.
   const Popup leaderboard = MakePopup(canvas, "Leaderboard", {960.0f, 1600.0f}, "Leaderboard", true);
   AddCloseButton(*leaderboard.panel, "LEADERBOARD_EXIT");
   game.TheLeaderboard = leaderboard.root;
 
   const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 900.0f}, "Welcome back!", false);
+  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 110.0f},
+                                  {780.0f, 260.0f}, "", 54.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
   ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f}, "Claim",
                  Palette::kAccent, Palette::kAccentInk);
   game.OfflineEarning = offline.root;

@@ -37,12 +37,6 @@ bool OnAndroid(const std::string& platform) {
 
 }  // namespace
 
-void GameManager::ClaimOfflineEarnings() {
-  if (OfflineEarning)
-    OfflineEarning->SetActive(false);
-  buttonPressed = false;
-}
-
 void GameManager::ClaimOfflineEarningsWithVideo() {
   StartRewardedVideo("CLAIM_X2", 0);
 }
@@ -212,16 +206,14 @@ void GameManager::ClaimX2Invoke() {
   PopFeatherAtPointer();
   totalToiletPaperCount += gain;
   overallToiletPaperCount += gain;
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  ShowTotalCount();
 }
 
 void GameManager::Booster3RewardInvoke() {
   const BigRational amount = TheSnackDrop ? TheSnackDrop->amount : BigRational(0);
   totalToiletPaperCount += amount;
   overallToiletPaperCount += amount;
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  ShowTotalCount();
   DoHaptic(HapticType::Heavy);
 
   IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;

@@ -254,5 +254,55 @@ TEST_F(ButtonTest, AScrollViewClipsWhatLiesOutsideItsViewport) {
   EXPECT_THAT(clicks, ElementsAre("Behind"));
 }
 
+// The event system keeps its list of possible targets between touches; every change to the hierarchy,
+// to activity or to a raycastTarget flag must show in the next touch.
+TEST_F(ButtonTest, TouchesFollowEveryChangeToTheUiBetweenThem) {
+  GameObject& screen = Box("Screen", {0, 0}, {400, 400});
+  MakeButton(ChildBox(screen, "Below", {0, 0}, {100, 100}));
+  auto clicked = [&] {
+    clicks.clear();
+    Tap({50, 50});
+    return clicks;
+  };
+  EXPECT_THAT(clicked(), ElementsAre("Below"));
+
+  GameObject& above = ChildBox(screen, "Above", {0, 0}, {100, 100});
+  EXPECT_THAT(clicked(), ElementsAre("Below"));  // no target on it yet
+  MakeButton(above);
+  EXPECT_THAT(clicked(), ElementsAre("Above"));
+
+  above.SetAsFirstSibling();
+  EXPECT_THAT(clicked(), ElementsAre("Below"));
+  above.SetAsLastSibling();
+
+  Image& glass = ChildBox(screen, "Glass", {0, 0}, {100, 100}).AddComponent<Image>();
+  EXPECT_THAT(clicked(), IsEmpty());
+  glass.raycastTarget = false;
+  EXPECT_THAT(clicked(), ElementsAre("Above"));
+  glass.raycastTarget = true;
+  glass.gameObject().SetActive(false);
+  EXPECT_THAT(clicked(), ElementsAre("Above"));
+  glass.gameObject().SetActive(true);
+
+  GameObject& hidden = Box("Hidden", {0, 0}, {400, 400});
+  hidden.SetActive(false);
+  glass.gameObject().SetParent(hidden);
+  EXPECT_THAT(clicked(), ElementsAre("Above"));
+
+  above.Destroy();
+  EXPECT_THAT(clicked(), ElementsAre("Below"));
+
+  GameObject& view = Box("List", {0, 0}, {400, 400});
+  GameObject& row = ChildBox(view, "Row", {0, 0}, {100, 100});
+  MakeButton(row);
+  EXPECT_THAT(clicked(), ElementsAre("Row"));
+  view.AddComponent<ScrollView>();  // now it clips: the row stays inside its viewport
+  EXPECT_THAT(clicked(), ElementsAre("Row"));
+  row.rect.anchoredPosition = {0, 500};  // scrolled out: the touch lands on the list itself
+  EXPECT_THAT(clicked(), IsEmpty());
+  GameObject::Instantiate(screen, scene);  // a copy of the screen on top
+  EXPECT_THAT(clicked(), ElementsAre("Below"));
+}
+
 }  // namespace
 }  // namespace quenvale

@@ -212,6 +212,65 @@ TEST_F(GameObjectTest, SiblingOrderCanBeChanged) {
   EXPECT_EQ(parent.Find("D")->siblingIndex(), 2);
 }
 
+// The frame keeps its list of components between frames; each change to the hierarchy must show in the
+// next frame's Updates, in hierarchy order.
+TEST_F(GameObjectTest, UpdatesFollowEveryChangeToTheHierarchyBetweenFrames) {
+  GameObject& first = scene.CreateRoot("First");
+  GameObject& second = scene.CreateRoot("Second");
+  AddProbe(first, "A");
+  AddProbe(second, "B");
+  auto updates = [&] {
+    journal.clear();
+    Steps(1);
+    std::vector<std::string> seen;
+    for (const auto& entry : journal) {
+      if (entry.rfind("Update:", 0) == 0)
+        seen.push_back(entry.substr(7));
+    }
+    return seen;
+  };
+  EXPECT_THAT(updates(), ElementsAre("A", "B"));
+
+  second.SetAsFirstSibling();
+  EXPECT_THAT(updates(), ElementsAre("B", "A"));
+
+  AddProbe(first, "A2");  // starts, then updates, in the next frame
+  EXPECT_THAT(updates(), ElementsAre("B", "A", "A2"));
+
+  GameObject& child = second.CreateChild("Child");
+  AddProbe(child, "C");
+  EXPECT_THAT(updates(), ElementsAre("B", "C", "A", "A2"));
+
+  child.SetParent(first);
+  EXPECT_THAT(updates(), ElementsAre("B", "A", "A2", "C"));
+
+  GameObject::Instantiate(child, second);
+  EXPECT_THAT(updates(), ElementsAre("B", "C", "A", "A2", "C"));
+
+  first.SetActive(false);  // activity, not structure: read as each turn comes
+  EXPECT_THAT(updates(), ElementsAre("B", "C"));
+  first.SetActive(true);
+
+  second.Destroy();
+  EXPECT_THAT(updates(), ElementsAre("A", "A2", "C"));
+
+  // Asked to be destroyed, then carried out of every scene before the safe point and brought back: it
+  // stays doomed and gets no Update.
+  GameObject outside("Outside");
+  GameObject& doomed = scene.CreateRoot("Doomed");
+  AddProbe(doomed, "D");
+  Steps(1);
+  AddProbe(first, "Mover").onUpdate = [&](Probe&) {
+    if (doomed.parent() == nullptr) {
+      doomed.Destroy();
+      doomed.SetParent(outside);
+    }
+  };
+  Steps(2);
+  doomed.SetParent(first);
+  EXPECT_THAT(updates(), ElementsAre("A", "A2", "Mover", "C"));
+}
+
 TEST_F(GameObjectTest, ReparentingMovesActivityAndRejectsCycles) {
   GameObject& shown = scene.CreateRoot("Shown");
   GameObject& hidden = scene.CreateRoot("Hidden");

@@ -96,8 +96,10 @@ TEST_F(RewardVideo, AWatchedBoosterVideoGrantsX2OnceInEitherEventOrder) {
     EXPECT_GT(game().adTimer, 299.0f);
     EXPECT_EQ(f.secure().GetString("Ad_Timer", ""), "300");
     EXPECT_EQ(f.secure().GetString("Ad_Multiplicator", ""), "2");
-    EXPECT_GE(game().nextDropTimer, 59.0f) << "the next drop is postponed";
-    EXPECT_LE(game().nextDropTimer, 69.0f);
+    // Postponed by the balance's interval and up to 9 s more, less the 0.2 s since the reward.
+    const float interval = static_cast<float>(game().time_difference_between_bonus_min_in_seconds);
+    EXPECT_GE(game().nextDropTimer, interval - 0.25f) << "the next drop is postponed";
+    EXPECT_LE(game().nextDropTimer, interval + 9.0f);
     EXPECT_EQ(Heavy(), heavy + 1) << "granted exactly once";
     EXPECT_FALSE(game().buttonPressed);
     EXPECT_TRUE(game().BoosterFinalMultiplicatorText->gameObject().activeSelf());

@@ -70,12 +70,13 @@ TEST_F(Routing, NamesThatPassASetGuard) {
   struct Case {
     const char* name;
     bool guardAfter;
+    std::size_t haptics = 1;  // the press's own, and any the action plays
   };
   // With the shop open on its upgrades tab: each is acted on, and leaves the guard as shown.
   const Case cases[] = {
-      {"UPGRADES", true},   // already showing: nothing changes
-      {"SKINS", false},     // a switch releases the guard
-      {"CLAIM_X1", false},  // claims and hides the offline popup
+      {"UPGRADES", true},      // already showing: nothing changes
+      {"SKINS", false},        // a switch releases the guard
+      {"CLAIM_X1", false, 2},  // claims (with its own medium haptic) and hides the offline popup
       {"OrderOfNumber", true}, {"Exit_OrderOfNumber", false}, {"SHOP_EXIT", false},
   };
   for (const Case& c : cases) {
@@ -87,7 +88,7 @@ TEST_F(Routing, NamesThatPassASetGuard) {
     game().buttonPressed = true;
     const std::size_t haptics = Haptics();
     game().OnButtonPressed(c.name);
-    EXPECT_EQ(Haptics(), haptics + 1) << c.name << " passed the guard";
+    EXPECT_EQ(Haptics(), haptics + c.haptics) << c.name << " passed the guard";
     EXPECT_EQ(game().buttonPressed, c.guardAfter) << c.name;
   }
   EXPECT_FALSE(game().TheShop->activeSelf());

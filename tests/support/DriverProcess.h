@@ -63,10 +63,10 @@ class DriverProcess {
     fputs(lines.c_str(), in_);
     fflush(in_);
   }
-  // Sends a dump and waits for its line: everything sent before has run by then. Null when the driver
-  // ended without one.
-  nlohmann::json Dump() {
-    Send("dump\n");
+  // Sends a dump (of whether the named objects are active, too) and waits for its line: everything sent
+  // before has run by then. Null when the driver ended without one.
+  nlohmann::json Dump(const std::string& objects = "") {
+    Send(objects.empty() ? "dump\n" : "dump " + objects + "\n");
     std::string line;
     char buffer[1 << 16];
     while (fgets(buffer, sizeof buffer, out_)) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "scene/GameScene.h"
@@ -92,6 +93,8 @@ class GameFixture {
     services_->Register(*engine_);
     engine_->SetService<IHaptics>(&haptics);
     engine_->SetService<IUrlOpener>(&links);
+    if (http)
+      engine_->SetService<IHttpClient>(http);
     InstallGameScene(*engine_);
     Frames(1);
   }
@@ -165,6 +168,7 @@ class GameFixture {
 
   RecordingHaptics haptics;
   RecordingUrlOpener links;
+  IHttpClient* http = nullptr;  // the game's network client from the first frame on, when set
   std::function<void(SecureStore&, PlainStore&)> beforeStart;
 
  private:

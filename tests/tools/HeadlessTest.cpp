@@ -106,6 +106,53 @@ TEST_F(HeadlessTest, DumpShowsThePoolSizesAndTheBusyTexts) {
   EXPECT_EQ(run.dumps[1]["pools"]["increaseScoreTextsBusy"], 0);
 }
 
+TEST_F(HeadlessTest, DropRunsOutTheDropTimerOrLetsOneKindFall) {
+  options.scene = "game";
+  const Outcome run = RunScript(
+      "press GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\nsettle\ndump\n"
+      "drop\nframes 1\ndump\ndrop x3\nframes 1\ndump\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 3u);
+  const nlohmann::json& before = run.dumps[0]["boosters"];
+  ASSERT_GT(before["nextDropTimer"].get<float>(), 1.0f);
+  EXPECT_EQ(before["dropEvents"], 0);
+  // The timer's own event: with nothing bought and no booster, the bonus drop falls with its amount, and
+  // the timer starts over.
+  const nlohmann::json& timed = run.dumps[1]["boosters"];
+  EXPECT_EQ(timed["dropEvents"], 1);
+  EXPECT_EQ(timed["snackDropsShown"], 1);
+  EXPECT_EQ(timed["snackDrop"]["active"], true);
+  EXPECT_NE(timed["snackDrop"]["amountText"], "");
+  EXPECT_EQ(timed["x3Drop"]["active"], false);
+  EXPECT_GE(timed["nextDropTimer"].get<float>(), 59.0f);
+  // A named kind falls at once, beside the other, and is no drop event.
+  const nlohmann::json& named = run.dumps[2]["boosters"];
+  EXPECT_EQ(named["dropEvents"], 1);
+  EXPECT_EQ(named["x3DropsShown"], 1);
+  EXPECT_EQ(named["x3Drop"]["active"], true);
+  EXPECT_EQ(named["snackDrop"]["active"], true);
+}
+
+TEST_F(HeadlessTest, DumpCountsTheFeathersAndRollsOnTheirWay) {
+  options.scene = "game";
+  const Outcome run = RunScript(
+      "press GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\ndump\n"
+      "tap 540 1000\ntap 540 1000\ntap 540 1000\ndump\nwait 30\ndump\n");
+
+  ASSERT_EQ(run.code, ScenarioRunner::kOk) << run.err;
+  ASSERT_EQ(run.dumps.size(), 3u);
+  EXPECT_EQ(run.dumps[0]["pools"]["popOutEffectsBusy"], 0);
+  EXPECT_EQ(run.dumps[0]["pools"]["toiletPapersBusy"], 0);
+  const nlohmann::json& tapped = run.dumps[1]["pools"];
+  EXPECT_EQ(tapped["popOutEffectsBusy"], 3);  // a feather from every tap
+  EXPECT_GE(tapped["toiletPapersBusy"], 1);
+  EXPECT_LE(tapped["goldenToiletPapersBusy"], tapped["toiletPapersBusy"]);
+  const nlohmann::json& later = run.dumps[2]["pools"];
+  EXPECT_EQ(later["popOutEffectsBusy"], 0);
+  EXPECT_EQ(later["toiletPapersBusy"], 0);  // every roll fell below the screen
+}
+
 struct BadLine {
   const char* line;
   const char* expected;  // part of the error message
@@ -145,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"set secure Key float 1", "set: expected secure|plain"},
         BadLine{"set cloud Key int 1", "set: expected secure|plain"},
         BadLine{"set plain Key int one", "set: expected an integer"},
-        BadLine{"key space", "key: unknown key 'space'"}, BadLine{"resume later", "resume: expected"},
+        BadLine{"key space", "key: unknown key 'space'"}, BadLine{"drop x4", "drop: expected [x3|bonus]"},
+        BadLine{"drop x3 bonus", "drop: expected [x3|bonus]"}, BadLine{"resume later", "resume: expected"},
         BadLine{"quit now", "quit: takes no arguments"}));
 
 TEST_F(HeadlessTest, PressingAMissingButtonFails) {

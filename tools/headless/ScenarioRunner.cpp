@@ -5,7 +5,9 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/CurlHttpClient.h"
 #include "platform/services/Device.h"
 #include "platform/services/HttpClient.h"
 #include "platform/storage/PlainStore.h"
@@ -19,10 +21,13 @@ namespace quenvale::headless {
 
 const char* const kUsage =
     "usage: quenvale-headless [--data DIR] [--seed N] [--dt SECONDS] [--screen WxH] [--scene NAME]\n"
-    "                         [--machine-id FILE]... [--scenario FILE|-]\n"
+    "                         [--machine-id FILE]... [--server URL [--ca FILE]] [--scenario FILE|-]\n"
     "Runs the game without a window, driven by a scenario (standard input unless a file is named).\n"
     "--machine-id names a file to read this machine's id from instead of the system's (repeat for a list;\n"
     "a missing file masks the id).\n"
+    "--server talks to the game server at URL (its base, ending in /backend/quenvale; plain http:// is for\n"
+    "loopback tests) through the build's network client, trusting the CA in --ca; without it the game\n"
+    "plays offline.\n"
     "Exit codes: 0 done, 1 a command could not be carried out, 2 bad arguments or scenario line,\n"
     "3 the data folder cannot be written or its store is in use.\n";
 
@@ -82,6 +87,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       line.options.scene = value;
     } else if (option == "--machine-id") {
       line.options.machineIdFiles.emplace_back(value);
+    } else if (option == "--server") {
+      line.options.server = value;
+      ok = value.starts_with("https://") || value.starts_with("http://");
+    } else if (option == "--ca") {
+      line.options.caFile = value;
     } else if (option == "--scenario") {
       line.scenario = value;
     } else {
@@ -92,6 +102,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       error = "bad value '" + value + "' for " + option;
       return std::nullopt;
     }
+  }
+  if (!line.options.caFile.empty() && line.options.server.empty()) {
+    error = "--ca needs --server";
+    return std::nullopt;
   }
   return line;
 }
@@ -105,9 +119,14 @@ struct ScenarioRunner::Game {
   OfflineHttpClient http;
   DumpRegistry dump;
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<CurlHttpClient> network;  // with --server: stepped by a hook of the engine
 
   ~Game() {
-    // The scene goes first: its components may still write to the stores on the way out.
+    // The scene goes first: its components may still write to the stores on the way out, and its
+    // requests end with it. The network client then leaves the engine whose hook steps it.
+    if (engine)
+      engine->sceneManager().UnloadAll();
+    network.reset();
     engine.reset();
     services.reset();
     if (ownsDataDir) {
@@ -166,7 +185,20 @@ int ScenarioRunner::Start() {
   engine.log().SetSilent(options_.silentLog);
   engine.SetScreenSize(options_.screen);
   game->services->Register(engine);
-  engine.SetService<IHttpClient>(&game->http);
+  if (options_.server.empty()) {
+    engine.SetService<IHttpClient>(&game->http);
+  } else {
+    if (options_.server.starts_with("http://") && !IsPlainLoopbackUrl(options_.server)) {
+      err_ << "--server: plain http:// is only for a server on this machine: " << options_.server << "\n";
+      return kBadScenario;
+    }
+    CurlHttpSettings settings;
+    settings.caFile = options_.caFile.string();
+    settings.allowPlainHttp = IsPlainLoopbackUrl(options_.server);
+    game->network = std::make_unique<CurlHttpClient>(engine, settings);
+    engine.SetService<IHttpClient>(game->network.get());
+    GameManager::SERVER_IP = options_.server;
+  }
   engine.SetService<DumpRegistry>(&game->dump);
   game_ = std::move(game);
   definition->install(engine);

@@ -27,6 +27,11 @@ struct Options {
   // Where the machine id is read, in order; empty: the system's files. A file that does not exist masks
   // the machine id (as on a machine without one).
   std::vector<std::filesystem::path> machineIdFiles;
+  // The game server's base URL (ending in "/backend/quenvale"); empty: no network, every request fails
+  // at once as on a phone without a connection.
+  std::string server;
+  // The certificate authority the network client trusts for server (the local server's own CA).
+  std::filesystem::path caFile;
 };
 
 // The driver's command line: options, and the scenario file ("-" or empty: standard input).

@@ -106,9 +106,14 @@ void Engine::RunPreUpdateHooks() {
 }
 
 void Engine::StartComponents() {
-  CollectComponents(frameComponents_);
+  // Only a component that was enabled can be waiting for its Start; a Start that enables others leaves
+  // them for the next frame, as they are not in this frame's list.
+  if (!startPending_)
+    return;
+  startPending_ = false;
+  RefreshFrameComponents();
   for (Component* component : frameComponents_) {
-    if (component->started_ || !component->enabled_ || component->owner_->InDestroyedBranch())
+    if (component->started_ || !component->enabled_ || InDestroyedBranch(*component))
       continue;
     component->started_ = true;
     Call(*component, &Component::Start, "Start");
@@ -118,12 +123,25 @@ void Engine::StartComponents() {
 void Engine::UpdateComponents() {
   // A snapshot: components added during Update start next frame; destruction waits for step 10, so the
   // pointers stay valid; each is checked when its turn comes, since earlier Updates change activity.
-  CollectComponents(frameComponents_);
+  RefreshFrameComponents();
   for (Component* component : frameComponents_) {
-    if (!component->started_ || !component->enabled_ || component->owner_->InDestroyedBranch())
+    if (!component->started_ || !component->enabled_ || InDestroyedBranch(*component))
       continue;
     Call(*component, &Component::Update, "Update");
   }
+}
+
+void Engine::RefreshFrameComponents() {
+  const std::uint64_t version = GameObject::hierarchyVersion();
+  if (frameComponentsValid_ && frameComponentsVersion_ == version)
+    return;
+  CollectComponents(frameComponents_);
+  frameComponentsVersion_ = version;
+  frameComponentsValid_ = true;
+}
+
+bool Engine::InDestroyedBranch(const Component& component) {
+  return GameObject::AnyDestroyRequested() && component.owner_->InDestroyedBranch();
 }
 
 void Engine::ApplyStructuralChanges() {

@@ -172,6 +172,12 @@ class Engine {
   void Call(Component& component, void (Component::*hook)(), const char* hookName);
   // Components of the loaded scenes in frame order (scenes, depth-first objects, attach order).
   void CollectComponents(std::vector<Component*>& out) const;
+  // frameComponents_ collected again if the hierarchy changed since it was last collected.
+  void RefreshFrameComponents();
+  // The component's object or an ancestor waits to be destroyed (or is being destroyed).
+  static bool InDestroyedBranch(const Component& component);
+  // A component was enabled that may not have started yet.
+  void NoteEnabled() { startPending_ = true; }
   // Destroys the objects whose Destroy() was asked for.
   void DestroyRequestedObjects();
 
@@ -202,7 +208,12 @@ class Engine {
   std::vector<std::unique_ptr<Hook>> hooks_;
   bool runningHooks_ = false;
   HookId nextHookId_ = 1;
-  std::vector<Component*> frameComponents_;  // reused by the Start and Update steps
+  // The components of the loaded scenes in frame order, as of hierarchy version frameComponentsVersion_;
+  // the Start and Update steps walk it.
+  std::vector<Component*> frameComponents_;
+  std::uint64_t frameComponentsVersion_ = 0;
+  bool frameComponentsValid_ = false;
+  bool startPending_ = false;
 
   // Declared last: scenes go first, while everything their components may touch still exists.
   SceneManager scenes_;

@@ -1,6 +1,7 @@
 #include "platform/runtime/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,9 +12,31 @@
 
 namespace quenvale {
 
+namespace {
+// Shared by every engine in the process: a change anywhere only makes the others rebuild once more.
+std::atomic<std::uint64_t> gHierarchyVersion{0};
+// Objects alive that were asked to be destroyed.
+std::atomic<std::int64_t> gDoomedObjects{0};
+}  // namespace
+
+bool GameObject::AnyDestroyRequested() {
+  return gDoomedObjects.load(std::memory_order_relaxed) > 0;
+}
+
+std::uint64_t GameObject::hierarchyVersion() {
+  return gHierarchyVersion.load(std::memory_order_relaxed);
+}
+
+void GameObject::NoteHierarchyChange() {
+  gHierarchyVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() {
+  NoteHierarchyChange();
+  if (pendingDestroy_)
+    gDoomedObjects.fetch_sub(1, std::memory_order_relaxed);
   // Children first, while this object (their parent) is still whole.
   children_.clear();
   components_.clear();
@@ -47,6 +70,8 @@ void GameObject::ReconcileComponent(Component& component, Engine* engine) {
         return;  // Awake changed things; they are settled
     }
     component.enabled_ = true;
+    if (!component.started_)
+      engine->NoteEnabled();
     engine->Call(component, &Component::OnEnable, "OnEnable");
   } else if (!active && component.enabled_) {
     component.enabled_ = false;
@@ -83,6 +108,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.owner_ = this;
   components_.push_back(std::move(component));
+  NoteHierarchyChange();
   if (Engine* engine = FindEngine(); engine && activeInHierarchy()) {
     Engine::BusyScope busy(*engine);
     ReconcileComponent(ref, engine);
@@ -148,6 +174,7 @@ GameObject& GameObject::CreateChild(std::string name) {
   auto child = std::make_unique<GameObject>(std::move(name));
   child->parent_ = this;
   children_.push_back(std::move(child));
+  NoteHierarchyChange();
   return *children_.back();
 }
 
@@ -169,6 +196,7 @@ std::unique_ptr<GameObject> GameObject::TakeFromOwner() {
   siblings->erase(it);
   parent_ = nullptr;
   scene_ = nullptr;
+  NoteHierarchyChange();
   return self;
 }
 
@@ -187,6 +215,7 @@ void GameObject::SetParent(GameObject& newParent) {
     throw std::logic_error("'" + name_ + "' has no owner to move it from");
   parent_ = &newParent;
   newParent.children_.push_back(std::move(self));
+  NoteHierarchyChange();
   Engine* after = FindEngine();
   Reconcile(after ? after : before);
 }
@@ -209,8 +238,10 @@ void GameObject::SetSiblingIndex(int index) {
   auto first = siblings->begin();
   if (from < to) {
     std::rotate(first + from, first + from + 1, first + to + 1);
+    NoteHierarchyChange();
   } else if (to < from) {
     std::rotate(first + to, first + from, first + from + 1);
+    NoteHierarchyChange();
   }
 }
 
@@ -226,6 +257,7 @@ void GameObject::SetAsLastSibling() {
 void GameObject::Destroy() {
   if (pendingDestroy_)
     return;
+  gDoomedObjects.fetch_add(1, std::memory_order_relaxed);
   Engine* engine = FindEngine();
   if (!engine) {
     // Not in a scene: nothing can be running on it, so it goes now (a free-standing root stays with
@@ -266,6 +298,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, GameObject& pare
   GameObject& ref = *copy;
   ref.parent_ = &parent;
   parent.children_.push_back(std::move(copy));
+  NoteHierarchyChange();
   ref.Reconcile(ref.FindEngine());
   return ref;
 }
@@ -275,6 +308,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, Scene& scene) {
   GameObject& ref = *copy;
   ref.scene_ = &scene;
   scene.roots_.push_back(std::move(copy));
+  NoteHierarchyChange();
   ref.Reconcile(&scene.engine());
   return ref;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,11 @@ class GameObject : public Trackable {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Changes whenever any scene's structure may have changed: objects made, moved, re-ordered or deleted,
+  // components added, scenes loaded or unloaded. Lists kept in hierarchy order (the frame's components,
+  // the UI's raycast targets) compare it to know they must be rebuilt; activity changes do not count.
+  static std::uint64_t hierarchyVersion();
+
   // --- 2D layout and 3D transform -----------------------------------------------------------------------
   RectTransform rect;
   Transform transform;
@@ -153,10 +159,14 @@ class GameObject : public Trackable {
   Engine* FindEngine() const;
   // This object or an ancestor was asked to be destroyed.
   bool InDestroyedBranch() const;
+  // Some object still alive, in any engine, was asked to be destroyed: without one, no object is in a
+  // destroyed branch.
+  static bool AnyDestroyRequested();
   // The list that owns this object (its parent's children or its scene's roots), or nullptr.
   std::vector<std::unique_ptr<GameObject>>* Siblings() const;
   std::unique_ptr<GameObject> TakeFromOwner();
   static std::unique_ptr<GameObject> CloneTree(const GameObject& original);
+  static void NoteHierarchyChange();
 
   std::string name_;
   bool activeSelf_ = true;

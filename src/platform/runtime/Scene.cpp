@@ -15,6 +15,7 @@ GameObject& Scene::CreateRoot(std::string name) {
   auto root = std::make_unique<GameObject>(std::move(name));
   root->scene_ = this;
   roots_.push_back(std::move(root));
+  GameObject::NoteHierarchyChange();
   return *roots_.back();
 }
 
@@ -46,6 +47,7 @@ void Scene::SetLoaded(bool loaded) {
   if (loaded_ == loaded)
     return;
   loaded_ = loaded;
+  GameObject::NoteHierarchyChange();
   Engine::BusyScope busy(engine_);
   std::vector<GameObject*> roots;
   roots.reserve(roots_.size());

@@ -54,7 +54,8 @@ class IHttpClient {
  public:
   virtual ~IHttpClient() = default;
 
-  // POSTs body as it is (no encoding is applied, whatever the headers say) with the given headers; the
+  // POSTs body with the given headers; what the server receives decodes to body (a client may compress it
+  // on the wire and then sends the content-encoding header that says so, in place of the caller's). The
   // whole exchange is given up after timeoutSeconds and then ends as a transport error.
   virtual std::shared_ptr<HttpRequest> Post(std::string url, std::string body, HttpHeaders headers,
                                             float timeoutSeconds) = 0;

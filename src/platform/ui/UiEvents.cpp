@@ -1,6 +1,8 @@
 #include "platform/ui/UiEvents.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/render/Canvas.h"
 #include "platform/runtime/Engine.h"
@@ -15,37 +17,38 @@
 namespace quenvale {
 namespace {
 
-bool IsRaycastTarget(const GameObject& object) {
-  for (const auto& component : object.components()) {
-    const Component* c = component.get();
-    if (const auto* image = dynamic_cast<const Image*>(c)) {
-      if (image->raycastTarget)
-        return true;
-    } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-      if (text->raycastTarget)
-        return true;
-    } else if (dynamic_cast<const Button*>(c) || dynamic_cast<const ScrollView*>(c) ||
-               dynamic_cast<const InputField*>(c) || dynamic_cast<const IPointerClickHandler*>(c)) {
-      return true;
-    }
+// What a kind of component makes of its object for a raycast.
+struct RaycastRole {
+  enum Flag { None, ImageFlag, TextFlag } flag = None;  // a target while its raycastTarget is set
+  bool always = false;                                  // a button, scroll view, input field or click handler
+  bool clips = false;                                   // a scroll view
+};
+
+RaycastRole RoleOf(const Component& component) {
+  const Component* c = &component;
+  RaycastRole role;
+  role.clips = dynamic_cast<const ScrollView*>(c) != nullptr;
+  if (dynamic_cast<const Image*>(c)) {
+    role.flag = RaycastRole::ImageFlag;
+  } else if (dynamic_cast<const Text*>(c)) {
+    role.flag = RaycastRole::TextFlag;
+  } else {
+    role.always = dynamic_cast<const Button*>(c) || role.clips || dynamic_cast<const InputField*>(c) ||
+                  dynamic_cast<const IPointerClickHandler*>(c);
   }
-  return false;
+  return role;
 }
 
-void Visit(const GameObject& object, glm::vec2 point, GameObject*& best) {
-  if (!object.activeSelf())
-    return;
-  // A scroll view is a target itself, and what lies below it counts only inside its viewport.
-  const bool clips = object.GetComponent<ScrollView>() != nullptr;
-  if (clips || IsRaycastTarget(object)) {
-    const bool inside = object.CanvasBox().Contains(point);
-    if (inside)
-      best = const_cast<GameObject*>(&object);
-    else if (clips)
-      return;
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    Visit(object.child(i), point, best);
+// The role of a component's kind, worked out once per kind: a cast that fails compares type names.
+// Keyed by the address of the type's type_info, of which a kind may have more than one (each one gets the
+// same answer).
+const RaycastRole& CachedRoleOf(const Component& component) {
+  thread_local std::unordered_map<const std::type_info*, RaycastRole> roles;
+  const std::type_info* kind = &typeid(component);
+  auto it = roles.find(kind);
+  if (it == roles.end())
+    it = roles.emplace(kind, RoleOf(component)).first;
+  return it->second;
 }
 
 // The nearest component of type T on hit or one of its ancestors.
@@ -86,13 +89,72 @@ GameObject* UiEvents::Raycast(glm::vec2 canvasPoint) const {
   GameObject* best = nullptr;
   if (!engine_)
     return best;
+  RefreshRaycastList();
+  for (std::size_t i = 0; i < raycastList_.size();) {
+    const RaycastEntry& entry = raycastList_[i];
+    if (!entry.object->activeSelf()) {
+      i = entry.end;
+      continue;
+    }
+    bool target = entry.always;
+    for (std::size_t f = 0; f < entry.flagCount && !target; ++f)
+      target = *raycastFlags_[entry.firstFlag + f];
+    // A scroll view is a target itself, and what lies below it counts only inside its viewport.
+    if (entry.clips || target) {
+      if (entry.object->CanvasBox().Contains(canvasPoint)) {
+        best = entry.object;
+      } else if (entry.clips) {
+        i = entry.end;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return best;
+}
+
+void UiEvents::RefreshRaycastList() const {
+  const std::uint64_t version = GameObject::hierarchyVersion();
+  if (raycastListValid_ && raycastListVersion_ == version)
+    return;
+  raycastList_.clear();
+  raycastFlags_.clear();
   for (const auto& scene : engine_->sceneManager().scenes()) {
     if (!scene->isLoaded())
       continue;
     for (std::size_t i = 0; i < scene->rootCount(); ++i)
-      Visit(scene->root(i), canvasPoint, best);
+      AddToRaycastList(scene->root(i));
   }
-  return best;
+  raycastListVersion_ = version;
+  raycastListValid_ = true;
+}
+
+void UiEvents::AddToRaycastList(GameObject& object) const {
+  const std::size_t index = raycastList_.size();
+  RaycastEntry entry;
+  entry.object = &object;
+  entry.firstFlag = raycastFlags_.size();
+  bool counts = false;  // some component of the object may make it a target
+  for (const auto& component : object.components()) {
+    const RaycastRole& role = CachedRoleOf(*component);
+    entry.clips = entry.clips || role.clips;
+    entry.always = entry.always || role.always;
+    if (role.flag == RaycastRole::ImageFlag)
+      raycastFlags_.push_back(&static_cast<const Image&>(*component).raycastTarget);
+    else if (role.flag == RaycastRole::TextFlag)
+      raycastFlags_.push_back(&static_cast<const Text&>(*component).raycastTarget);
+    counts = counts || role.always || role.flag != RaycastRole::None;
+  }
+  entry.flagCount = raycastFlags_.size() - entry.firstFlag;
+  raycastList_.push_back(entry);
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    AddToRaycastList(object.child(i));
+  // An object with no possible target at or below it never changes a raycast.
+  if (!counts && raycastList_.size() == index + 1) {
+    raycastList_.pop_back();
+    return;
+  }
+  raycastList_[index].end = raycastList_.size();
 }
 
 bool UiEvents::IsPointerOverUi(int fingerId) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +108,25 @@ class UiEvents : public ComponentBase<UiEvents> {
   void Hover();
   Pointer* Find(int fingerId);
   ClickTarget ClickTargetAt(GameObject* hit) const;
+
+  // The objects a raycast looks at, in depth-first hierarchy order: those that may be targets and their
+  // ancestors (an inactive or clipping ancestor hides what lies below it). Rebuilt when the hierarchy
+  // changes; activity and raycastTarget flags are read when the raycast runs.
+  struct RaycastEntry {
+    GameObject* object = nullptr;
+    std::size_t end = 0;        // index just past its descendants
+    bool clips = false;         // has a scroll view
+    bool always = false;        // has a button, scroll view, input field or click handler
+    std::size_t firstFlag = 0;  // its images' and texts' raycastTarget flags in raycastFlags_
+    std::size_t flagCount = 0;
+  };
+  void RefreshRaycastList() const;
+  void AddToRaycastList(GameObject& object) const;
+
+  mutable std::vector<RaycastEntry> raycastList_;
+  mutable std::vector<const bool*> raycastFlags_;
+  mutable std::uint64_t raycastListVersion_ = 0;
+  mutable bool raycastListValid_ = false;
 
   Engine* engine_ = nullptr;
   std::uint64_t hookId_ = 0;

@@ -1,0 +1,7 @@
+#include "server/Leaderboard.h"
+
+namespace quenvale {
+
+int Leaderboard::LastEventCounterResponse = 0;
+
+}  // namespace quenvale
