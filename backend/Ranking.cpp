@@ -1,31 +1,33 @@
 #include "backend/Ranking.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace quenvale::backend {
 namespace {
 
-// Blocks hold between kBlock / 4 and 2 kBlock keys: small enough that moving keys within one is a short
-// copy, large enough that the arrays over the blocks stay small.
-constexpr std::size_t kBlock = 64;
-constexpr std::size_t kLeadingDigits = 15;  // 10^15 < 2^50
-constexpr std::size_t kNextDigits = 19;     // 10^19 < 2^64
+constexpr std::size_t kLeadDigits = 15;  // 10^15 < 2^50
+constexpr std::size_t kNextDigits = 19;  // 10^19 < 2^64
+constexpr std::size_t kTailDigits = 9;   // 10^9 < 2^32
+constexpr std::size_t kKeyDigits = kLeadDigits + kNextDigits + kTailDigits;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// The first of data[0, n) for which before is false, all before it true: a binary search whose steps
-// choose by a conditional move rather than a branch the processor would guess wrong half the time.
-template <typename T, typename Before>
-std::size_t PartitionPoint(const T* data, std::size_t n, Before before) {
-  if (n == 0)
-    return 0;
-  const T* base = data;
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    base = before(base[half]) ? base + half : base;
-    n -= half;
-  }
-  return static_cast<std::size_t>(base - data) + (before(*base) ? 1 : 0);
+std::uint64_t Digits(std::string_view score, std::size_t from, std::size_t count) {
+  std::uint64_t value = 0;
+  for (std::size_t i = from; i < from + count; ++i)
+    value = value * 10 + (i < score.size() ? static_cast<std::uint64_t>(score[i] - '0') : 0);
+  return value;
+}
+
+void Prefetch(const void* data, std::size_t bytes) {
+  const char* first = static_cast<const char*>(data);
+  for (std::size_t offset = 0; offset < bytes; offset += 64)
+    __builtin_prefetch(first + offset);
 }
 
 std::uint64_t HashOf(std::string_view id) {
@@ -33,6 +35,24 @@ std::uint64_t HashOf(std::string_view id) {
 }
 
 }  // namespace
+
+void* AllocateLargeArray(std::size_t bytes, std::size_t alignment) {
+  if (bytes < kHugePage)
+    return ::operator new (bytes, std::align_val_t{alignment});
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr)
+    throw std::bad_alloc();
+  madvise(p, rounded, MADV_HUGEPAGE);  // a hint: ordinary pages serve as well, only slower
+  return p;
+}
+
+void FreeLargeArray(void* p, std::size_t bytes, std::size_t alignment) {
+  if (bytes < kHugePage)
+    ::operator delete (p, std::align_val_t{alignment});
+  else
+    std::free(p);
+}
 
 bool IsWholeNumber(std::string_view text) {
   if (text.empty() || text.size() > kMaxTotalDigits)
@@ -76,38 +96,89 @@ void Ranking::Slot::Reset() {
   idSize_ = scoreSize_ = 0;
 }
 
+void Ranking::Leaf::Put(std::size_t i, const Key& key) {
+  lead[i] = key.lead;
+  next[i] = key.next;
+  idHead[i] = key.idHead;
+  tail[i] = key.tail;
+  slot[i] = key.slot;
+}
+
 Ranking::Key Ranking::MakeKey(std::string_view id, std::string_view score, std::uint32_t slot) {
   Key key;
-  std::uint64_t lead = 0;
-  for (std::size_t i = 0; i < kLeadingDigits; ++i)
-    lead = lead * 10 + (i < score.size() ? static_cast<std::uint64_t>(score[i] - '0') : 0);
-  key.score = static_cast<std::uint64_t>(score.size()) << 50 | lead;
-  for (std::size_t i = kLeadingDigits; i < kLeadingDigits + kNextDigits; ++i)
-    key.next = key.next * 10 + (i < score.size() ? static_cast<std::uint64_t>(score[i] - '0') : 0);
-  for (std::size_t i = 0; i < 4; ++i)
+  key.lead = static_cast<std::uint64_t>(score.size()) << 50 | Digits(score, 0, kLeadDigits);
+  key.next = Digits(score, kLeadDigits, kNextDigits);
+  key.tail = static_cast<std::uint32_t>(Digits(score, kLeadDigits + kNextDigits, kTailDigits));
+  for (std::size_t i = 0; i < 8; ++i)
     key.idHead = key.idHead << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
   key.slot = slot;
   return key;
 }
 
-bool Ranking::BetterOnTie(const Key& a, const Key& b) const {
-  if (a.slot == b.slot)
-    return false;
-  if ((a.score >> 50) > kLeadingDigits + kNextDigits) {
-    const int order = slots_[a.slot].Score().compare(slots_[b.slot].Score());  // same length
+template <typename TextsOfX, typename TextsOfY>
+bool Ranking::Before(const Key& x, const Key& y, TextsOfX textsOfX, TextsOfY textsOfY) {
+  if (x.lead != y.lead)
+    return x.lead > y.lead;
+  if (x.next != y.next)
+    return x.next > y.next;
+  if (x.tail != y.tail)
+    return x.tail > y.tail;
+  const bool longer = (x.lead >> 50) > kKeyDigits;
+  if (!longer && x.idHead != y.idHead)
+    return x.idHead < y.idHead;
+  const Texts a = textsOfX();
+  const Texts b = textsOfY();
+  if (longer) {
+    const int order = a.score.compare(b.score);  // of the same length
     if (order != 0)
       return order > 0;
+    if (x.idHead != y.idHead)
+      return x.idHead < y.idHead;
   }
-  if (a.idHead != b.idHead)
-    return a.idHead < b.idHead;
-  return slots_[a.slot].Id() < slots_[b.slot].Id();
+  return a.id < b.id;
+}
+
+bool Ranking::Before(const Key& x, const Key& y) const {
+  return Before(
+      x, y, [&] { return TextsOf(x); }, [&] { return TextsOf(y); });
+}
+
+std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                                 std::size_t self) const {
+  std::size_t count = 0;
+  std::size_t equal = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    count += leaf.lead[i] > key.lead ? 1 : 0;
+    equal += leaf.lead[i] == key.lead ? 1 : 0;
+  }
+  if (equal == self)
+    return count;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (leaf.lead[i] != key.lead)
+      continue;
+    const std::uint64_t next = leaf.next[i];
+    const std::uint32_t tail = leaf.tail[i];
+    if (next == key.next && tail == key.tail) {
+      if (leaf.slot[i] != key.slot) {
+        const Key other = leaf.KeyAt(i);
+        count += Before(
+                     other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
+                     ? 1
+                     : 0;
+      }
+      continue;
+    }
+    count += (next > key.next) | ((next == key.next) & (tail > key.tail));
+  }
+  return count;
 }
 
 std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
   const std::size_t mask = places_.size() - 1;
+  const auto low = static_cast<std::uint32_t>(hash);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Place& place = places_[i];
-    if (place.key.slot == kNoSlot || (place.hash == hash && slots_[place.key.slot].Id() == id))
+    if (place.slot == kNoSlot || (place.hash == low && slots_[place.slot].Id() == id))
       return i;
   }
 }
@@ -115,10 +186,11 @@ std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
 void Ranking::EraseFromIndex(std::size_t place) {
   // Later places of the same run move back into the hole when their home is not between it and them.
   const std::size_t mask = places_.size() - 1;
-  for (std::size_t j = (place + 1) & mask; places_[j].key.slot != kNoSlot; j = (j + 1) & mask) {
+  for (std::size_t j = (place + 1) & mask; places_[j].slot != kNoSlot; j = (j + 1) & mask) {
     const std::size_t home = places_[j].hash & mask;
     if (((j - home) & mask) >= ((j - place) & mask)) {
       places_[place] = places_[j];
+      slots_[places_[place].slot].place = static_cast<std::uint32_t>(place);
       place = j;
     }
   }
@@ -126,189 +198,198 @@ void Ranking::EraseFromIndex(std::size_t place) {
 }
 
 void Ranking::GrowIndex() {
-  std::vector<Place> old = std::move(places_);
+  auto old = std::move(places_);
   places_.assign(old.empty() ? 16 : old.size() * 2, Place{});
   const std::size_t mask = places_.size() - 1;
   for (const Place& place : old) {
-    if (place.key.slot == kNoSlot)
+    if (place.slot == kNoSlot)
       continue;
     std::size_t i = place.hash & mask;
-    while (places_[i].key.slot != kNoSlot)
+    while (places_[i].slot != kNoSlot)
       i = (i + 1) & mask;
     places_[i] = place;
+    slots_[place.slot].place = static_cast<std::uint32_t>(i);
   }
 }
 
-std::size_t Ranking::LikelyBlockOf(std::uint64_t score) const {
-  const std::size_t block = PartitionPoint(lastScores_.data(), lastScores_.size(),
-                                           [score](std::uint64_t last) { return last > score; });
-  return std::min(block, lastScores_.size() - 1);
+std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
+  // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. Bounds
+  // of a greater leading integer come first, of a smaller one after; only those of an equal one are
+  // compared whole.
+  const auto first = std::partition_point(boundLeads_.begin(), boundLeads_.end(),
+                                          [&key](std::uint64_t lead) { return lead > key.lead; });
+  const auto last =
+      std::partition_point(first, boundLeads_.end(), [&key](std::uint64_t lead) { return lead == key.lead; });
+  const auto begin = bounds_.begin() + (first - boundLeads_.begin());
+  const auto it = std::partition_point(begin, begin + (last - first), [&](const Key& bound) {
+    return !Before(
+        key, bound, [texts] { return texts; }, [&] { return BoundTextsOf(bound); });
+  });
+  return static_cast<std::size_t>(it - bounds_.begin());
 }
 
-std::size_t Ranking::BlockOf(const Key& key) const {
-  // Blocks whose last leading integer is greater come first, those whose is smaller after; only the
-  // blocks of an equal one are compared whole.
-  const auto begin = std::partition_point(lastScores_.begin(), lastScores_.end(),
-                                          [&key](std::uint64_t last) { return last > key.score; });
-  const auto end = std::partition_point(begin, lastScores_.end(),
-                                        [&key](std::uint64_t last) { return last >= key.score; });
-  const auto first = lasts_.begin() + (begin - lastScores_.begin());
-  const auto it = std::lower_bound(first, first + (end - begin), key,
-                                   [this](const Key& last, const Key& k) { return Better(last, k); });
-  return std::min(static_cast<std::size_t>(it - lasts_.begin()), lasts_.size() - 1);
+void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
+  const Leaf& leaf = leaves_[order_[position]];
+  const std::size_t size = sizes_[order_[position]] + 1;
+  Prefetch(leaf.lead, size * sizeof(std::uint64_t));
+  // Keys of the same leading integer are told apart by the integers after it: a leaf bounded by one
+  // equal to lead may hold many.
+  if ((position > 0 && boundLeads_[position - 1] == lead) ||
+      (position < boundLeads_.size() && boundLeads_[position] == lead)) {
+    Prefetch(leaf.next, size * sizeof(std::uint64_t));
+    Prefetch(leaf.tail, size * sizeof(std::uint32_t));
+  }
 }
 
-std::size_t Ranking::IndexIn(std::size_t block, const Key& key) const {
-  return PartitionPoint(KeysOf(block), SizeOf(block), [this, &key](const Key& x) { return Better(x, key); });
+void Ranking::Append(std::uint32_t leaf, const Key& key) {
+  leaves_[leaf].Put(sizes_[leaf]++, key);
+  places_[slots_[key.slot].place].leaf = leaf;
+  AddCount(positions_[leaf], 1);
 }
 
-void Ranking::Prefetch(std::size_t block) const {
-  const char* bytes = reinterpret_cast<const char*>(KeysOf(block));
-  const std::size_t length = SizeOf(block) * sizeof(Key);
-  for (std::size_t offset = 0; offset < length; offset += 64)
-    __builtin_prefetch(bytes + offset);
+void Ranking::TakeOut(std::uint32_t leaf, std::uint32_t slot) {
+  Leaf& keys = leaves_[leaf];
+  const std::size_t last = --sizes_[leaf];
+  std::size_t i = 0;
+  while (keys.slot[i] != slot)
+    ++i;
+  keys.Put(i, keys.KeyAt(last));
+  AddCount(positions_[leaf], -1);
 }
 
-void Ranking::OpenBlock(std::size_t position) {
-  std::uint32_t block;
-  if (freeBlocks_.empty()) {
-    block = static_cast<std::uint32_t>(sizes_.size());
+void Ranking::Move(const Key& key, std::uint32_t leaf) {
+  leaves_[leaf].Put(sizes_[leaf]++, key);
+  places_[slots_[key.slot].place].leaf = leaf;
+}
+
+void Ranking::OpenLeaf(std::size_t position) {
+  std::uint32_t leaf;
+  if (freeLeaves_.empty()) {
+    leaf = static_cast<std::uint32_t>(leaves_.size());
+    leaves_.emplace_back();
     sizes_.push_back(0);
-    keys_.resize(sizes_.size() * kCapacity);
+    positions_.push_back(0);
   } else {
-    block = freeBlocks_.back();
-    freeBlocks_.pop_back();
+    leaf = freeLeaves_.back();
+    freeLeaves_.pop_back();
   }
-  const auto at = static_cast<std::ptrdiff_t>(position);
-  order_.insert(order_.begin() + at, block);
-  lasts_.insert(lasts_.begin() + at, Key{});
-  lastScores_.insert(lastScores_.begin() + at, 0);
+  sizes_[leaf] = 0;
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), leaf);
+  if (position == 0)
+    return;
+  // Its bound is set by the share that fills it.
+  std::uint32_t texts;
+  if (freeBoundTexts_.empty()) {
+    texts = static_cast<std::uint32_t>(boundTexts_.size());
+    boundTexts_.emplace_back();
+  } else {
+    texts = freeBoundTexts_.back();
+    freeBoundTexts_.pop_back();
+  }
+  const auto at = static_cast<std::ptrdiff_t>(position - 1);
+  bounds_.insert(bounds_.begin() + at, Key{0, 0, 0, 0, texts});
+  boundLeads_.insert(boundLeads_.begin() + at, 0);
 }
 
-void Ranking::CloseBlock(std::size_t position) {
+void Ranking::CloseLeaf(std::size_t position) {
+  freeLeaves_.push_back(order_[position]);
   sizes_[order_[position]] = 0;
-  freeBlocks_.push_back(order_[position]);
-  const auto at = static_cast<std::ptrdiff_t>(position);
-  order_.erase(order_.begin() + at);
-  lasts_.erase(lasts_.begin() + at);
-  lastScores_.erase(lastScores_.begin() + at);
+  order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
+  const std::size_t at = position - 1;
+  boundTexts_[bounds_[at].slot] = Entry{};
+  freeBoundTexts_.push_back(bounds_[at].slot);
+  bounds_.erase(bounds_.begin() + static_cast<std::ptrdiff_t>(at));
+  boundLeads_.erase(boundLeads_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void Ranking::SetLast(std::size_t block) {
-  lasts_[block] = KeysOf(block)[SizeOf(block) - 1];
-  lastScores_[block] = lasts_[block].score;
+void Ranking::Share(std::size_t position) {
+  const std::uint32_t left = order_[position];
+  const std::uint32_t right = order_[position + 1];
+  std::vector<Key> keys;
+  keys.reserve(sizes_[left] + sizes_[right]);
+  for (const std::uint32_t leaf : {left, right}) {
+    for (std::size_t i = 0; i < sizes_[leaf]; ++i)
+      keys.push_back(leaves_[leaf].KeyAt(i));
+  }
+  std::sort(keys.begin(), keys.end(), [this](const Key& x, const Key& y) { return Before(x, y); });
+  const std::size_t half = keys.size() / 2;
+  sizes_[left] = sizes_[right] = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    Move(keys[i], i < half ? left : right);
+  const Key& first = keys[half];
+  Key& bound = bounds_[position];
+  bound = Key{first.lead, first.next, first.idHead, first.tail, bound.slot};
+  boundLeads_[position] = first.lead;
+  const Slot& slot = slots_[first.slot];
+  boundTexts_[bound.slot] = Entry{std::string(slot.Score()), std::string(slot.Id())};
 }
 
-void Ranking::Insert(const Key& key, std::size_t block) {
-  if (order_.empty()) {
-    OpenBlock(0);
-    block = 0;
-  }
-  Key* keys = KeysOf(block);
-  std::size_t size = SizeOf(block);
-  const std::size_t at = IndexIn(block, key);
-  std::memmove(keys + at + 1, keys + at, (size - at) * sizeof(Key));
-  keys[at] = key;
-  sizes_[order_[block]] = static_cast<std::uint16_t>(++size);
-  SetLast(block);
-  if (size <= 2 * kBlock) {
-    AddCount(block, 1);
-    return;
-  }
-  OpenBlock(block + 1);  // may move the arena
-  std::memcpy(KeysOf(block + 1), KeysOf(block) + kBlock, (size - kBlock) * sizeof(Key));
-  sizes_[order_[block]] = kBlock;
-  sizes_[order_[block + 1]] = static_cast<std::uint16_t>(size - kBlock);
-  SetLast(block);
-  SetLast(block + 1);
-  RebuildCounts();
+void Ranking::Split(std::size_t position) {
+  OpenLeaf(position + 1);
+  Share(position);
+  Reindex(position);
 }
 
-void Ranking::Erase(const Key& key, std::size_t block) {
-  Key* keys = KeysOf(block);
-  std::size_t size = SizeOf(block);
-  const std::size_t at = IndexIn(block, key);
-  if (at == size || keys[at].slot != key.slot)
-    return;
-  std::memmove(keys + at, keys + at + 1, (size - at - 1) * sizeof(Key));
-  sizes_[order_[block]] = static_cast<std::uint16_t>(--size);
-  if (size >= kBlock / 4 || order_.size() == 1) {
-    if (size == 0) {
-      CloseBlock(block);
-      RebuildCounts();
-      return;
-    }
-    SetLast(block);
-    AddCount(block, -1);
-    return;
-  }
-  // A small block joins a neighbour, or shares with it evenly should the two be too many for one.
-  const std::size_t into = block + 1 < order_.size() ? block : block - 1;
-  const std::size_t first = SizeOf(into);
-  const std::size_t second = SizeOf(into + 1);
-  if (first + second <= 2 * kBlock) {
-    std::memcpy(KeysOf(into) + first, KeysOf(into + 1), second * sizeof(Key));
-    sizes_[order_[into]] = static_cast<std::uint16_t>(first + second);
-    CloseBlock(into + 1);
-    SetLast(into);
+void Ranking::Rebalance(std::size_t position) {
+  const std::size_t left = position + 1 < order_.size() ? position : position - 1;
+  const std::uint32_t into = order_[left];
+  const std::uint32_t from = order_[left + 1];
+  if (sizes_[into] + sizes_[from] < kLeafCapacity) {
+    for (std::size_t i = 0; i < sizes_[from]; ++i)
+      Move(leaves_[from].KeyAt(i), into);
+    CloseLeaf(left + 1);
   } else {
-    Key both[2 * kCapacity];
-    std::memcpy(both, KeysOf(into), first * sizeof(Key));
-    std::memcpy(both + first, KeysOf(into + 1), second * sizeof(Key));
-    const std::size_t half = (first + second) / 2;
-    std::memcpy(KeysOf(into), both, half * sizeof(Key));
-    std::memcpy(KeysOf(into + 1), both + half, (first + second - half) * sizeof(Key));
-    sizes_[order_[into]] = static_cast<std::uint16_t>(half);
-    sizes_[order_[into + 1]] = static_cast<std::uint16_t>(first + second - half);
-    SetLast(into);
-    SetLast(into + 1);
+    Share(left);
   }
-  RebuildCounts();
+  Reindex(left);
 }
 
-void Ranking::RebuildCounts() {
+void Ranking::Reindex(std::size_t from) {
+  for (std::size_t i = from; i < order_.size(); ++i)
+    positions_[order_[i]] = static_cast<std::uint32_t>(i);
   counts_.assign(order_.size(), 0);
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    counts_[i] += static_cast<std::uint32_t>(SizeOf(i));
+    counts_[i] += sizes_[order_[i]];
     const std::size_t parent = i | (i + 1);
     if (parent < counts_.size())
       counts_[parent] += counts_[i];
   }
 }
 
-void Ranking::AddCount(std::size_t block, int delta) {
-  for (std::size_t i = block; i < counts_.size(); i |= i + 1)
+void Ranking::AddCount(std::size_t position, int delta) {
+  for (std::size_t i = position; i < counts_.size(); i |= i + 1)
     counts_[i] += static_cast<std::uint32_t>(delta);
 }
 
-std::size_t Ranking::CountBefore(std::size_t block) const {
+std::size_t Ranking::CountBeforeLeaf(std::size_t position) const {
   std::size_t sum = 0;
-  for (std::size_t i = block; i > 0; i &= i - 1)
+  for (std::size_t i = position; i > 0; i &= i - 1)
     sum += counts_[i - 1];
   return sum;
 }
 
 void Ranking::Update(std::string_view id, std::string_view score) {
+  if (order_.empty()) {
+    OpenLeaf(0);
+    Reindex(0);
+  }
   if ((size_ + 1) * 4 > places_.size() * 3)
     GrowIndex();
-  const std::uint64_t hash = HashOf(id);
-  const std::size_t mask = places_.size() - 1;
-  std::size_t i = hash & mask;
-  while (places_[i].key.slot != kNoSlot && places_[i].hash != hash)
-    i = (i + 1) & mask;
+  // The leaf the player joins depends on the new score alone: ask for it before the player's place.
   Key key = MakeKey(id, score, 0);
-  if (places_[i].key.slot != kNoSlot) {
-    // Ask for the player's record and both blocks together before waiting on any of them.
-    const Key& old = places_[i].key;
-    __builtin_prefetch(&slots_[old.slot]);
-    Prefetch(LikelyBlockOf(old.score));
-    Prefetch(LikelyBlockOf(key.score));
-    if (slots_[old.slot].Id() != id)
-      i = Find(id, hash);  // another identifier of the same hash
-  }
-  Place& place = places_[i];
-  if (place.key.slot == kNoSlot) {
-    std::uint32_t slot;
+  const std::size_t position = LeafOf(key, Texts{score, id});
+  const std::uint32_t to = order_[position];
+  PrefetchFor(position, key.lead);  // the server asks for the player's position right after
+  const std::uint64_t hash = HashOf(id);
+  const std::size_t place = Find(id, hash);
+  std::uint32_t slot = places_[place].slot;
+  const bool known = slot != kNoSlot;
+  const std::uint32_t from = places_[place].leaf;
+  if (known) {
+    if (slots_[slot].Score() == score)
+      return;
+    TakeOut(from, slot);
+  } else {
     if (freeSlots_.empty()) {
       slot = static_cast<std::uint32_t>(slots_.size());
       slots_.emplace_back();
@@ -316,35 +397,36 @@ void Ranking::Update(std::string_view id, std::string_view score) {
       slot = freeSlots_.back();
       freeSlots_.pop_back();
     }
-    slots_[slot].Set(id, score);
-    key.slot = slot;
-    place = Place{hash, key};
+    places_[place] = Place{static_cast<std::uint32_t>(hash), slot, to, 0};
+    slots_[slot].place = static_cast<std::uint32_t>(place);
     ++size_;
-    Insert(key, order_.empty() ? 0 : BlockOf(key));
-    return;
   }
-  Slot& slot = slots_[place.key.slot];
-  if (slot.Score() == score)
-    return;
-  Erase(place.key, BlockOf(place.key));
-  slot.Set(id, score);
-  key.slot = place.key.slot;
-  place.key = key;
-  Insert(key, order_.empty() ? 0 : BlockOf(key));
+  key.slot = slot;
+  Slot& record = slots_[slot];
+  record.Set(id, score);
+  record.key = key;
+  Append(to, key);
+  if (sizes_[to] == kLeafCapacity)
+    Split(position);
+  if (known && sizes_[from] < kLeafMinimum && order_.size() > 1)
+    Rebalance(positions_[from]);
 }
 
 void Ranking::Remove(std::string_view id) {
   if (size_ == 0)
     return;
-  const std::size_t i = Find(id, HashOf(id));
-  if (places_[i].key.slot == kNoSlot)
+  const std::size_t place = Find(id, HashOf(id));
+  const std::uint32_t slot = places_[place].slot;
+  if (slot == kNoSlot)
     return;
-  const Key key = places_[i].key;
-  Erase(key, BlockOf(key));
-  slots_[key.slot].Reset();
-  freeSlots_.push_back(key.slot);
-  EraseFromIndex(i);
+  const std::uint32_t leaf = places_[place].leaf;
+  TakeOut(leaf, slot);
+  slots_[slot].Reset();
+  freeSlots_.push_back(slot);
+  EraseFromIndex(place);
   --size_;
+  if (sizes_[leaf] < kLeafMinimum && order_.size() > 1)
+    Rebalance(positions_[leaf]);
 }
 
 void Ranking::Clear() {
@@ -355,29 +437,35 @@ std::optional<std::size_t> Ranking::PositionOf(std::string_view id) const {
   if (size_ == 0)
     return std::nullopt;
   const Place& place = places_[Find(id, HashOf(id))];
-  if (place.key.slot == kNoSlot)
+  if (place.slot == kNoSlot)
     return std::nullopt;
-  const std::size_t block = BlockOf(place.key);
-  return CountBefore(block) + IndexIn(block, place.key);
+  const Slot& record = slots_[place.slot];
+  const std::size_t position = positions_[place.leaf];
+  PrefetchFor(position, record.key.lead);
+  const std::size_t before = CountBeforeLeaf(position);
+  return before + CountBefore(leaves_[place.leaf], sizes_[place.leaf], record.key, record.Both(), 1);
 }
 
 std::optional<std::string_view> Ranking::ScoreOf(std::string_view id) const {
   if (size_ == 0)
     return std::nullopt;
-  const Place& place = places_[Find(id, HashOf(id))];
-  if (place.key.slot == kNoSlot)
+  const std::uint32_t slot = places_[Find(id, HashOf(id))].slot;
+  if (slot == kNoSlot)
     return std::nullopt;
-  return slots_[place.key.slot].Score();
+  return slots_[slot].Score();
 }
 
 std::vector<Ranking::Entry> Ranking::Top(std::size_t n) const {
   std::vector<Entry> top;
-  for (std::size_t block = 0; block < order_.size(); ++block) {
-    const Key* keys = KeysOf(block);
-    for (std::size_t k = 0; k < SizeOf(block); ++k) {
-      if (top.size() >= n)
-        return top;
-      const Slot& slot = slots_[keys[k].slot];
+  std::vector<Key> keys;
+  for (std::size_t position = 0; position < order_.size() && top.size() < n; ++position) {
+    const std::uint32_t leaf = order_[position];
+    keys.assign(sizes_[leaf], Key{});
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      keys[i] = leaves_[leaf].KeyAt(i);
+    std::sort(keys.begin(), keys.end(), [this](const Key& x, const Key& y) { return Before(x, y); });
+    for (std::size_t i = 0; i < keys.size() && top.size() < n; ++i) {
+      const Slot& slot = slots_[keys[i].slot];
       top.push_back({std::string(slot.Score()), std::string(slot.Id())});
     }
   }

@@ -18,19 +18,37 @@ std::string CanonicalWholeNumber(std::string_view text);
 // Compares two canonical whole numbers of any length: by digit count, then digit by digit.
 int CompareWholeNumbers(std::string_view a, std::string_view b);
 
+// Memory for the rankings' large arrays: those of 2 MiB or more on huge pages where the system allows it,
+// since at a million players each random step would otherwise also miss the address translation cache.
+void* AllocateLargeArray(std::size_t bytes, std::size_t alignment);
+void FreeLargeArray(void* p, std::size_t bytes, std::size_t alignment);
+template <typename T>
+struct LargeArrayAllocator {
+  using value_type = T;
+  LargeArrayAllocator() = default;
+  template <typename U>
+  LargeArrayAllocator(const LargeArrayAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeArray(n * sizeof(T), alignof(T))); }
+  void deallocate(T* p, std::size_t n) { FreeLargeArray(p, n * sizeof(T), alignof(T)); }
+  template <typename U>
+  bool operator==(const LargeArrayAllocator<U>&) const {
+    return true;
+  }
+};
+
 // One ordered ranking of players by a score, best first (higher score, then lower identifier), with the
 // position of any player in O(log N).
 //
-// It is an order-statistic tree of two levels laid out for the cache, since at a million players nearly
-// every step is a miss to memory. A key is 24 bytes with no pointer to follow: the digit count and leading
-// 15 digits of the score in one integer, its next 19 digits in a second, the identifier's first 4 bytes and
-// the player's slot in a third; the slot's full score and identifier decide only the ties of those
-// integers. Keys sit in sorted blocks of up to 128, all blocks in one arena; the blocks' last keys, in
-// order, find a block by binary search (their leading integers alone first, a small array that stays in
-// the cache), and a Fenwick tree of the blocks' sizes counts the players before a block. The players are
-// found by identifier in one open-addressing table that keeps each player's key beside its hash, so an
-// update finds both blocks it touches before it reads anything of the player's own record, and asks for
-// all three at once.
+// At a million players nearly every step outside a small top level is a miss to memory, so the layout
+// keeps those few and asks for them together. Each score and identifier becomes a key of integers: the
+// digit count and first 15 digits in one, the next 19 in a second, the next 9 in a third, the
+// identifier's first 8 bytes in a fourth; the full texts decide only when all of those tie. Keys sit in
+// leaves of up to 128 that cover consecutive ranges of the order but are not sorted inside: a player
+// joins a leaf at its end and leaves it by the last key taking its place, so no keys shift, and the
+// position inside a leaf is the count of its keys that come first, one pass over an array of leading
+// integers. The top level (the keys bounding the leaves, the leaves in order and a Fenwick tree of their
+// sizes) is small enough to stay in the cache. Each player's record says which leaf holds it, so an
+// update asks for the leaf it leaves and the one it joins at once.
 class Ranking {
  public:
   struct Entry {
@@ -52,83 +70,117 @@ class Ranking {
   std::size_t Size() const { return size_; }
 
  private:
+  static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+  static constexpr std::size_t kLeafCapacity = 128;
+  static constexpr std::size_t kLeafMinimum = kLeafCapacity / 8;  // a smaller leaf joins a neighbour
+
   struct Key {
-    std::uint64_t score = 0;   // digit count << 50 | the leading 15 digits, padded with zeros
+    std::uint64_t lead = 0;    // digit count << 50 | the first 15 digits, padded with zeros
     std::uint64_t next = 0;    // the 19 digits after those, padded with zeros
-    std::uint32_t idHead = 0;  // the identifier's first 4 bytes, big-endian, padded with zeros
-    std::uint32_t slot = 0;
+    std::uint64_t idHead = 0;  // the identifier's first 8 bytes, big-endian, padded with zeros
+    std::uint32_t tail = 0;    // the 9 digits after those, padded with zeros
+    std::uint32_t slot = 0;    // the player's; for a bound, its texts' place in boundTexts_
   };
-  // A player's identifier then score, inline when they fit in the record's one cache line.
+  struct Texts {
+    std::string_view score;
+    std::string_view id;
+  };
+  // One leaf's keys, field by field, so that a pass over the leading integers reads only those.
+  struct alignas(64) Leaf {
+    std::uint64_t lead[kLeafCapacity];
+    std::uint64_t next[kLeafCapacity];
+    std::uint64_t idHead[kLeafCapacity];
+    std::uint32_t tail[kLeafCapacity];
+    std::uint32_t slot[kLeafCapacity];
+
+    Key KeyAt(std::size_t i) const { return Key{lead[i], next[i], idHead[i], tail[i], slot[i]}; }
+    void Put(std::size_t i, const Key& key);
+  };
+  // A player's identifier and score (inline when they fit), place in the identifier table and key: the
+  // identifier in the first of its two lines.
   class alignas(64) Slot {
+    std::uint32_t idSize_ = 0;
+    std::uint32_t scoreSize_ = 0;
+    std::unique_ptr<char[]> heap_;
+    char inline_[72] = {};
+
+    const char* Text() const { return heap_ ? heap_.get() : inline_; }
+
    public:
     void Set(std::string_view id, std::string_view score);
     void Reset();
     std::string_view Id() const { return {Text(), idSize_}; }
     std::string_view Score() const { return {Text() + idSize_, scoreSize_}; }
-    const char* Text() const { return heap_ ? heap_.get() : inline_; }
+    Texts Both() const { return {Score(), Id()}; }
 
-   private:
-    std::uint32_t idSize_ = 0;
-    std::uint32_t scoreSize_ = 0;
-    std::unique_ptr<char[]> heap_;
-    char inline_[48] = {};
+    std::uint32_t place = 0;
+    Key key;
   };
-  // One place of the identifier table: the identifier's hash and the player's current key.
+  // One place of the identifier table: the identifier's hash (its low half), the player's slot and the
+  // leaf that holds them, so that the leaf is asked for while the record is still on its way.
   struct Place {
-    std::uint64_t hash = 0;
-    Key key{0, 0, 0, kNoSlot};
+    std::uint32_t hash = 0;
+    std::uint32_t slot = kNoSlot;
+    std::uint32_t leaf = 0;
+    std::uint32_t unused = 0;
   };
-  static constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
-  bool Better(const Key& a, const Key& b) const {
-    if (a.score != b.score)
-      return a.score > b.score;
-    if (a.next != b.next)
-      return a.next > b.next;
-    return BetterOnTie(a, b);
-  }
-  // Better for keys whose integers are equal: by the full scores, then the full identifiers.
-  bool BetterOnTie(const Key& a, const Key& b) const;
   static Key MakeKey(std::string_view id, std::string_view score, std::uint32_t slot);
+  // Whether x comes before y; their texts are asked for only when every integer ties.
+  template <typename TextsOfX, typename TextsOfY>
+  static bool Before(const Key& x, const Key& y, TextsOfX textsOfX, TextsOfY textsOfY);
+  bool Before(const Key& x, const Key& y) const;  // two players'
+  Texts TextsOf(const Key& key) const { return slots_[key.slot].Both(); }
+  Texts BoundTextsOf(const Key& bound) const {
+    return {boundTexts_[bound.slot].score, boundTexts_[bound.slot].id};
+  }
+  // How many keys of a leaf come before key (self of them being key itself), with one pass over their
+  // leading integers and a second over those that share key's.
+  std::size_t CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                          std::size_t self) const;
+
   // The place holding id, or the empty place where it would go.
   std::size_t Find(std::string_view id, std::uint64_t hash) const;
   void EraseFromIndex(std::size_t place);
   void GrowIndex();
-  // The position (in ranking order) of the block that holds key or would take it.
-  std::size_t BlockOf(const Key& key) const;
-  const Key* KeysOf(std::size_t block) const { return keys_.data() + std::size_t{order_[block]} * kCapacity; }
-  Key* KeysOf(std::size_t block) { return keys_.data() + std::size_t{order_[block]} * kCapacity; }
-  std::size_t SizeOf(std::size_t block) const { return sizes_[order_[block]]; }
-  std::size_t IndexIn(std::size_t block, const Key& key) const;
-  // The block a key of this leading integer most likely goes to, found from the small array alone.
-  std::size_t LikelyBlockOf(std::uint64_t score) const;
-  void Prefetch(std::size_t block) const;
-  void Insert(const Key& key, std::size_t block);
-  void Erase(const Key& key, std::size_t block);
-  // Opens an empty block at position (in ranking order).
-  void OpenBlock(std::size_t position);
-  void CloseBlock(std::size_t position);
-  void SetLast(std::size_t block);
-  void RebuildCounts();
-  void AddCount(std::size_t block, int delta);
-  std::size_t CountBefore(std::size_t block) const;
 
-  static constexpr std::size_t kCapacity = 129;  // keys one block has room for
+  // The position (in ranking order) of the leaf that covers key.
+  std::size_t LeafOf(const Key& key, Texts texts) const;
+  void Append(std::uint32_t leaf, const Key& key);
+  void TakeOut(std::uint32_t leaf, std::uint32_t slot);
+  void Move(const Key& key, std::uint32_t leaf);
+  // Opens an empty leaf at position; a share with its left neighbour then fills it and sets its bound.
+  void OpenLeaf(std::size_t position);
+  void CloseLeaf(std::size_t position);
+  // Sorts the keys of the leaves at position and position + 1 and gives each half of them.
+  void Share(std::size_t position);
+  void Split(std::size_t position);
+  // Joins a leaf that has become small with a neighbour, or shares with it should the two be too many.
+  void Rebalance(std::size_t position);
+  void Reindex(std::size_t from);
+  void AddCount(std::size_t position, int delta);
+  std::size_t CountBeforeLeaf(std::size_t position) const;
+  // Asks for what counting a key of this leading integer in the leaf at position reads.
+  void PrefetchFor(std::size_t position, std::uint64_t lead) const;
 
   std::size_t size_ = 0;
-  std::vector<Slot> slots_;
+  std::vector<Slot, LargeArrayAllocator<Slot>> slots_;
   std::vector<std::uint32_t> freeSlots_;
-  std::vector<Place> places_;  // a power of two long, at most three quarters full
-  // The block arena: kCapacity keys for each block, sorted best first, and each block's size.
-  std::vector<Key> keys_;
-  std::vector<std::uint16_t> sizes_;
-  std::vector<std::uint32_t> freeBlocks_;
-  // In ranking order: each block's place in the arena, last key, that key's leading integer and the
-  // Fenwick tree of their sizes.
+  std::vector<Place, LargeArrayAllocator<Place>> places_;  // a power of two long, at most three quarters full
+  std::vector<Leaf, LargeArrayAllocator<Leaf>> leaves_;
+  std::vector<std::uint16_t> sizes_;      // by leaf
+  std::vector<std::uint32_t> positions_;  // by leaf: its position in ranking order
+  std::vector<std::uint32_t> freeLeaves_;
+  // In ranking order: the leaves, the keys between them (bounds_[i] is the first key the leaf after i
+  // may hold), their leading integers alone and the Fenwick tree of the leaves' sizes.
   std::vector<std::uint32_t> order_;
-  std::vector<Key> lasts_;
-  std::vector<std::uint64_t> lastScores_;
+  std::vector<Key> bounds_;
+  std::vector<std::uint64_t> boundLeads_;
   std::vector<std::uint32_t> counts_;
+  // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
+  // moves no strings.
+  std::vector<Entry> boundTexts_;
+  std::vector<std::uint32_t> freeBoundTexts_;
 };
 
 }  // namespace quenvale::backend
