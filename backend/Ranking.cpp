@@ -24,6 +24,19 @@ std::uint64_t Digits(std::string_view score, std::size_t from, std::size_t count
   return value;
 }
 
+// The first of data[0, n) for which before is false, all before it true: a binary search whose steps
+// choose by a conditional move rather than a branch the processor would guess wrong half the time.
+template <typename Before>
+std::size_t PartitionPoint(const std::uint64_t* data, std::size_t n, Before before) {
+  std::size_t low = 0;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    low = before(data[low + half]) ? low + half : low;
+    n -= half;
+  }
+  return n == 0 ? low : low + (before(data[low]) ? 1 : 0);
+}
+
 void Prefetch(const void* data, std::size_t bytes) {
   const char* first = static_cast<const char*>(data);
   for (std::size_t offset = 0; offset < bytes; offset += 64)
@@ -145,13 +158,15 @@ bool Ranking::Before(const Key& x, const Key& y) const {
 
 std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
                                  std::size_t self) const {
-  std::size_t count = 0;
-  std::size_t equal = 0;
+  // Leading integers are below 2^63, so the sign of a difference says which is greater, without a branch
+  // the processor would guess wrong for half the keys.
+  std::uint64_t count = 0;
+  std::uint64_t atLeast = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    count += leaf.lead[i] > key.lead ? 1 : 0;
-    equal += leaf.lead[i] == key.lead ? 1 : 0;
+    count += (key.lead - leaf.lead[i]) >> 63;
+    atLeast += (key.lead - leaf.lead[i] - 1) >> 63;
   }
-  if (equal == self)
+  if (atLeast - count == self)
     return count;
   for (std::size_t i = 0; i < size; ++i) {
     if (leaf.lead[i] != key.lead)
@@ -213,18 +228,26 @@ void Ranking::GrowIndex() {
 }
 
 std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
-  // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. Bounds
-  // of a greater leading integer come first, of a smaller one after; only those of an equal one are
-  // compared whole.
-  const auto first = std::partition_point(boundLeads_.begin(), boundLeads_.end(),
-                                          [&key](std::uint64_t lead) { return lead > key.lead; });
-  const auto last =
-      std::partition_point(first, boundLeads_.end(), [&key](std::uint64_t lead) { return lead == key.lead; });
-  const auto begin = bounds_.begin() + (first - boundLeads_.begin());
-  const auto it = std::partition_point(begin, begin + (last - first), [&](const Key& bound) {
-    return !Before(
-        key, bound, [texts] { return texts; }, [&] { return BoundTextsOf(bound); });
-  });
+  // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. The
+  // bounds of an equal leading integer are found in an array of those alone, among them those of an
+  // equal next integer in another; only the few of both are compared whole.
+  const std::uint64_t* leads = boundLeads_.data();
+  const std::size_t leadFirst =
+      PartitionPoint(leads, boundLeads_.size(), [&key](std::uint64_t lead) { return lead > key.lead; });
+  const std::size_t leadCount = PartitionPoint(leads + leadFirst, boundLeads_.size() - leadFirst,
+                                               [&key](std::uint64_t lead) { return lead == key.lead; });
+  const std::uint64_t* nexts = boundNexts_.data() + leadFirst;
+  const std::size_t nextFirst =
+      leadFirst + PartitionPoint(nexts, leadCount, [&key](std::uint64_t next) { return next > key.next; });
+  const std::size_t nextCount =
+      PartitionPoint(boundNexts_.data() + nextFirst, leadFirst + leadCount - nextFirst,
+                     [&key](std::uint64_t next) { return next == key.next; });
+  const auto begin = bounds_.begin() + static_cast<std::ptrdiff_t>(nextFirst);
+  const auto it =
+      std::partition_point(begin, begin + static_cast<std::ptrdiff_t>(nextCount), [&](const Key& bound) {
+        return !Before(
+            key, bound, [texts] { return texts; }, [&] { return BoundTextsOf(bound); });
+      });
   return static_cast<std::size_t>(it - bounds_.begin());
 }
 
@@ -289,6 +312,7 @@ void Ranking::OpenLeaf(std::size_t position) {
   const auto at = static_cast<std::ptrdiff_t>(position - 1);
   bounds_.insert(bounds_.begin() + at, Key{0, 0, 0, 0, texts});
   boundLeads_.insert(boundLeads_.begin() + at, 0);
+  boundNexts_.insert(boundNexts_.begin() + at, 0);
 }
 
 void Ranking::CloseLeaf(std::size_t position) {
@@ -300,6 +324,7 @@ void Ranking::CloseLeaf(std::size_t position) {
   freeBoundTexts_.push_back(bounds_[at].slot);
   bounds_.erase(bounds_.begin() + static_cast<std::ptrdiff_t>(at));
   boundLeads_.erase(boundLeads_.begin() + static_cast<std::ptrdiff_t>(at));
+  boundNexts_.erase(boundNexts_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Ranking::Share(std::size_t position) {
@@ -320,6 +345,7 @@ void Ranking::Share(std::size_t position) {
   Key& bound = bounds_[position];
   bound = Key{first.lead, first.next, first.idHead, first.tail, bound.slot};
   boundLeads_[position] = first.lead;
+  boundNexts_[position] = first.next;
   const Slot& slot = slots_[first.slot];
   boundTexts_[bound.slot] = Entry{std::string(slot.Score()), std::string(slot.Id())};
 }
@@ -386,6 +412,13 @@ void Ranking::Update(std::string_view id, std::string_view score) {
   const bool known = slot != kNoSlot;
   const std::uint32_t from = places_[place].leaf;
   if (known) {
+    // Leaving the old leaf reads its slots and its last key: ask for them while the record comes.
+    const Leaf& old = leaves_[from];
+    const std::size_t last = sizes_[from] - 1;
+    Prefetch(old.slot, sizes_[from] * sizeof(std::uint32_t));
+    for (const void* field : {&old.lead[last], &old.next[last], &old.idHead[last]})
+      __builtin_prefetch(field);
+    __builtin_prefetch(&old.tail[last]);
     if (slots_[slot].Score() == score)
       return;
     TakeOut(from, slot);

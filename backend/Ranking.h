@@ -172,10 +172,11 @@ class Ranking {
   std::vector<std::uint32_t> positions_;  // by leaf: its position in ranking order
   std::vector<std::uint32_t> freeLeaves_;
   // In ranking order: the leaves, the keys between them (bounds_[i] is the first key the leaf after i
-  // may hold), their leading integers alone and the Fenwick tree of the leaves' sizes.
+  // may hold), their first two integers alone and the Fenwick tree of the leaves' sizes.
   std::vector<std::uint32_t> order_;
   std::vector<Key> bounds_;
   std::vector<std::uint64_t> boundLeads_;
+  std::vector<std::uint64_t> boundNexts_;
   std::vector<std::uint32_t> counts_;
   // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
   // moves no strings.
