@@ -26,8 +26,8 @@ std::uint64_t Digits(std::string_view score, std::size_t from, std::size_t count
 
 // The first of data[0, n) for which before is false, all before it true: a binary search whose steps
 // choose by a conditional move rather than a branch the processor would guess wrong half the time.
-template <typename Before>
-std::size_t PartitionPoint(const std::uint64_t* data, std::size_t n, Before before) {
+template <typename T, typename Before>
+std::size_t PartitionPoint(const T* data, std::size_t n, Before before) {
   std::size_t low = 0;
   while (n > 1) {
     const std::size_t half = n / 2;
@@ -90,23 +90,30 @@ int CompareWholeNumbers(std::string_view a, std::string_view b) {
 }
 
 void Ranking::Slot::Set(std::string_view id, std::string_view score) {
-  const std::size_t total = id.size() + score.size();
-  char* text = inline_;
-  if (total > sizeof inline_) {
-    heap_ = std::make_unique_for_overwrite<char[]>(total);
-    text = heap_.get();
-  } else {
-    heap_.reset();
+  const bool together = id.size() + score.size() <= kInline;
+  const std::size_t outside = together ? 0 : (id.size() <= kInline ? score.size() : id.size() + score.size());
+  if (outside > heapSize_) {
+    heap_ = std::make_unique_for_overwrite<char[]>(outside);
+    heapSize_ = static_cast<std::uint32_t>(outside);
   }
-  std::memcpy(text, id.data(), id.size());
-  std::memcpy(text + id.size(), score.data(), score.size());
+  char* idText = id.size() <= kInline ? inline_ : heap_.get();
+  char* scoreText =
+      together ? inline_ + id.size() : (id.size() <= kInline ? heap_.get() : heap_.get() + id.size());
+  std::memcpy(idText, id.data(), id.size());
+  std::memcpy(scoreText, score.data(), score.size());
   idSize_ = static_cast<std::uint32_t>(id.size());
   scoreSize_ = static_cast<std::uint32_t>(score.size());
 }
 
+std::string_view Ranking::Slot::Score() const {
+  if (idSize_ + scoreSize_ <= kInline)
+    return {inline_ + idSize_, scoreSize_};
+  return {idSize_ <= kInline ? heap_.get() : heap_.get() + idSize_, scoreSize_};
+}
+
 void Ranking::Slot::Reset() {
   heap_.reset();
-  idSize_ = scoreSize_ = 0;
+  heapSize_ = idSize_ = scoreSize_ = 0;
 }
 
 void Ranking::Leaf::Put(std::size_t i, const Key& key) {
@@ -229,26 +236,16 @@ void Ranking::GrowIndex() {
 
 std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
   // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. The
-  // bounds of an equal leading integer are found in an array of those alone, among them those of an
-  // equal next integer in another; only the few of both are compared whole.
-  const std::uint64_t* leads = boundLeads_.data();
-  const std::size_t leadFirst =
-      PartitionPoint(leads, boundLeads_.size(), [&key](std::uint64_t lead) { return lead > key.lead; });
-  const std::size_t leadCount = PartitionPoint(leads + leadFirst, boundLeads_.size() - leadFirst,
-                                               [&key](std::uint64_t lead) { return lead == key.lead; });
-  const std::uint64_t* nexts = boundNexts_.data() + leadFirst;
-  const std::size_t nextFirst =
-      leadFirst + PartitionPoint(nexts, leadCount, [&key](std::uint64_t next) { return next > key.next; });
-  const std::size_t nextCount =
-      PartitionPoint(boundNexts_.data() + nextFirst, leadFirst + leadCount - nextFirst,
-                     [&key](std::uint64_t next) { return next == key.next; });
-  const auto begin = bounds_.begin() + static_cast<std::ptrdiff_t>(nextFirst);
-  const auto it =
-      std::partition_point(begin, begin + static_cast<std::ptrdiff_t>(nextCount), [&](const Key& bound) {
-        return !Before(
-            key, bound, [texts] { return texts; }, [&] { return BoundTextsOf(bound); });
-      });
-  return static_cast<std::size_t>(it - bounds_.begin());
+  // first two integers of the bounds, in an array of their own, find it but among the few that share
+  // both with key, which are compared whole.
+  std::size_t i = PartitionPoint(boundHeads_.data(), boundHeads_.size(), [&key](const Head& head) {
+    return (head.lead > key.lead) | ((head.lead == key.lead) & (head.next > key.next));
+  });
+  while (i < boundHeads_.size() && boundHeads_[i].lead == key.lead && boundHeads_[i].next == key.next &&
+         !Before(
+             key, bounds_[i], [texts] { return texts; }, [&] { return BoundTextsOf(bounds_[i]); }))
+    ++i;
+  return i;
 }
 
 void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
@@ -257,8 +254,8 @@ void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
   Prefetch(leaf.lead, size * sizeof(std::uint64_t));
   // Keys of the same leading integer are told apart by the integers after it: a leaf bounded by one
   // equal to lead may hold many.
-  if ((position > 0 && boundLeads_[position - 1] == lead) ||
-      (position < boundLeads_.size() && boundLeads_[position] == lead)) {
+  if ((position > 0 && boundHeads_[position - 1].lead == lead) ||
+      (position < boundHeads_.size() && boundHeads_[position].lead == lead)) {
     Prefetch(leaf.next, size * sizeof(std::uint64_t));
     Prefetch(leaf.tail, size * sizeof(std::uint32_t));
   }
@@ -311,8 +308,7 @@ void Ranking::OpenLeaf(std::size_t position) {
   }
   const auto at = static_cast<std::ptrdiff_t>(position - 1);
   bounds_.insert(bounds_.begin() + at, Key{0, 0, 0, 0, texts});
-  boundLeads_.insert(boundLeads_.begin() + at, 0);
-  boundNexts_.insert(boundNexts_.begin() + at, 0);
+  boundHeads_.insert(boundHeads_.begin() + at, Head{});
 }
 
 void Ranking::CloseLeaf(std::size_t position) {
@@ -323,8 +319,7 @@ void Ranking::CloseLeaf(std::size_t position) {
   boundTexts_[bounds_[at].slot] = Entry{};
   freeBoundTexts_.push_back(bounds_[at].slot);
   bounds_.erase(bounds_.begin() + static_cast<std::ptrdiff_t>(at));
-  boundLeads_.erase(boundLeads_.begin() + static_cast<std::ptrdiff_t>(at));
-  boundNexts_.erase(boundNexts_.begin() + static_cast<std::ptrdiff_t>(at));
+  boundHeads_.erase(boundHeads_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Ranking::Share(std::size_t position) {
@@ -344,8 +339,7 @@ void Ranking::Share(std::size_t position) {
   const Key& first = keys[half];
   Key& bound = bounds_[position];
   bound = Key{first.lead, first.next, first.idHead, first.tail, bound.slot};
-  boundLeads_[position] = first.lead;
-  boundNexts_[position] = first.next;
+  boundHeads_[position] = Head{first.lead, first.next};
   const Slot& slot = slots_[first.slot];
   boundTexts_[bound.slot] = Entry{std::string(slot.Score()), std::string(slot.Id())};
 }
@@ -407,18 +401,23 @@ void Ranking::Update(std::string_view id, std::string_view score) {
   const std::uint32_t to = order_[position];
   PrefetchFor(position, key.lead);  // the server asks for the player's position right after
   const std::uint64_t hash = HashOf(id);
+  // The place at the identifier's home most likely is the player's: ask for the record and for what
+  // leaving the old leaf reads (its slots and its last key) together, before the record confirms it.
+  if (const Place& home = places_[hash & (places_.size() - 1)];
+      home.slot != kNoSlot && home.hash == static_cast<std::uint32_t>(hash)) {
+    __builtin_prefetch(&slots_[home.slot]);
+    const Leaf& old = leaves_[home.leaf];
+    const std::size_t size = sizes_[home.leaf];
+    Prefetch(old.slot, size * sizeof(std::uint32_t));
+    for (const void* field : {&old.lead[size - 1], &old.next[size - 1], &old.idHead[size - 1]})
+      __builtin_prefetch(field);
+    __builtin_prefetch(&old.tail[size - 1]);
+  }
   const std::size_t place = Find(id, hash);
   std::uint32_t slot = places_[place].slot;
   const bool known = slot != kNoSlot;
   const std::uint32_t from = places_[place].leaf;
   if (known) {
-    // Leaving the old leaf reads its slots and its last key: ask for them while the record comes.
-    const Leaf& old = leaves_[from];
-    const std::size_t last = sizes_[from] - 1;
-    Prefetch(old.slot, sizes_[from] * sizeof(std::uint32_t));
-    for (const void* field : {&old.lead[last], &old.next[last], &old.idHead[last]})
-      __builtin_prefetch(field);
-    __builtin_prefetch(&old.tail[last]);
     if (slots_[slot].Score() == score)
       return;
     TakeOut(from, slot);

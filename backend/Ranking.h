@@ -96,24 +96,31 @@ class Ranking {
     Key KeyAt(std::size_t i) const { return Key{lead[i], next[i], idHead[i], tail[i], slot[i]}; }
     void Put(std::size_t i, const Key& key);
   };
-  // A player's identifier and score (inline when they fit), place in the identifier table and key: the
-  // identifier in the first of its two lines.
+  // A player's identifier and score, place in the identifier table and key. The identifier stays inline
+  // in the record's first line when it fits, so that finding a player reads nothing else; a score too
+  // long to join it goes to a buffer of its own, kept for the next score.
   class alignas(64) Slot {
-    std::uint32_t idSize_ = 0;
-    std::uint32_t scoreSize_ = 0;
-    std::unique_ptr<char[]> heap_;
-    char inline_[72] = {};
-
-    const char* Text() const { return heap_ ? heap_.get() : inline_; }
-
    public:
     void Set(std::string_view id, std::string_view score);
     void Reset();
-    std::string_view Id() const { return {Text(), idSize_}; }
-    std::string_view Score() const { return {Text() + idSize_, scoreSize_}; }
+    std::string_view Id() const { return {idSize_ <= kInline ? inline_ : heap_.get(), idSize_}; }
+    std::string_view Score() const;
     Texts Both() const { return {Score(), Id()}; }
 
+   private:
+    static constexpr std::size_t kInline = 72;
+    std::unique_ptr<char[]> heap_;
+    std::uint32_t heapSize_ = 0;
+    std::uint32_t idSize_ = 0;
+    std::uint32_t scoreSize_ = 0;
+
+   public:
     std::uint32_t place = 0;
+
+   private:
+    char inline_[kInline] = {};
+
+   public:
     Key key;
   };
   // One place of the identifier table: the identifier's hash (its low half), the player's slot and the
@@ -173,10 +180,13 @@ class Ranking {
   std::vector<std::uint32_t> freeLeaves_;
   // In ranking order: the leaves, the keys between them (bounds_[i] is the first key the leaf after i
   // may hold), their first two integers alone and the Fenwick tree of the leaves' sizes.
+  struct Head {
+    std::uint64_t lead = 0;
+    std::uint64_t next = 0;
+  };
   std::vector<std::uint32_t> order_;
   std::vector<Key> bounds_;
-  std::vector<std::uint64_t> boundLeads_;
-  std::vector<std::uint64_t> boundNexts_;
+  std::vector<Head> boundHeads_;
   std::vector<std::uint32_t> counts_;
   // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
   // moves no strings.
