@@ -1,6 +1,7 @@
 #include "backend/Ranking.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -89,26 +90,31 @@ int CompareWholeNumbers(std::string_view a, std::string_view b) {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-void Ranking::Slot::Set(std::string_view id, std::string_view score) {
-  const bool together = id.size() + score.size() <= kInline;
-  const std::size_t outside = together ? 0 : (id.size() <= kInline ? score.size() : id.size() + score.size());
-  if (outside > heapSize_) {
-    heap_ = std::make_unique_for_overwrite<char[]>(outside);
-    heapSize_ = static_cast<std::uint32_t>(outside);
+void Ranking::Slot::Reserve(std::size_t idOutside, std::size_t score) {
+  if (idOutside + score > heapSize_) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(idOutside + score);
+    if (idOutside > 0 && idSize_ > kInline)
+      std::memcpy(bigger.get(), heap_.get(), idSize_);
+    heap_ = std::move(bigger);
+    heapSize_ = static_cast<std::uint32_t>(idOutside + score);
   }
-  char* idText = id.size() <= kInline ? inline_ : heap_.get();
-  char* scoreText =
-      together ? inline_ + id.size() : (id.size() <= kInline ? heap_.get() : heap_.get() + id.size());
-  std::memcpy(idText, id.data(), id.size());
-  std::memcpy(scoreText, score.data(), score.size());
-  idSize_ = static_cast<std::uint32_t>(id.size());
-  scoreSize_ = static_cast<std::uint32_t>(score.size());
 }
 
-std::string_view Ranking::Slot::Score() const {
-  if (idSize_ + scoreSize_ <= kInline)
-    return {inline_ + idSize_, scoreSize_};
-  return {idSize_ <= kInline ? heap_.get() : heap_.get() + idSize_, scoreSize_};
+void Ranking::Slot::SetId(std::string_view id) {
+  scoreSize_ = 0;
+  idSize_ = 0;
+  Reserve(id.size() <= kInline ? 0 : id.size(), 0);
+  std::memcpy(id.size() <= kInline ? inline_ : heap_.get(), id.data(), id.size());
+  idSize_ = static_cast<std::uint32_t>(id.size());
+}
+
+void Ranking::Slot::SetScore(std::string_view score) {
+  const std::size_t idOutside = idSize_ <= kInline ? 0 : idSize_;
+  const std::size_t kept = score.size() > kKeyDigits ? score.size() : 0;
+  Reserve(idOutside, kept);
+  if (kept > 0)
+    std::memcpy(heap_.get() + idOutside, score.data(), kept);
+  scoreSize_ = static_cast<std::uint32_t>(kept);
 }
 
 void Ranking::Slot::Reset() {
@@ -116,23 +122,26 @@ void Ranking::Slot::Reset() {
   heapSize_ = idSize_ = scoreSize_ = 0;
 }
 
-void Ranking::Leaf::Put(std::size_t i, const Key& key) {
-  lead[i] = key.lead;
-  next[i] = key.next;
-  idHead[i] = key.idHead;
-  tail[i] = key.tail;
-  slot[i] = key.slot;
-}
-
-Ranking::Key Ranking::MakeKey(std::string_view id, std::string_view score, std::uint32_t slot) {
+Ranking::Key Ranking::MakeKey(std::string_view id, std::string_view score, std::uint32_t ref) {
   Key key;
   key.lead = static_cast<std::uint64_t>(score.size()) << 50 | Digits(score, 0, kLeadDigits);
   key.next = Digits(score, kLeadDigits, kNextDigits);
   key.tail = static_cast<std::uint32_t>(Digits(score, kLeadDigits + kNextDigits, kTailDigits));
   for (std::size_t i = 0; i < 8; ++i)
     key.idHead = key.idHead << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
-  key.slot = slot;
+  key.ref = ref;
   return key;
+}
+
+std::string Ranking::ScoreText(const Key& key, Texts texts) {
+  const std::size_t digits = key.lead >> 50;
+  if (digits > kKeyDigits)
+    return std::string(texts.score);
+  char text[48];  // the 43 digits and room the format may think it needs
+  std::snprintf(text, sizeof text, "%015llu%019llu%09u",
+                static_cast<unsigned long long>(key.lead & ((std::uint64_t{1} << 50) - 1)),
+                static_cast<unsigned long long>(key.next), key.tail);
+  return std::string(text, digits);
 }
 
 template <typename TextsOfX, typename TextsOfY>
@@ -178,10 +187,9 @@ std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& 
   for (std::size_t i = 0; i < size; ++i) {
     if (leaf.lead[i] != key.lead)
       continue;
-    const std::uint64_t next = leaf.next[i];
-    const std::uint32_t tail = leaf.tail[i];
-    if (next == key.next && tail == key.tail) {
-      if (leaf.slot[i] != key.slot) {
+    const Leaf::Rest& rest = leaf.rest[i];
+    if (rest.next == key.next && rest.tail == key.tail) {
+      if (rest.ref != key.ref) {
         const Key other = leaf.KeyAt(i);
         count += Before(
                      other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
@@ -190,7 +198,7 @@ std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& 
       }
       continue;
     }
-    count += (next > key.next) | ((next == key.next) & (tail > key.tail));
+    count += (rest.next > key.next) | ((rest.next == key.next) & (rest.tail > key.tail));
   }
   return count;
 }
@@ -200,7 +208,7 @@ std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
   const auto low = static_cast<std::uint32_t>(hash);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Place& place = places_[i];
-    if (place.slot == kNoSlot || (place.hash == low && slots_[place.slot].Id() == id))
+    if (place.slot == kNone || (place.hash == low && slots_[place.slot].Id() == id))
       return i;
   }
 }
@@ -208,11 +216,11 @@ std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
 void Ranking::EraseFromIndex(std::size_t place) {
   // Later places of the same run move back into the hole when their home is not between it and them.
   const std::size_t mask = places_.size() - 1;
-  for (std::size_t j = (place + 1) & mask; places_[j].slot != kNoSlot; j = (j + 1) & mask) {
+  for (std::size_t j = (place + 1) & mask; places_[j].slot != kNone; j = (j + 1) & mask) {
     const std::size_t home = places_[j].hash & mask;
     if (((j - home) & mask) >= ((j - place) & mask)) {
-      places_[place] = places_[j];
-      slots_[places_[place].slot].place = static_cast<std::uint32_t>(place);
+      const Place& moved = places_[place] = places_[j];
+      leaves_[moved.leaf].rest[moved.index].ref = static_cast<std::uint32_t>(place);
       place = j;
     }
   }
@@ -224,13 +232,13 @@ void Ranking::GrowIndex() {
   places_.assign(old.empty() ? 16 : old.size() * 2, Place{});
   const std::size_t mask = places_.size() - 1;
   for (const Place& place : old) {
-    if (place.slot == kNoSlot)
+    if (place.slot == kNone)
       continue;
     std::size_t i = place.hash & mask;
-    while (places_[i].slot != kNoSlot)
+    while (places_[i].slot != kNone)
       i = (i + 1) & mask;
     places_[i] = place;
-    slots_[place.slot].place = static_cast<std::uint32_t>(i);
+    leaves_[place.leaf].rest[place.index].ref = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -255,31 +263,31 @@ void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
   // Keys of the same leading integer are told apart by the integers after it: a leaf bounded by one
   // equal to lead may hold many.
   if ((position > 0 && boundHeads_[position - 1].lead == lead) ||
-      (position < boundHeads_.size() && boundHeads_[position].lead == lead)) {
-    Prefetch(leaf.next, size * sizeof(std::uint64_t));
-    Prefetch(leaf.tail, size * sizeof(std::uint32_t));
-  }
+      (position < boundHeads_.size() && boundHeads_[position].lead == lead))
+    Prefetch(leaf.rest, size * sizeof(Leaf::Rest));
+  else
+    __builtin_prefetch(&leaf.rest[size - 1]);  // where the key goes
 }
 
 void Ranking::Append(std::uint32_t leaf, const Key& key) {
-  leaves_[leaf].Put(sizes_[leaf]++, key);
-  places_[slots_[key.slot].place].leaf = leaf;
-  AddCount(positions_[leaf], 1);
+  const std::size_t i = sizes_[leaf]++;
+  leaves_[leaf].Put(i, key);
+  Place& place = places_[key.ref];
+  place.leaf = leaf;
+  place.index = static_cast<std::uint32_t>(i);
 }
 
-void Ranking::TakeOut(std::uint32_t leaf, std::uint32_t slot) {
+void Ranking::TakeOut(std::size_t place) {
+  const std::uint32_t leaf = places_[place].leaf;
+  const std::size_t i = places_[place].index;
   Leaf& keys = leaves_[leaf];
   const std::size_t last = --sizes_[leaf];
-  std::size_t i = 0;
-  while (keys.slot[i] != slot)
-    ++i;
-  keys.Put(i, keys.KeyAt(last));
+  if (i != last) {
+    keys.lead[i] = keys.lead[last];
+    keys.rest[i] = keys.rest[last];
+    places_[keys.rest[i].ref].index = static_cast<std::uint32_t>(i);
+  }
   AddCount(positions_[leaf], -1);
-}
-
-void Ranking::Move(const Key& key, std::uint32_t leaf) {
-  leaves_[leaf].Put(sizes_[leaf]++, key);
-  places_[slots_[key.slot].place].leaf = leaf;
 }
 
 void Ranking::OpenLeaf(std::size_t position) {
@@ -316,8 +324,8 @@ void Ranking::CloseLeaf(std::size_t position) {
   sizes_[order_[position]] = 0;
   order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
   const std::size_t at = position - 1;
-  boundTexts_[bounds_[at].slot] = Entry{};
-  freeBoundTexts_.push_back(bounds_[at].slot);
+  boundTexts_[bounds_[at].ref] = Entry{};
+  freeBoundTexts_.push_back(bounds_[at].ref);
   bounds_.erase(bounds_.begin() + static_cast<std::ptrdiff_t>(at));
   boundHeads_.erase(boundHeads_.begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -335,13 +343,13 @@ void Ranking::Share(std::size_t position) {
   const std::size_t half = keys.size() / 2;
   sizes_[left] = sizes_[right] = 0;
   for (std::size_t i = 0; i < keys.size(); ++i)
-    Move(keys[i], i < half ? left : right);
+    Append(i < half ? left : right, keys[i]);
   const Key& first = keys[half];
   Key& bound = bounds_[position];
-  bound = Key{first.lead, first.next, first.idHead, first.tail, bound.slot};
+  bound = Key{first.lead, first.next, first.idHead, first.tail, bound.ref};
   boundHeads_[position] = Head{first.lead, first.next};
-  const Slot& slot = slots_[first.slot];
-  boundTexts_[bound.slot] = Entry{std::string(slot.Score()), std::string(slot.Id())};
+  const Texts texts = TextsOf(first);
+  boundTexts_[bound.ref] = Entry{ScoreText(first, texts), std::string(texts.id)};
 }
 
 void Ranking::Split(std::size_t position) {
@@ -356,7 +364,7 @@ void Ranking::Rebalance(std::size_t position) {
   const std::uint32_t from = order_[left + 1];
   if (sizes_[into] + sizes_[from] < kLeafCapacity) {
     for (std::size_t i = 0; i < sizes_[from]; ++i)
-      Move(leaves_[from].KeyAt(i), into);
+      Append(into, leaves_[from].KeyAt(i));
     CloseLeaf(left + 1);
   } else {
     Share(left);
@@ -402,25 +410,28 @@ void Ranking::Update(std::string_view id, std::string_view score) {
   PrefetchFor(position, key.lead);  // the server asks for the player's position right after
   const std::uint64_t hash = HashOf(id);
   // The place at the identifier's home most likely is the player's: ask for the record and for what
-  // leaving the old leaf reads (its slots and its last key) together, before the record confirms it.
+  // leaving the old leaf reads and writes (the player's key and the leaf's last) together, before the
+  // record confirms it.
   if (const Place& home = places_[hash & (places_.size() - 1)];
-      home.slot != kNoSlot && home.hash == static_cast<std::uint32_t>(hash)) {
+      home.slot != kNone && home.hash == static_cast<std::uint32_t>(hash)) {
     __builtin_prefetch(&slots_[home.slot]);
     const Leaf& old = leaves_[home.leaf];
-    const std::size_t size = sizes_[home.leaf];
-    Prefetch(old.slot, size * sizeof(std::uint32_t));
-    for (const void* field : {&old.lead[size - 1], &old.next[size - 1], &old.idHead[size - 1]})
-      __builtin_prefetch(field);
-    __builtin_prefetch(&old.tail[size - 1]);
+    const std::size_t last = sizes_[home.leaf] - 1;
+    for (const void* line : {&old.lead[home.index], &old.lead[last]})
+      __builtin_prefetch(line);
+    for (const void* line : {&old.rest[home.index], &old.rest[last]})
+      __builtin_prefetch(line);
   }
   const std::size_t place = Find(id, hash);
   std::uint32_t slot = places_[place].slot;
-  const bool known = slot != kNoSlot;
+  const bool known = slot != kNone;
   const std::uint32_t from = places_[place].leaf;
   if (known) {
-    if (slots_[slot].Score() == score)
+    const Key old = leaves_[from].KeyAt(places_[place].index);
+    if (old.lead == key.lead && old.next == key.next && old.tail == key.tail &&
+        (score.size() <= kKeyDigits || slots_[slot].LongScore() == score))
       return;
-    TakeOut(from, slot);
+    TakeOut(place);
   } else {
     if (freeSlots_.empty()) {
       slot = static_cast<std::uint32_t>(slots_.size());
@@ -429,15 +440,14 @@ void Ranking::Update(std::string_view id, std::string_view score) {
       slot = freeSlots_.back();
       freeSlots_.pop_back();
     }
+    slots_[slot].SetId(id);
     places_[place] = Place{static_cast<std::uint32_t>(hash), slot, to, 0};
-    slots_[slot].place = static_cast<std::uint32_t>(place);
     ++size_;
   }
-  key.slot = slot;
-  Slot& record = slots_[slot];
-  record.Set(id, score);
-  record.key = key;
+  slots_[slot].SetScore(score);
+  key.ref = static_cast<std::uint32_t>(place);
   Append(to, key);
+  AddCount(positions_[to], 1);
   if (sizes_[to] == kLeafCapacity)
     Split(position);
   if (known && sizes_[from] < kLeafMinimum && order_.size() > 1)
@@ -449,10 +459,10 @@ void Ranking::Remove(std::string_view id) {
     return;
   const std::size_t place = Find(id, HashOf(id));
   const std::uint32_t slot = places_[place].slot;
-  if (slot == kNoSlot)
+  if (slot == kNone)
     return;
   const std::uint32_t leaf = places_[place].leaf;
-  TakeOut(leaf, slot);
+  TakeOut(place);
   slots_[slot].Reset();
   freeSlots_.push_back(slot);
   EraseFromIndex(place);
@@ -469,22 +479,23 @@ std::optional<std::size_t> Ranking::PositionOf(std::string_view id) const {
   if (size_ == 0)
     return std::nullopt;
   const Place& place = places_[Find(id, HashOf(id))];
-  if (place.slot == kNoSlot)
+  if (place.slot == kNone)
     return std::nullopt;
-  const Slot& record = slots_[place.slot];
+  const Leaf& leaf = leaves_[place.leaf];
+  const Key key = leaf.KeyAt(place.index);
   const std::size_t position = positions_[place.leaf];
-  PrefetchFor(position, record.key.lead);
+  PrefetchFor(position, key.lead);
   const std::size_t before = CountBeforeLeaf(position);
-  return before + CountBefore(leaves_[place.leaf], sizes_[place.leaf], record.key, record.Both(), 1);
+  return before + CountBefore(leaf, sizes_[place.leaf], key, slots_[place.slot].Both(), 1);
 }
 
-std::optional<std::string_view> Ranking::ScoreOf(std::string_view id) const {
+std::optional<std::string> Ranking::ScoreOf(std::string_view id) const {
   if (size_ == 0)
     return std::nullopt;
-  const std::uint32_t slot = places_[Find(id, HashOf(id))].slot;
-  if (slot == kNoSlot)
+  const Place& place = places_[Find(id, HashOf(id))];
+  if (place.slot == kNone)
     return std::nullopt;
-  return slots_[slot].Score();
+  return ScoreText(leaves_[place.leaf].KeyAt(place.index), slots_[place.slot].Both());
 }
 
 std::vector<Ranking::Entry> Ranking::Top(std::size_t n) const {
@@ -497,8 +508,8 @@ std::vector<Ranking::Entry> Ranking::Top(std::size_t n) const {
       keys[i] = leaves_[leaf].KeyAt(i);
     std::sort(keys.begin(), keys.end(), [this](const Key& x, const Key& y) { return Before(x, y); });
     for (std::size_t i = 0; i < keys.size() && top.size() < n; ++i) {
-      const Slot& slot = slots_[keys[i].slot];
-      top.push_back({std::string(slot.Score()), std::string(slot.Id())});
+      const Texts texts = TextsOf(keys[i]);
+      top.push_back({ScoreText(keys[i], texts), std::string(texts.id)});
     }
   }
   return top;

@@ -42,13 +42,14 @@ struct LargeArrayAllocator {
 // At a million players nearly every step outside a small top level is a miss to memory, so the layout
 // keeps those few and asks for them together. Each score and identifier becomes a key of integers: the
 // digit count and first 15 digits in one, the next 19 in a second, the next 9 in a third, the
-// identifier's first 8 bytes in a fourth; the full texts decide only when all of those tie. Keys sit in
-// leaves of up to 128 that cover consecutive ranges of the order but are not sorted inside: a player
-// joins a leaf at its end and leaves it by the last key taking its place, so no keys shift, and the
-// position inside a leaf is the count of its keys that come first, one pass over an array of leading
-// integers. The top level (the keys bounding the leaves, the leaves in order and a Fenwick tree of their
-// sizes) is small enough to stay in the cache. Each player's record says which leaf holds it, so an
-// update asks for the leaf it leaves and the one it joins at once.
+// identifier's first 8 bytes in a fourth; the full texts decide only when all of those tie, and a score of
+// up to 43 digits is kept as its key alone. Keys sit in leaves of up to 128 that cover consecutive ranges
+// of the order but are not sorted inside: a player joins a leaf at its end and leaves it by the last key
+// taking its place, so no keys shift, and the position inside a leaf is the count of its keys that come
+// first, one pass over an array of leading integers. The top level (the keys bounding the leaves, the
+// leaves in order and a Fenwick tree of their sizes) is small enough to stay in the cache. The identifier
+// table says where each player's key is and each key where its place in the table is, so an update asks
+// for all it touches at once and moves no more than two lines of a leaf.
 class Ranking {
  public:
   struct Entry {
@@ -63,14 +64,14 @@ class Ranking {
 
   // 0-based position, or nothing for a player not in this ranking.
   std::optional<std::size_t> PositionOf(std::string_view id) const;
-  // The player's score, or nothing; valid until the ranking next changes.
-  std::optional<std::string_view> ScoreOf(std::string_view id) const;
+  // The player's score, or nothing.
+  std::optional<std::string> ScoreOf(std::string_view id) const;
   // The first n entries, best first.
   std::vector<Entry> Top(std::size_t n) const;
   std::size_t Size() const { return size_; }
 
  private:
-  static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+  static constexpr std::uint32_t kNone = 0xffffffffu;
   static constexpr std::size_t kLeafCapacity = 128;
   static constexpr std::size_t kLeafMinimum = kLeafCapacity / 8;  // a smaller leaf joins a neighbour
 
@@ -79,67 +80,72 @@ class Ranking {
     std::uint64_t next = 0;    // the 19 digits after those, padded with zeros
     std::uint64_t idHead = 0;  // the identifier's first 8 bytes, big-endian, padded with zeros
     std::uint32_t tail = 0;    // the 9 digits after those, padded with zeros
-    std::uint32_t slot = 0;    // the player's; for a bound, its texts' place in boundTexts_
+    std::uint32_t ref = 0;     // the player's place in the identifier table; a bound's in boundTexts_
   };
   struct Texts {
-    std::string_view score;
+    std::string_view score;  // only for scores longer than a key holds
     std::string_view id;
   };
-  // One leaf's keys, field by field, so that a pass over the leading integers reads only those.
+  // One leaf: the leading integers, which a position's pass reads, apart from the rest of each key.
   struct alignas(64) Leaf {
+    struct Rest {
+      std::uint64_t next;
+      std::uint64_t idHead;
+      std::uint32_t tail;
+      std::uint32_t ref;
+    };
     std::uint64_t lead[kLeafCapacity];
-    std::uint64_t next[kLeafCapacity];
-    std::uint64_t idHead[kLeafCapacity];
-    std::uint32_t tail[kLeafCapacity];
-    std::uint32_t slot[kLeafCapacity];
+    Rest rest[kLeafCapacity];
 
-    Key KeyAt(std::size_t i) const { return Key{lead[i], next[i], idHead[i], tail[i], slot[i]}; }
-    void Put(std::size_t i, const Key& key);
+    Key KeyAt(std::size_t i) const {
+      return Key{lead[i], rest[i].next, rest[i].idHead, rest[i].tail, rest[i].ref};
+    }
+    void Put(std::size_t i, const Key& key) {
+      lead[i] = key.lead;
+      rest[i] = Rest{key.next, key.idHead, key.tail, key.ref};
+    }
   };
-  // A player's identifier and score, place in the identifier table and key. The identifier stays inline
-  // in the record's first line when it fits, so that finding a player reads nothing else; a score too
-  // long to join it goes to a buffer of its own, kept for the next score.
+  // A player's identifier, inline when it fits in the record's one line, and a score too long for a key.
   class alignas(64) Slot {
    public:
-    void Set(std::string_view id, std::string_view score);
+    void SetId(std::string_view id);
+    void SetScore(std::string_view score);  // keeps only what a key cannot hold
     void Reset();
     std::string_view Id() const { return {idSize_ <= kInline ? inline_ : heap_.get(), idSize_}; }
-    std::string_view Score() const;
-    Texts Both() const { return {Score(), Id()}; }
+    std::string_view LongScore() const {
+      return {heap_.get() + (idSize_ <= kInline ? 0 : idSize_), scoreSize_};
+    }
+    Texts Both() const { return {LongScore(), Id()}; }
 
    private:
-    static constexpr std::size_t kInline = 72;
+    static constexpr std::size_t kInline = 44;
+    void Reserve(std::size_t idOutside, std::size_t score);
+
     std::unique_ptr<char[]> heap_;
     std::uint32_t heapSize_ = 0;
     std::uint32_t idSize_ = 0;
     std::uint32_t scoreSize_ = 0;
-
-   public:
-    std::uint32_t place = 0;
-
-   private:
     char inline_[kInline] = {};
-
-   public:
-    Key key;
   };
-  // One place of the identifier table: the identifier's hash (its low half), the player's slot and the
-  // leaf that holds them, so that the leaf is asked for while the record is still on its way.
+  // One place of the identifier table: the identifier's hash (its low half), the player's slot and where
+  // the player's key is.
   struct Place {
     std::uint32_t hash = 0;
-    std::uint32_t slot = kNoSlot;
+    std::uint32_t slot = kNone;
     std::uint32_t leaf = 0;
-    std::uint32_t unused = 0;
+    std::uint32_t index = 0;
   };
 
-  static Key MakeKey(std::string_view id, std::string_view score, std::uint32_t slot);
+  static Key MakeKey(std::string_view id, std::string_view score, std::uint32_t ref);
+  // The score a key stands for, from its texts when it is longer than the key holds.
+  static std::string ScoreText(const Key& key, Texts texts);
   // Whether x comes before y; their texts are asked for only when every integer ties.
   template <typename TextsOfX, typename TextsOfY>
   static bool Before(const Key& x, const Key& y, TextsOfX textsOfX, TextsOfY textsOfY);
   bool Before(const Key& x, const Key& y) const;  // two players'
-  Texts TextsOf(const Key& key) const { return slots_[key.slot].Both(); }
+  Texts TextsOf(const Key& key) const { return slots_[places_[key.ref].slot].Both(); }
   Texts BoundTextsOf(const Key& bound) const {
-    return {boundTexts_[bound.slot].score, boundTexts_[bound.slot].id};
+    return {boundTexts_[bound.ref].score, boundTexts_[bound.ref].id};
   }
   // How many keys of a leaf come before key (self of them being key itself), with one pass over their
   // leading integers and a second over those that share key's.
@@ -153,9 +159,10 @@ class Ranking {
 
   // The position (in ranking order) of the leaf that covers key.
   std::size_t LeafOf(const Key& key, Texts texts) const;
+  // Puts key at the end of leaf and tells its place where it is.
   void Append(std::uint32_t leaf, const Key& key);
-  void TakeOut(std::uint32_t leaf, std::uint32_t slot);
-  void Move(const Key& key, std::uint32_t leaf);
+  // Takes the key of the player at place out of its leaf.
+  void TakeOut(std::size_t place);
   // Opens an empty leaf at position; a share with its left neighbour then fills it and sets its bound.
   void OpenLeaf(std::size_t position);
   void CloseLeaf(std::size_t position);
