@@ -251,7 +251,7 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   if (const auto position = ranking.PositionOf(id))
     answer.PlayerRank = static_cast<std::int32_t>(*position);
   if (type == kEventList) {
-    if (const std::string* score = event_.ScoreOf(id))
+    if (const auto score = event_.ScoreOf(id))
       answer.SXPlayerScore = *score;
   }
   return Reply{200, Json(answer)};

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quenvale::backend {
@@ -18,15 +18,38 @@ std::string CanonicalWholeNumber(std::string_view text);
 // Compares two canonical whole numbers of any length: by digit count, then digit by digit.
 int CompareWholeNumbers(std::string_view a, std::string_view b);
 
+// Memory for the rankings' large arrays: those of 2 MiB or more on huge pages where the system allows it,
+// since at a million players each random step would otherwise also miss the address translation cache.
+void* AllocateLargeArray(std::size_t bytes, std::size_t alignment);
+void FreeLargeArray(void* p, std::size_t bytes, std::size_t alignment);
+template <typename T>
+struct LargeArrayAllocator {
+  using value_type = T;
+  LargeArrayAllocator() = default;
+  template <typename U>
+  LargeArrayAllocator(const LargeArrayAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeArray(n * sizeof(T), alignof(T))); }
+  void deallocate(T* p, std::size_t n) { FreeLargeArray(p, n * sizeof(T), alignof(T)); }
+  template <typename U>
+  bool operator==(const LargeArrayAllocator<U>&) const {
+    return true;
+  }
+};
+
 // One ordered ranking of players by a score, best first (higher score, then lower identifier), with the
 // position of any player in O(log N).
 //
-// It is an order-statistic tree of two levels kept for the cache: sorted blocks of up to 128 compact keys,
-// the blocks' last keys in one array to find a block by binary search, and a Fenwick tree of the blocks'
-// sizes for the number of players before a block. A key is 24 bytes with no pointer to follow: the digit
-// count and leading 15 digits of the score in one integer, its next 19 digits in a second, the identifier's
-// first 4 bytes and the player's slot in a third; the slot's full score and identifier decide only the ties
-// of those integers.
+// At a million players nearly every step outside a small top level is a miss to memory, so the layout
+// keeps those few and asks for them together. Each score and identifier becomes a key of integers: the
+// digit count and first 15 digits in one, the next 19 in a second, the next 9 in a third, the
+// identifier's first 8 bytes in a fourth; the full texts decide only when all of those tie, and a score of
+// up to 43 digits is kept as its key alone. Keys sit in leaves of up to 128 that cover consecutive ranges
+// of the order but are not sorted inside: a player joins a leaf at its end and leaves it by the last key
+// taking its place, so no keys shift, and the position inside a leaf is the count of its keys that come
+// first, one pass over an array of leading integers. The top level (the keys bounding the leaves, the
+// leaves in order and a Fenwick tree of their sizes) is small enough to stay in the cache. The identifier
+// table says where each player's key is and each key where its place in the table is, so an update asks
+// for all it touches at once and moves no more than two lines of a leaf.
 class Ranking {
  public:
   struct Entry {
@@ -35,46 +58,147 @@ class Ranking {
   };
 
   // Puts the player at score (moving them if ranked already).
-  void Update(const std::string& id, std::string score);
-  void Remove(const std::string& id);
+  void Update(std::string_view id, std::string_view score);
+  void Remove(std::string_view id);
   void Clear();
 
   // 0-based position, or nothing for a player not in this ranking.
-  std::optional<std::size_t> PositionOf(const std::string& id) const;
-  const std::string* ScoreOf(const std::string& id) const;
+  std::optional<std::size_t> PositionOf(std::string_view id) const;
+  // The player's score, or nothing.
+  std::optional<std::string> ScoreOf(std::string_view id) const;
   // The first n entries, best first.
   std::vector<Entry> Top(std::size_t n) const;
-  std::size_t Size() const { return index_.size(); }
+  std::size_t Size() const { return size_; }
 
  private:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  static constexpr std::size_t kLeafCapacity = 128;
+  static constexpr std::size_t kLeafMinimum = kLeafCapacity / 8;  // a smaller leaf joins a neighbour
+
   struct Key {
-    std::uint64_t score = 0;   // digit count << 50 | the leading 15 digits, padded with zeros
+    std::uint64_t lead = 0;    // digit count << 50 | the first 15 digits, padded with zeros
     std::uint64_t next = 0;    // the 19 digits after those, padded with zeros
-    std::uint32_t idHead = 0;  // the identifier's first 4 bytes, big-endian, padded with zeros
-    std::uint32_t slot = 0;
+    std::uint64_t idHead = 0;  // the identifier's first 8 bytes, big-endian, padded with zeros
+    std::uint32_t tail = 0;    // the 9 digits after those, padded with zeros
+    std::uint32_t ref = 0;     // the player's place in the identifier table; a bound's in boundTexts_
   };
-  struct Slot {
-    std::string id;
-    std::string score;
-    Key key;
+  struct Texts {
+    std::string_view score;  // only for scores longer than a key holds
+    std::string_view id;
+  };
+  // One leaf: the leading integers, which a position's pass reads, apart from the rest of each key.
+  struct alignas(64) Leaf {
+    struct Rest {
+      std::uint64_t next;
+      std::uint64_t idHead;
+      std::uint32_t tail;
+      std::uint32_t ref;
+    };
+    std::uint64_t lead[kLeafCapacity];
+    Rest rest[kLeafCapacity];
+
+    Key KeyAt(std::size_t i) const {
+      return Key{lead[i], rest[i].next, rest[i].idHead, rest[i].tail, rest[i].ref};
+    }
+    void Put(std::size_t i, const Key& key) {
+      lead[i] = key.lead;
+      rest[i] = Rest{key.next, key.idHead, key.tail, key.ref};
+    }
+  };
+  // A player's identifier, inline when it fits in the record's one line, and a score too long for a key.
+  class alignas(64) Slot {
+   public:
+    void SetId(std::string_view id);
+    void SetScore(std::string_view score);  // keeps only what a key cannot hold
+    void Reset();
+    std::string_view Id() const { return {idSize_ <= kInline ? inline_ : heap_.get(), idSize_}; }
+    std::string_view LongScore() const {
+      return {heap_.get() + (idSize_ <= kInline ? 0 : idSize_), scoreSize_};
+    }
+    Texts Both() const { return {LongScore(), Id()}; }
+
+   private:
+    static constexpr std::size_t kInline = 44;
+    void Reserve(std::size_t idOutside, std::size_t score);
+
+    std::unique_ptr<char[]> heap_;
+    std::uint32_t heapSize_ = 0;
+    std::uint32_t idSize_ = 0;
+    std::uint32_t scoreSize_ = 0;
+    char inline_[kInline] = {};
+  };
+  // One place of the identifier table: the identifier's hash (its low half), the player's slot and where
+  // the player's key is.
+  struct Place {
+    std::uint32_t hash = 0;
+    std::uint32_t slot = kNone;
+    std::uint32_t leaf = 0;
+    std::uint32_t index = 0;
   };
 
-  bool Better(const Key& a, const Key& b) const;
-  Key MakeKey(std::uint32_t slot) const;
-  // The block that holds key or would take it.
-  std::size_t BlockOf(const Key& key) const;
-  void Insert(const Key& key);
-  void Erase(const Key& key);
-  void RebuildCounts();
-  void AddCount(std::size_t block, int delta);
-  std::size_t CountBefore(std::size_t block) const;
+  static Key MakeKey(std::string_view id, std::string_view score, std::uint32_t ref);
+  // The score a key stands for, from its texts when it is longer than the key holds.
+  static std::string ScoreText(const Key& key, Texts texts);
+  // Whether x comes before y; their texts are asked for only when every integer ties.
+  template <typename TextsOfX, typename TextsOfY>
+  static bool Before(const Key& x, const Key& y, TextsOfX textsOfX, TextsOfY textsOfY);
+  bool Before(const Key& x, const Key& y) const;  // two players'
+  Texts TextsOf(const Key& key) const { return slots_[places_[key.ref].slot].Both(); }
+  Texts BoundTextsOf(const Key& bound) const {
+    return {boundTexts_[bound.ref].score, boundTexts_[bound.ref].id};
+  }
+  // How many keys of a leaf come before key (self of them being key itself), with one pass over their
+  // leading integers and a second over those that share key's.
+  std::size_t CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                          std::size_t self) const;
 
-  std::vector<Slot> slots_;
+  // The place holding id, or the empty place where it would go.
+  std::size_t Find(std::string_view id, std::uint64_t hash) const;
+  void EraseFromIndex(std::size_t place);
+  void GrowIndex();
+
+  // The position (in ranking order) of the leaf that covers key.
+  std::size_t LeafOf(const Key& key, Texts texts) const;
+  // Puts key at the end of leaf and tells its place where it is.
+  void Append(std::uint32_t leaf, const Key& key);
+  // Takes the key of the player at place out of its leaf.
+  void TakeOut(std::size_t place);
+  // Opens an empty leaf at position; a share with its left neighbour then fills it and sets its bound.
+  void OpenLeaf(std::size_t position);
+  void CloseLeaf(std::size_t position);
+  // Sorts the keys of the leaves at position and position + 1 and gives each half of them.
+  void Share(std::size_t position);
+  void Split(std::size_t position);
+  // Joins a leaf that has become small with a neighbour, or shares with it should the two be too many.
+  void Rebalance(std::size_t position);
+  void Reindex(std::size_t from);
+  void AddCount(std::size_t position, int delta);
+  std::size_t CountBeforeLeaf(std::size_t position) const;
+  // Asks for what counting a key of this leading integer in the leaf at position reads.
+  void PrefetchFor(std::size_t position, std::uint64_t lead) const;
+
+  std::size_t size_ = 0;
+  std::vector<Slot, LargeArrayAllocator<Slot>> slots_;
   std::vector<std::uint32_t> freeSlots_;
-  std::unordered_map<std::string, std::uint32_t> index_;  // id -> slot
-  std::vector<std::vector<Key>> blocks_;                  // each sorted best first, none empty
-  std::vector<Key> lasts_;                                // the last key of each block
-  std::vector<std::size_t> counts_;                       // Fenwick tree over the blocks' sizes
+  std::vector<Place, LargeArrayAllocator<Place>> places_;  // a power of two long, at most three quarters full
+  std::vector<Leaf, LargeArrayAllocator<Leaf>> leaves_;
+  std::vector<std::uint16_t> sizes_;      // by leaf
+  std::vector<std::uint32_t> positions_;  // by leaf: its position in ranking order
+  std::vector<std::uint32_t> freeLeaves_;
+  // In ranking order: the leaves, the keys between them (bounds_[i] is the first key the leaf after i
+  // may hold), their first two integers alone and the Fenwick tree of the leaves' sizes.
+  struct Head {
+    std::uint64_t lead = 0;
+    std::uint64_t next = 0;
+  };
+  std::vector<std::uint32_t> order_;
+  std::vector<Key> bounds_;
+  std::vector<Head> boundHeads_;
+  std::vector<std::uint32_t> counts_;
+  // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
+  // moves no strings.
+  std::vector<Entry> boundTexts_;
+  std::vector<std::uint32_t> freeBoundTexts_;
 };
 
 }  // namespace quenvale::backend

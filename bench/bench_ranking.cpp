@@ -1,5 +1,5 @@
-// Rank update plus lookup at 10k, 100k and 1M players: the server's ranking (compact keys in sorted blocks)
-// beside a plain order-statistic tree over (score, identifier) strings, the structure it replaced.
+// Rank update plus lookup at 10k, 100k and 1M players: the server's ranking (integer keys in unsorted
+// leaves) beside a plain order-statistic tree over (score, identifier) strings.
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 // The headless game against the real server, both as processes on loopback: what a player's first start
-// sends, how the answers show, and the paper earned while away measured by the server's clock.
+// sends, how the answers show, the paper earned while away measured by the server's clock, and a game
+// played at the tap cap that the plausibility bound must let through.
 
 #include <string>
 
@@ -97,6 +98,97 @@ TEST_F(GameAgainstServer, AnHourAwayByTheServersClockOffersATenthOfTheProduction
   back.Send("wait 5\nsettle\nframes 2\n");
   dump = back.Dump("OfflineEarning");
   EXPECT_FALSE(dump["active"]["OfflineEarning"]);
+}
+
+// Ten minutes by the server's clock of the most a player can earn: taps beyond the cap (the game counts
+// 60 a window), every item bought as soon as it is affordable, the x2 booster at once and the x3 drop's
+// upgrade whenever it falls, every bonus drop claimed, and half an hour away with the doubled offline
+// earnings. The server's clock moves with the game's, so every upload is measured against the time it
+// really covers; the player is never flagged.
+TEST_F(GameAgainstServer, AGamePlayedAtTheCapIsNeverFlagged) {
+  constexpr int kSeconds = 600;
+  constexpr int kAwaySeconds = 1800;
+  // One second of taps: three fingers every other frame, half again what the cap lets count.
+  std::string second;
+  for (int frame = 0; frame < 60; frame += 2) {
+    for (int finger = 0; finger < 3; ++finger)
+      second += "down " + std::to_string(538 + 2 * finger) + " " + std::to_string(1040 + frame % 7) + " " +
+                std::to_string(finger) + "\n";
+    second += "frames 1\nup 0\nup 1\nup 2\nframes 1\n";
+  }
+  std::string purchases;
+  for (int item = 0; item <= 12; ++item)
+    purchases += "shop " + std::to_string(item) + "\nshop " + std::to_string(item) + "\n";
+
+  testing::DriverProcess player = Player(dir / "player");
+  player.Send(kConsent + second);
+  nlohmann::json dump = player.Dump();
+  ASSERT_TRUE(dump["game"]["initialized"]);
+  EXPECT_GE(Amount(dump["game"]["overallToiletPaperCount"]), 55);  // the taps count at the cap
+  const std::string id = dump["stored"]["UniquePlayerID"];
+
+  // A drop is pressed by a finger on it, away from the roll: a press right after taps on the roll would
+  // be taken for one more of them.
+  const std::string offTheRoll = "down 60 1400 5\nframes 1\nup 5\nframes 1\nvideo reward-first\n";
+  int bonusClaims = 0;
+  bool sawX3 = false, bonusPressed = false;
+  long long offered = 0, offlineGain = 0;
+  for (int t = 1; t < kSeconds; ++t) {
+    // What the last dump showed is pressed before the next second of taps.
+    std::string lines;
+    const nlohmann::json& boost = dump["boosters"];
+    if (bonusPressed && !boost["snackDrop"]["active"])
+      ++bonusClaims;
+    bonusPressed = false;
+    if (boost["adTimer"] <= 0.0 && boost["adMultiplicator"] == "1")
+      lines += "video reward-first\npress BOOSTER_1\n";
+    else if (boost["x3Drop"]["active"] && boost["adMultiplicator"] == "2")
+      lines += offTheRoll + "press TheX3Drop\n";
+    else if (boost["snackDrop"]["active"]) {
+      lines += offTheRoll + "press TheSnackDrop\n";
+      bonusPressed = true;
+    }
+    player.Send(lines + second + purchases);
+    dump = player.Dump();
+    ASSERT_TRUE(dump.is_object()) << "the driver stopped after " << t << " s";
+    sawX3 = sawX3 || dump["boosters"]["adMultiplicator"] == "3";
+    server.AdvanceClock(1000);
+    if (t == kSeconds / 2) {
+      player.Send("pause\n");
+      player.Dump();
+      server.AdvanceClock(kAwaySeconds * 1000);
+      player.Send("resume\nframes 1\nsettle\nframes 2\n");
+      const nlohmann::json back = player.Dump("OfflineEarning");
+      ASSERT_TRUE(back["active"]["OfflineEarning"]);
+      const std::string offer = back["texts"]["CollectedText"];  // "In the meantime you collected N\n..."
+      const std::size_t from = offer.find("collected ") + 10;
+      offered = Amount(offer.substr(from, offer.find('\n') - from));
+      // The video, then the doubled amount a moment later; the roll is not tapped meanwhile.
+      player.Send("video reward-first\npress CLAIM_X2\nwait 8\n");
+      dump = player.Dump();
+      offlineGain =
+          Amount(dump["game"]["overallToiletPaperCount"]) - Amount(back["game"]["overallToiletPaperCount"]);
+    }
+  }
+  player.Send("wait 5\nsettle\n");
+  dump = player.Dump();
+
+  // It played as described: tap power, hands and producers bought, boosted to x3, drops and the doubled
+  // offline earnings claimed, an upload every five seconds.
+  for (const char* item : {"Item_0_Level", "Item_1_Level", "Item_2_Level", "Item_3_Level"})
+    EXPECT_GT(std::stoi(dump["stored"].value(item, std::string("0"))), 0) << item;
+  EXPECT_TRUE(sawX3);
+  EXPECT_GE(bonusClaims, 5);
+  EXPECT_GT(offered, 0);
+  EXPECT_GE(offlineGain, 2 * offered);
+  EXPECT_GE(dump["game"]["gameStateUploadsPosted"], kSeconds / 5 - 5);
+
+  const auto [status, shown] = server.Admin({"show", id});
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(shown.find("flagged: no"), std::string::npos) << shown;
+  EXPECT_GE(server.List(32, id).PlayerRank, 0);
+  const std::string rank = dump["texts"]["LiveRankText"];
+  EXPECT_EQ(rank, "#1");
 }
 
 }  // namespace

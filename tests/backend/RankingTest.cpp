@@ -102,6 +102,27 @@ TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
   EXPECT_EQ(ranking.PositionOf("again"), 0u);
 }
 
+// A total short enough is kept as its key alone: every length around the key's parts comes back exactly,
+// through the score, the top list and a second update of the same player.
+TEST(Ranking, TotalsOfEveryLengthComeBackExactly) {
+  const std::string digits = "9876543210123456789098765432101234567890123456789";
+  for (const std::size_t length : {1, 2, 15, 16, 34, 35, 42, 43, 44, 49}) {
+    const std::string total = digits.substr(0, length);
+    Ranking ranking;
+    ranking.Update("b", "5");
+    ranking.Update("a", total);
+    EXPECT_EQ(ranking.ScoreOf("a"), total) << length;
+    EXPECT_EQ(ranking.Top(1).at(0).score, total) << length;
+    ranking.Update("a", "0");
+    ranking.Update("a", total);
+    EXPECT_EQ(ranking.ScoreOf("a"), total) << length;
+  }
+  Ranking ranking;
+  ranking.Update("zero", "0");
+  EXPECT_EQ(ranking.ScoreOf("zero"), "0");
+  EXPECT_FALSE(ranking.ScoreOf("nobody"));
+}
+
 TEST(Ranking, WholeNumbersAreCheckedAndMadeCanonical) {
   EXPECT_TRUE(IsWholeNumber("0"));
   EXPECT_FALSE(IsWholeNumber(""));
