@@ -376,6 +376,57 @@ TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew
   }
 }
 
+TEST_F(SdlSceneRendererTest, KeptTurnedSpritesGiveTheSamePictureAsTheirTriangles) {
+  AddCamera(Color(0.3f, 0.35f, 0.4f));
+  const SpriteRef roll = MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), {100.0f, 100.0f});
+  // Turned, tinted, see-through, flipped, mirrored (by a negative scale) and at other distances.
+  struct Placed {
+    glm::vec3 position;
+    float degrees;
+    Color color;
+    bool flipX;
+    float scaleX;
+  };
+  const Placed placed[] = {
+      {{-2.0f, 3.0f, 0.0f}, 0.0f, Color(1, 1, 1), false, 1.0f},
+      {{0.0f, 3.0f, 0.0f}, 17.0f, Color(1.0f, 0.5f, 0.3f), false, 1.0f},
+      {{2.0f, 3.0f, 0.0f}, 45.0f, Color(0.4f, 0.9f, 1.0f, 0.6f), false, 1.0f},
+      {{-2.0f, 0.0f, 0.0f}, 123.4f, Color(1, 1, 1), true, 1.0f},
+      {{0.0f, 0.0f, 3.0f}, 200.0f, Color(0.8f, 0.8f, 0.2f), false, 1.0f},
+      {{2.0f, 0.0f, -3.0f}, -75.0f, Color(1, 1, 1, 0.8f), false, 1.5f},
+      {{0.0f, -3.0f, 0.0f}, 30.0f, Color(1, 1, 1), false, -1.0f},
+  };
+  std::vector<Transform*> turned;
+  for (const Placed& p : placed) {
+    GameObject& object = scene_->CreateRoot("Sprite");
+    object.transform.localPosition = p.position;
+    object.transform.localScale = {p.scaleX, 1.0f, 1.0f};
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>(roll);
+    renderer.color = p.color;
+    renderer.flipX = p.flipX;
+    turned.push_back(&object.transform);
+  }
+  // Each turn drawn both ways; after a turn the kept pictures must follow it.
+  for (const float extra : {0.0f, 0.0f, 7.3f}) {
+    for (std::size_t i = 0; i < turned.size(); ++i)
+      turned[i]->localRotation =
+          glm::angleAxis(glm::radians(placed[i].degrees + extra), glm::vec3(0.0f, 0.0f, 1.0f));
+    drawer->SetCaching(false);
+    Render();
+    const auto full = Pixels(*surface);
+    EXPECT_EQ(drawer->keptSprites(), 0u);
+    drawer->SetCaching(true);
+    Render();
+    Render();
+    const auto kept = Pixels(*surface);
+    // Every one, the mirrored one too, comes from a kept picture.
+    EXPECT_EQ(drawer->keptSprites(), turned.size());
+    const FrameDifference d = Compare(full, kept);
+    // A turn rounded to the degree and a place to the pixel move an edge by half a pixel at most.
+    EXPECT_LT(d.visible, 0.02) << "turn " << extra;
+  }
+}
+
 TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {
   AddCamera(Color::black);
   const SpriteRef square = MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200});

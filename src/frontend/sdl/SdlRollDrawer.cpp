@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "art/ProceduralArt.h"
@@ -24,11 +23,10 @@ glm::vec3 NormalisedTint(glm::vec3 average) {
   return average / brightest;
 }
 
-// The same triangles, bit for bit.
-bool Same(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SDL_Vertex)) == 0);
-}
+// How far a corner of the roll's box may move, in pixels, before the kept picture is drawn again. A roll
+// at rest still turns by rounding errors every frame; measured from where it was drawn, the kept picture
+// is never further off than this.
+constexpr float kStillPixels = 1.0f / 16.0f;
 
 void AddVertex(std::vector<SDL_Vertex>& out, glm::vec2 position, const glm::vec4& color, glm::vec2 uv) {
   out.push_back({{position.x, position.y}, ToSdlColor(color), {uv.x, uv.y}});
@@ -36,7 +34,37 @@ void AddVertex(std::vector<SDL_Vertex>& out, glm::vec2 position, const glm::vec4
 
 }  // namespace
 
-SdlRollDrawer::SdlRollDrawer(const RollShape& shape) : shape_(shape), mesh_(MakeRollMesh(shape)) {}
+SdlRollDrawer::SdlRollDrawer(const RollShape& shape) : shape_(shape), mesh_(MakeRollMesh(shape)) {
+  glm::vec3 low(1e9f);
+  glm::vec3 high(-1e9f);
+  for (const MeshSurface& surface : mesh_.surfaces) {
+    for (const MeshVertex& vertex : surface.vertices) {
+      low = glm::min(low, vertex.position);
+      high = glm::max(high, vertex.position);
+    }
+  }
+  for (int i = 0; i < 8; ++i)
+    box_[i] = {(i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z};
+}
+
+SdlRollDrawer::Pose SdlRollDrawer::PoseOf(const ProjectionSetup& setup) const {
+  Pose pose;
+  pose.valid = true;
+  for (std::size_t i = 0; i < box_.size(); ++i)
+    pose.valid = ProjectPoint(setup, box_[i], pose.corners[i]) && pose.valid;
+  return pose;
+}
+
+bool SdlRollDrawer::Pose::Near(const Pose& other) const {
+  if (!valid || !other.valid)
+    return false;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const glm::vec2 moved = glm::abs(corners[i] - other.corners[i]);
+    if (moved.x > kStillPixels || moved.y > kStillPixels)
+      return false;
+  }
+  return true;
+}
 
 bool SdlRollDrawer::Knows(const MeshRenderer& renderer) {
   return renderer.mesh == kRollMesh || renderer.mesh == kOutlineMesh;
@@ -89,12 +117,6 @@ SDL_Texture* SdlRollDrawer::Canvas(SDL_Renderer* renderer, glm::ivec2 size) {
 void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& renderer,
                              const Camera& camera) {
   const ProjectionSetup setup = Setup(context, renderer, camera);
-  triangles_.clear();
-  ProjectMesh(mesh_, setup, triangles_);
-  if (triangles_.empty())
-    return;
-  SortBackToFront(triangles_);
-
   // The pictures of the three parts. The material's main texture is the paper; the ends take its colour.
   SdlTextureCache& textures = *context.textures;
   const auto& material = renderer.material;
@@ -107,7 +129,35 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
     return ProceduralArt::RollEnd(512, innerRatio);
   });
   const CachedTexture& core = textures.Get(sprite_names::Art(ProceduralArt::kCardboard));
-  const glm::vec3 endTint = NormalisedTint(paper.averageColor);
+  // Cleared to the paper's own colour (fully transparent), so that scaling down blends the edge with the
+  // paper rather than with black.
+  const SDL_Color clear = ToSdlColor(glm::vec4(glm::vec3(setup.tint) * paper.averageColor * 0.85f, 0.0f));
+
+  // A roll that has not moved or changed since it was drawn is on the canvas already.
+  const RollKey key{paper.texture, end.texture, core.texture, clear, supersampling_};
+  const Pose pose = PoseOf(setup);
+  if (!caching_ || !canvasValid_ || !(key == drawnKey_) || !pose.Near(drawnPose_)) {
+    canvasValid_ = DrawRollCanvas(context, setup, paper, end, core, clear);
+    if (!canvasValid_)
+      return;
+    drawnKey_ = key;
+    drawnPose_ = pose;
+  }
+  const glm::ivec2 scaled = drawnArea_ * supersampling_;
+  const SDL_Rect source{0, 0, scaled.x, scaled.y};
+  const SDL_Rect destination{drawnLow_.x, drawnLow_.y, drawnArea_.x, drawnArea_.y};
+  SDL_SetTextureAlphaMod(canvas_.get(), static_cast<Uint8>(std::clamp(setup.tint.a, 0.0f, 1.0f) * 255.0f));
+  SDL_RenderCopy(context.renderer, canvas_.get(), &source, &destination);
+}
+
+bool SdlRollDrawer::DrawRollCanvas(const SdlDrawContext& context, const ProjectionSetup& setup,
+                                   const CachedTexture& paper, const CachedTexture& end,
+                                   const CachedTexture& core, SDL_Color clear) {
+  triangles_.clear();
+  ProjectMesh(mesh_, setup, triangles_);
+  if (triangles_.empty())
+    return false;
+  SortBackToFront(triangles_);
 
   // The part of the screen the roll covers, drawn at a higher resolution.
   glm::vec2 low(1e9f);
@@ -121,17 +171,13 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
   low = glm::max(glm::floor(low) - 2.0f, glm::vec2(0.0f));
   high = glm::min(glm::ceil(high) + 2.0f, context.screenSize);
   if (high.x <= low.x || high.y <= low.y)
-    return;
+    return false;
   const glm::ivec2 area = glm::ivec2(high - low);
   const glm::ivec2 scaled = area * supersampling_;
 
-  SDL_Renderer* sdl = context.renderer;
-  // Cleared to the paper's own colour (fully transparent), so that scaling down blends the edge with the
-  // paper rather than with black.
-  const SDL_Color clear = ToSdlColor(glm::vec4(glm::vec3(setup.tint) * paper.averageColor * 0.85f, 0.0f));
-
   // The triangles as drawn: consecutive triangles of one part go in one call; the depth order decides the
   // rest.
+  const glm::vec3 endTint = NormalisedTint(paper.averageColor);
   vertices_.clear();
   batches_.clear();
   for (const ProjectedTriangle& t : triangles_) {
@@ -146,43 +192,68 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
       AddVertex(vertices_, (v.position - low) * static_cast<float>(supersampling_), v.color * shade, v.uv);
     batches_.back().count += 3;
   }
+  SDL_Renderer* sdl = context.renderer;
   SDL_Texture* frame = SDL_GetRenderTarget(sdl);
   SDL_Texture* canvas = Canvas(sdl, scaled);
-  // A roll that has not moved or changed since the last frame is on the canvas already.
-  const RollKey key{paper.texture, end.texture, core.texture, clear, scaled};
-  if (!caching_ || !canvasValid_ || !(key == drawnKey_) || !Same(vertices_, drawnVertices_)) {
-    SDL_SetRenderTarget(sdl, canvas);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 0);
-    const SDL_Rect used{0, 0, scaled.x, scaled.y};
-    SDL_RenderFillRect(sdl, &used);
-    for (const Batch& batch : batches_) {
-      SDL_Texture* texture = batch.part == MeshPart::PaperSide  ? paper.texture
-                             : batch.part == MeshPart::PaperEnd ? end.texture
-                                                                : core.texture;
-      SDL_SetTextureColorMod(texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(texture, 255);
-      SDL_RenderGeometry(sdl, texture, vertices_.data() + batch.first, batch.count, nullptr, 0);
-    }
-    SDL_SetRenderTarget(sdl, frame);
-    drawnKey_ = key;
-    drawnVertices_ = vertices_;
-    canvasValid_ = true;
+  SDL_SetRenderTarget(sdl, canvas);
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 0);
+  const SDL_Rect used{0, 0, scaled.x, scaled.y};
+  SDL_RenderFillRect(sdl, &used);
+  for (const Batch& batch : batches_) {
+    SDL_Texture* texture = batch.part == MeshPart::PaperSide  ? paper.texture
+                           : batch.part == MeshPart::PaperEnd ? end.texture
+                                                              : core.texture;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(sdl, texture, vertices_.data() + batch.first, batch.count, nullptr, 0);
   }
+  SDL_SetRenderTarget(sdl, frame);
   vertices_.clear();
-
-  const SDL_Rect source{0, 0, scaled.x, scaled.y};
-  const SDL_Rect destination{static_cast<int>(low.x), static_cast<int>(low.y), area.x, area.y};
-  SDL_SetTextureAlphaMod(canvas, static_cast<Uint8>(std::clamp(setup.tint.a, 0.0f, 1.0f) * 255.0f));
-  SDL_RenderCopy(sdl, canvas, &source, &destination);
+  drawnLow_ = glm::ivec2(low);
+  drawnArea_ = area;
+  return true;
 }
 
 void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRenderer& renderer,
                                 const Camera& camera) {
   const ProjectionSetup setup = Setup(context, renderer, camera);
+  SDL_Renderer* sdl = context.renderer;
+  if (!caching_) {
+    if (OutlineTriangles(setup)) {
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    }
+    vertices_.clear();
+    return;
+  }
+  // The glow is drawn once into a texture of its own, unblended: its triangles meet without overlapping,
+  // so each pixel holds the glow's colour and coverage, and one blended copy puts it on the frame as
+  // blending every triangle onto the frame would. The software renderer blends a triangle through a
+  // scratch picture of its bounding box, which made this soft ring cost as much as the roll.
+  const SDL_Color color = ToSdlColor(setup.tint);
+  const Pose pose = PoseOf(setup);
+  const bool sameColor = color.r == outlineColor_.r && color.g == outlineColor_.g &&
+                         color.b == outlineColor_.b && color.a == outlineColor_.a;
+  if (!outlineValid_ || !sameColor || !pose.Near(outlinePose_)) {
+    outlineValid_ = OutlineTriangles(setup) && DrawOutlineTexture(sdl, setup.tint);
+    vertices_.clear();
+    if (!outlineValid_)
+      return;
+    outlinePose_ = pose;
+    outlineColor_ = color;
+  }
+  const SDL_Rect source{0, 0, outlineArea_.x, outlineArea_.y};
+  const SDL_Rect destination{outlineLow_.x, outlineLow_.y, outlineArea_.x, outlineArea_.y};
+  SDL_SetTextureAlphaMod(outline_.get(), 255);
+  SDL_RenderCopy(sdl, outline_.get(), &source, &destination);
+}
+
+bool SdlRollDrawer::OutlineTriangles(const ProjectionSetup& setup) {
+  vertices_.clear();
   const std::vector<glm::vec2> hull = ConvexHull(ProjectPoints(mesh_, MeshPart::PaperSide, setup));
   if (hull.size() < 3)
-    return;
+    return false;
   glm::vec2 centre(0.0f);
   for (const glm::vec2& p : hull)
     centre += p;
@@ -195,7 +266,6 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
   const glm::vec4 color = setup.tint;
   const glm::vec4 faded(glm::vec3(color), 0.0f);
 
-  vertices_.clear();
   const std::size_t n = hull.size();
   for (std::size_t i = 0; i < n; ++i) {
     const glm::vec2 a = hull[i];
@@ -222,21 +292,10 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
     AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
     AddVertex(vertices_, bOut, faded, {0.0f, 0.0f});
   }
-  if (caching_)
-    DrawOutlineCached(context.renderer, color);
-  else {
-    SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(context.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       nullptr, 0);
-  }
-  vertices_.clear();
+  return true;
 }
 
-void SdlRollDrawer::DrawOutlineCached(SDL_Renderer* sdl, const glm::vec4& color) {
-  // The glow is drawn once into a texture of its own, unblended: its triangles meet without overlapping,
-  // so each pixel holds the glow's colour and coverage, and one blended copy puts it on the frame as
-  // blending every triangle onto the frame would. The software renderer blends a triangle through a
-  // scratch picture of its bounding box, which made this soft ring cost as much as the roll.
+bool SdlRollDrawer::DrawOutlineTexture(SDL_Renderer* sdl, const glm::vec4& color) {
   glm::vec2 low(1e9f);
   glm::vec2 high(-1e9f);
   for (const SDL_Vertex& v : vertices_) {
@@ -247,38 +306,31 @@ void SdlRollDrawer::DrawOutlineCached(SDL_Renderer* sdl, const glm::vec4& color)
   high = glm::ceil(high) + 1.0f;
   const glm::ivec2 size = glm::ivec2(high - low);
   if (size.x <= 0 || size.y <= 0)
-    return;
+    return false;
   for (SDL_Vertex& v : vertices_) {
     v.position.x -= low.x;
     v.position.y -= low.y;
   }
-  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
-  if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_)) || !outlineValid_ ||
-      !Same(vertices_, outlineVertices_)) {
-    if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_))) {
-      outlineSize_ = glm::max(outlineSize_, (size + 127) / 128 * 128);
-      outline_.reset(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       outlineSize_.x, outlineSize_.y));
-      if (!outline_)
-        throw SdlError("cannot make the roll outline's texture");
-      SDL_SetTextureBlendMode(outline_.get(), SDL_BLENDMODE_BLEND);
-      outlineValid_ = false;
-    }
-    SDL_SetRenderTarget(sdl, outline_.get());
-    const SDL_Color c = ToSdlColor(glm::vec4(glm::vec3(color), 0.0f));
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
-    const SDL_Rect used{0, 0, size.x, size.y};
-    SDL_RenderFillRect(sdl, &used);
-    SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-    SDL_SetRenderTarget(sdl, frame);
-    outlineVertices_ = vertices_;
-    outlineValid_ = true;
+  if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_))) {
+    outlineSize_ = glm::max(outlineSize_, (size + 127) / 128 * 128);
+    outline_.reset(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outlineSize_.x,
+                                     outlineSize_.y));
+    if (!outline_)
+      throw SdlError("cannot make the roll outline's texture");
+    SDL_SetTextureBlendMode(outline_.get(), SDL_BLENDMODE_BLEND);
   }
-  const SDL_Rect source{0, 0, size.x, size.y};
-  const SDL_Rect destination{static_cast<int>(low.x), static_cast<int>(low.y), size.x, size.y};
-  SDL_SetTextureAlphaMod(outline_.get(), 255);
-  SDL_RenderCopy(sdl, outline_.get(), &source, &destination);
+  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+  SDL_SetRenderTarget(sdl, outline_.get());
+  const SDL_Color c = ToSdlColor(glm::vec4(glm::vec3(color), 0.0f));
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
+  const SDL_Rect used{0, 0, size.x, size.y};
+  SDL_RenderFillRect(sdl, &used);
+  SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  SDL_SetRenderTarget(sdl, frame);
+  outlineLow_ = glm::ivec2(low);
+  outlineArea_ = size;
+  return true;
 }
 
 }  // namespace quenvale

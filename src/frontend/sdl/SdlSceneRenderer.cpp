@@ -16,10 +16,12 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine,
 void SdlSceneRenderer::SetCaching(bool on) {
   caching_ = on;
   world_.rolls().SetCaching(on);
+  world_.SetSpriteCaching(on);
 }
 
 void SdlSceneRenderer::ForgetCachedLayers() {
   world_.rolls().Forget();
+  world_.ForgetTurned();
 }
 
 SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {

@@ -34,6 +34,8 @@ class SdlSceneRenderer {
   // everything anew every frame. The picture is the same either way.
   void SetCaching(bool on);
   bool caching() const { return caching_; }
+  // Sprite pictures kept turned to their size on screen.
+  std::size_t keptSprites() const { return world_.keptSprites(); }
   // The renderer lost its render targets' pixels: what was kept in them is drawn again.
   void ForgetCachedLayers();
 

@@ -37,7 +37,29 @@ void AddQuad(std::vector<SDL_Vertex>& out, const glm::vec2 corners[4], SDL_Color
     out.push_back({{corners[index].x, corners[index].y}, color, {uvs[index].x, uvs[index].y}});
 }
 
+// Larger sprites (backdrops and the like) are few: their triangles cost little beside their pixels.
+constexpr float kMaxTurnedPixels = 512.0f;
+// Kept pictures unused for this many frames are let go, and all but the last two frames' ones once
+// their pixels pass the budget (a screenful of spinning sizes).
+constexpr std::uint64_t kTurnedFrames = 600;
+constexpr std::size_t kTurnedPixelBudget = 16u << 20;
+
 }  // namespace
+
+std::size_t SdlWorldRenderer::TurnedKeyHash::operator()(const TurnedKey& key) const {
+  std::size_t h = std::hash<const void*>()(key.source);
+  const int flags = (key.flipX ? 1 : 0) + (key.flipY ? 2 : 0) + (key.mirrored ? 4 : 0);
+  const int tint = (key.tint.r << 16) | (key.tint.g << 8) | key.tint.b;
+  for (const int part : {key.degrees, key.width, key.height, flags, tint})
+    h = h * 1000003u ^ static_cast<std::size_t>(part);
+  return h;
+}
+
+void SdlWorldRenderer::SetSpriteCaching(bool on) {
+  spriteCaching_ = on;
+  if (!on)
+    turned_.clear();
+}
 
 void SdlWorldRenderer::Collect(const GameObject& object, const Camera& camera) {
   if (!object.activeSelf() || object.destroyRequested())
@@ -79,6 +101,109 @@ void SdlWorldRenderer::Draw(const SdlDrawContext& context, const Engine& engine,
     else if (item.particles)
       DrawParticles(context, *item.particles, camera);
   }
+  ForgetUnusedTurned();
+  ++frame_;
+}
+
+void SdlWorldRenderer::ForgetUnusedTurned() {
+  std::size_t pixels = 0;
+  for (auto it = turned_.begin(); it != turned_.end();) {
+    if (it->second.lastUsed + kTurnedFrames < frame_) {
+      it = turned_.erase(it);
+    } else {
+      pixels += static_cast<std::size_t>(it->second.size.x) * static_cast<std::size_t>(it->second.size.y);
+      ++it;
+    }
+  }
+  if (pixels <= kTurnedPixelBudget)
+    return;
+  std::erase_if(turned_, [this](const auto& entry) { return entry.second.lastUsed + 1 < frame_; });
+}
+
+bool SdlWorldRenderer::BlitTurned(const SdlDrawContext& context, SDL_Texture* source,
+                                  const glm::vec2 corners[4], const glm::vec2 uvs[4], SDL_Color color) {
+  const glm::vec2 across = corners[1] - corners[0];
+  const glm::vec2 down = corners[3] - corners[0];
+  const float width = glm::length(across);
+  const float height = glm::length(down);
+  if (width < 1.0f || height < 1.0f || width > kMaxTurnedPixels || height > kMaxTurnedPixels)
+    return false;
+  // Only a rectangle seen face on is the picture turned (and perhaps mirrored) in the screen's plane.
+  const float turn = across.x * down.y - across.y * down.x;
+  if (std::abs(glm::dot(across, down)) > 0.01f * width * height ||
+      glm::length(corners[2] - corners[1] - down) > 0.5f)
+    return false;
+  int degrees = static_cast<int>(std::lround(glm::degrees(std::atan2(across.y, across.x))));
+  degrees = (degrees % 360 + 360) % 360;
+  // An opaque tint is put into the kept picture: SDL blends an untinted copy several times faster. A
+  // see-through one (a fading feather) changes every frame and is applied to the copy instead.
+  const bool tinted = color.a == 255;
+  const TurnedKey key{source,
+                      degrees,
+                      static_cast<int>(std::lround(width)),
+                      static_cast<int>(std::lround(height)),
+                      uvs[0].x > 0.5f,
+                      uvs[0].y > 0.5f,
+                      turn < 0.0f,
+                      tinted ? SDL_Color{color.r, color.g, color.b, 255} : SDL_Color{255, 255, 255, 255}};
+  auto [entry, made] = turned_.try_emplace(key);
+  Turned& turned = entry->second;
+  SDL_Renderer* sdl = context.renderer;
+  if (made && !MakeTurned(sdl, source, key, uvs, turned)) {
+    turned_.erase(entry);
+    return false;
+  }
+  turned.lastUsed = frame_;
+  if (tinted) {
+    SDL_SetTextureColorMod(turned.texture.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(turned.texture.get(), 255);
+  } else {
+    SDL_SetTextureColorMod(turned.texture.get(), color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(turned.texture.get(), color.a);
+  }
+  const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+  const SDL_Rect target{static_cast<int>(std::lround(centre.x - static_cast<float>(turned.size.x) * 0.5f)),
+                        static_cast<int>(std::lround(centre.y - static_cast<float>(turned.size.y) * 0.5f)),
+                        turned.size.x, turned.size.y};
+  SDL_RenderCopy(sdl, turned.texture.get(), nullptr, &target);
+  return true;
+}
+
+bool SdlWorldRenderer::MakeTurned(SDL_Renderer* sdl, SDL_Texture* source, const TurnedKey& key,
+                                  const glm::vec2 uvs[4], Turned& turned) {
+  const float turn = glm::radians(static_cast<float>(key.degrees));
+  const glm::vec2 x{std::cos(turn), std::sin(turn)};
+  // Screen y points down: a quarter turn on from x is down the picture, unless it is mirrored.
+  const glm::vec2 y = key.mirrored ? glm::vec2(x.y, -x.x) : glm::vec2(-x.y, x.x);
+  const glm::vec2 size{static_cast<float>(key.width), static_cast<float>(key.height)};
+  turned.size = {static_cast<int>(std::ceil(size.x * std::abs(x.x) + size.y * std::abs(x.y))) + 2,
+                 static_cast<int>(std::ceil(size.x * std::abs(x.y) + size.y * std::abs(x.x))) + 2};
+  turned.texture.reset(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         turned.size.x, turned.size.y));
+  if (!turned.texture)
+    return false;
+  SDL_SetTextureBlendMode(turned.texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+  SDL_SetRenderTarget(sdl, turned.texture.get());
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+  SDL_RenderClear(sdl);
+  const glm::vec2 centre = glm::vec2(turned.size) * 0.5f;
+  const glm::vec2 half = size * 0.5f;
+  const glm::vec2 local[4] = {centre - half.x * x - half.y * y, centre + half.x * x - half.y * y,
+                              centre + half.x * x + half.y * y, centre - half.x * x + half.y * y};
+  // The picture's own pixels, alpha and all, copied in: blending comes with the blit.
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(source, &mode);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  vertices_.clear();
+  AddQuad(vertices_, local, key.tint, uvs);
+  SDL_RenderGeometry(sdl, source, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  SDL_SetTextureBlendMode(source, mode);
+  SDL_SetRenderTarget(sdl, frame);
+  return true;
 }
 
 void SdlWorldRenderer::DrawSprite(const SdlDrawContext& context, const SpriteRenderer& sprite,
@@ -96,6 +221,8 @@ void SdlWorldRenderer::DrawSprite(const SdlDrawContext& context, const SpriteRen
   const float u0 = sprite.flipX ? 1.0f : 0.0f;
   const float v0 = sprite.flipY ? 1.0f : 0.0f;
   const glm::vec2 uvs[4] = {{u0, v0}, {1.0f - u0, v0}, {1.0f - u0, 1.0f - v0}, {u0, 1.0f - v0}};
+  if (spriteCaching_ && BlitTurned(context, texture.texture, corners, uvs, ToSdlColor(sprite.color)))
+    return;
   vertices_.clear();
   AddQuad(vertices_, corners, ToSdlColor(sprite.color), uvs);
   SDL_SetTextureColorMod(texture.texture, 255, 255, 255);

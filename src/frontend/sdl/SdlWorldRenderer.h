@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/sdl/SdlDrawContext.h"
@@ -24,6 +26,13 @@ class SdlWorldRenderer {
 
   void Draw(const SdlDrawContext& context, const Engine& engine, const Camera& camera);
   SdlRollDrawer& rolls() { return rolls_; }
+  // Sprites that face the camera are blitted from pictures made once per turn (to the degree) and pixel
+  // size: the software renderer copies pixels many times faster than it fills textured triangles.
+  // Off, every sprite is drawn from its triangles each frame.
+  void SetSpriteCaching(bool on);
+  // Target textures lose their pixels when the renderer resets them.
+  void ForgetTurned() { turned_.clear(); }
+  std::size_t keptSprites() const { return turned_.size(); }
 
  private:
   struct Item {
@@ -34,13 +43,46 @@ class SdlWorldRenderer {
     const SpriteRenderer* sprite = nullptr;
     const ParticleEmitter* particles = nullptr;
   };
+  // A sprite's picture turned and scaled to its size on screen, with a transparent margin.
+  struct Turned {
+    TexturePtr texture;
+    glm::ivec2 size{0};
+    std::uint64_t lastUsed = 0;
+  };
+  struct TurnedKey {
+    SDL_Texture* source = nullptr;
+    int degrees = 0;
+    int width = 0;
+    int height = 0;
+    bool flipX = false;
+    bool flipY = false;
+    bool mirrored = false;  // seen from behind, or scaled by a negative factor
+    SDL_Color tint{255, 255, 255, 255};
+    bool operator==(const TurnedKey& o) const {
+      return source == o.source && degrees == o.degrees && width == o.width && height == o.height &&
+             flipX == o.flipX && flipY == o.flipY && mirrored == o.mirrored && tint.r == o.tint.r &&
+             tint.g == o.tint.g && tint.b == o.tint.b;
+    }
+  };
+  struct TurnedKeyHash {
+    std::size_t operator()(const TurnedKey& key) const;
+  };
+
   void Collect(const GameObject& object, const Camera& camera);
   void DrawSprite(const SdlDrawContext& context, const SpriteRenderer& sprite, const Camera& camera);
+  bool BlitTurned(const SdlDrawContext& context, SDL_Texture* source, const glm::vec2 corners[4],
+                  const glm::vec2 uvs[4], SDL_Color color);
+  bool MakeTurned(SDL_Renderer* sdl, SDL_Texture* source, const TurnedKey& key, const glm::vec2 uvs[4],
+                  Turned& turned);
+  void ForgetUnusedTurned();
   void DrawParticles(const SdlDrawContext& context, const ParticleEmitter& emitter, const Camera& camera);
 
   SdlRollDrawer rolls_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
+  bool spriteCaching_ = true;
+  std::uint64_t frame_ = 0;
+  std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
 };
 
 }  // namespace quenvale
