@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "art/ProceduralArt.h"
@@ -45,6 +46,10 @@ SdlRollDrawer::SdlRollDrawer(const RollShape& shape) : shape_(shape), mesh_(Make
   }
   for (int i = 0; i < 8; ++i)
     box_[i] = {(i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z};
+}
+
+Pixels SdlRollDrawer::EndPicture() const {
+  return ProceduralArt::RollEnd(512, shape_.innerRadius / shape_.outerRadius);
 }
 
 SdlRollDrawer::Pose SdlRollDrawer::PoseOf(const ProjectionSetup& setup) const {
@@ -120,14 +125,12 @@ void SdlRollDrawer::DrawRoll(const SdlDrawContext& context, const MeshRenderer& 
   // The pictures of the three parts. The material's main texture is the paper; the ends take its colour.
   SdlTextureCache& textures = *context.textures;
   const auto& material = renderer.material;
-  const std::string paperName = material && material->mainTexture()
-                                    ? material->mainTexture()->pixelSource()
-                                    : sprite_names::Art(ProceduralArt::kRollPaper);
-  const CachedTexture& paper = textures.Get(paperName);
+  paperName_ = material && material->mainTexture() ? material->mainTexture()->pixelSource()
+                                                   : sprite_names::Art(ProceduralArt::kRollPaper);
+  const CachedTexture& paper = textures.Get(paperName_);
   const float innerRatio = shape_.innerRadius / shape_.outerRadius;
-  const CachedTexture& end = textures.Generated("roll-end@" + std::to_string(innerRatio), [innerRatio] {
-    return ProceduralArt::RollEnd(512, innerRatio);
-  });
+  const CachedTexture& end =
+      textures.Generated("roll-end@" + std::to_string(innerRatio), [this] { return EndPicture(); });
   const CachedTexture& core = textures.Get(sprite_names::Art(ProceduralArt::kCardboard));
   // Cleared to the paper's own colour (fully transparent), so that scaling down blends the edge with the
   // paper rather than with black.
@@ -175,23 +178,10 @@ bool SdlRollDrawer::DrawRollCanvas(const SdlDrawContext& context, const Projecti
   const glm::ivec2 area = glm::ivec2(high - low);
   const glm::ivec2 scaled = area * supersampling_;
 
-  // The triangles as drawn: consecutive triangles of one part go in one call; the depth order decides the
-  // rest.
-  const glm::vec3 endTint = NormalisedTint(paper.averageColor);
-  vertices_.clear();
-  batches_.clear();
-  for (const ProjectedTriangle& t : triangles_) {
-    if (batches_.empty() || batches_.back().part != t.part)
-      batches_.push_back({t.part, static_cast<int>(vertices_.size()), 0});
-    glm::vec4 shade(1.0f);
-    if (t.part == MeshPart::PaperEnd)
-      shade = glm::vec4(endTint, 1.0f);
-    else if (t.part == MeshPart::CoreSide)
-      shade = glm::vec4(glm::vec3(kCoreShade), 1.0f);
-    for (const ProjectedVertex& v : t.vertices)
-      AddVertex(vertices_, (v.position - low) * static_cast<float>(supersampling_), v.color * shade, v.uv);
-    batches_.back().count += 3;
-  }
+  // The triangles as drawn: consecutive triangles of one picture go in one call; the depth order decides
+  // the rest.
+  if (!caching_ || setup.tint.a < 1.0f || !LitTriangles(context, paper, end, core, low))
+    ShadedTriangles(paper, end, core, low);
   SDL_Renderer* sdl = context.renderer;
   SDL_Texture* frame = SDL_GetRenderTarget(sdl);
   SDL_Texture* canvas = Canvas(sdl, scaled);
@@ -201,17 +191,111 @@ bool SdlRollDrawer::DrawRollCanvas(const SdlDrawContext& context, const Projecti
   const SDL_Rect used{0, 0, scaled.x, scaled.y};
   SDL_RenderFillRect(sdl, &used);
   for (const Batch& batch : batches_) {
-    SDL_Texture* texture = batch.part == MeshPart::PaperSide  ? paper.texture
-                           : batch.part == MeshPart::PaperEnd ? end.texture
-                                                              : core.texture;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(sdl, texture, vertices_.data() + batch.first, batch.count, nullptr, 0);
+    SDL_SetTextureColorMod(batch.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batch.texture, 255);
+    SDL_RenderGeometry(sdl, batch.texture, vertices_.data() + batch.first, batch.count, nullptr, 0);
   }
   SDL_SetRenderTarget(sdl, frame);
   vertices_.clear();
   drawnLow_ = glm::ivec2(low);
   drawnArea_ = area;
+  return true;
+}
+
+void SdlRollDrawer::AddTriangle(const ProjectedTriangle& t, SDL_Texture* texture,
+                                std::optional<glm::vec4> shade, glm::vec2 low) {
+  if (batches_.empty() || batches_.back().texture != texture)
+    batches_.push_back({texture, static_cast<int>(vertices_.size()), 0});
+  for (const ProjectedVertex& v : t.vertices) {
+    const glm::vec2 at = (v.position - low) * static_cast<float>(supersampling_);
+    AddVertex(vertices_, at, shade ? v.color * *shade : glm::vec4(1.0f), v.uv);
+  }
+  batches_.back().count += 3;
+}
+
+void SdlRollDrawer::ShadedTriangles(const CachedTexture& paper, const CachedTexture& end,
+                                    const CachedTexture& core, glm::vec2 low) {
+  const glm::vec4 endShade(NormalisedTint(paper.averageColor), 1.0f);
+  const glm::vec4 coreShade(glm::vec3(kCoreShade), 1.0f);
+  vertices_.clear();
+  batches_.clear();
+  for (const ProjectedTriangle& t : triangles_) {
+    if (t.part == MeshPart::PaperEnd)
+      AddTriangle(t, end.texture, endShade, low);
+    else if (t.part == MeshPart::CoreSide)
+      AddTriangle(t, core.texture, coreShade, low);
+    else
+      AddTriangle(t, paper.texture, glm::vec4(1.0f), low);
+  }
+}
+
+bool SdlRollDrawer::LitTriangles(const SdlDrawContext& context, const CachedTexture& paper,
+                                 const CachedTexture& end, const CachedTexture& core, glm::vec2 low) {
+  SdlTextureCache& textures = *context.textures;
+  if (litSide_.from() != paper.texture)
+    litSide_.SetSource(paper.texture, textures.Surface(paperName_).get());
+  if (litCore_.from() != core.texture)
+    litCore_.SetSource(core.texture, textures.Surface(sprite_names::Art(ProceduralArt::kCardboard)).get());
+  if (litEnds_[0].from() != end.texture) {
+    const SurfacePtr pixels = SdlTextureCache::SurfaceFromPixels(EndPicture());
+    for (SdlLitPicture& lit : litEnds_)
+      lit.SetSource(end.texture, pixels.get());
+  }
+
+  // The shade of each column of the two tubes (their corners share it along the roll's length) and of
+  // each flat end, as the shaded triangles would have them.
+  const int columns = std::max(shape_.segments, 3);
+  auto column = [columns](const ProjectedVertex& v) {
+    return std::clamp(static_cast<int>(std::lround(v.uv.x * static_cast<float>(columns))), 0, columns);
+  };
+  const glm::vec4 endShade(NormalisedTint(paper.averageColor), 1.0f);
+  const glm::vec4 coreShade(glm::vec3(kCoreShade), 1.0f);
+  sideShades_.assign(static_cast<std::size_t>(columns) + 1, SDL_Color{255, 255, 255, 255});
+  coreShades_.assign(static_cast<std::size_t>(columns) + 1, SDL_Color{255, 255, 255, 255});
+  std::array<std::vector<SDL_Color>, 2> endShades;
+  std::size_t ends = 0;
+  for (const ProjectedTriangle& t : triangles_) {
+    if (t.part == MeshPart::PaperEnd) {
+      const SDL_Color c = ToSdlColor(t.vertices[0].color * endShade);
+      const auto same = [c](const std::vector<SDL_Color>& e) {
+        return e[0].r == c.r && e[0].g == c.g && e[0].b == c.b && e[0].a == c.a;
+      };
+      if (std::none_of(endShades.begin(), endShades.begin() + static_cast<std::ptrdiff_t>(ends), same)) {
+        if (ends == endShades.size())
+          return false;
+        endShades[ends++] = {c};
+      }
+      continue;
+    }
+    std::vector<SDL_Color>& shades = t.part == MeshPart::CoreSide ? coreShades_ : sideShades_;
+    const glm::vec4 shade = t.part == MeshPart::CoreSide ? coreShade : glm::vec4(1.0f);
+    for (const ProjectedVertex& v : t.vertices)
+      shades[static_cast<std::size_t>(column(v))] = ToSdlColor(v.color * shade);
+  }
+  SDL_Renderer* sdl = context.renderer;
+  SDL_Texture* side = litSide_.Lit(sdl, sideShades_);
+  SDL_Texture* inside = litCore_.Lit(sdl, coreShades_);
+  std::array<SDL_Texture*, 2> flat{nullptr, nullptr};
+  for (std::size_t k = 0; k < ends; ++k) {
+    flat[k] = litEnds_[k].Lit(sdl, endShades[k]);
+    if (!flat[k])
+      return false;
+  }
+  if (!side || !inside)
+    return false;
+
+  vertices_.clear();
+  batches_.clear();
+  for (const ProjectedTriangle& t : triangles_) {
+    SDL_Texture* texture = t.part == MeshPart::PaperSide ? side : inside;
+    if (t.part == MeshPart::PaperEnd) {
+      const SDL_Color c = ToSdlColor(t.vertices[0].color * endShade);
+      const std::vector<SDL_Color>& first = endShades[0];
+      texture = first[0].r == c.r && first[0].g == c.g && first[0].b == c.b && first[0].a == c.a ? flat[0]
+                                                                                                 : flat[1];
+    }
+    AddTriangle(t, texture, std::nullopt, low);
+  }
   return true;
 }
 

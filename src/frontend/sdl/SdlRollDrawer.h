@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "art/ProceduralArt.h"
 #include "frontend/sdl/MeshProjector.h"
 #include "frontend/sdl/RollMesh.h"
 #include "frontend/sdl/SdlDrawContext.h"
+#include "frontend/sdl/SdlLitPicture.h"
 
 namespace quenvale {
 
@@ -56,6 +60,17 @@ class SdlRollDrawer {
                         const Camera& camera) const;
   void DrawRoll(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);
   void DrawOutline(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);
+  // The picture of the roll's flat ends, for the size of its hole.
+  Pixels EndPicture() const;
+  // The roll's triangles (triangles_) as drawn onto the canvas, in vertices_ and batches_: shaded at their
+  // corners, or with their shades put into their pictures (false where that cannot be done).
+  void ShadedTriangles(const CachedTexture& paper, const CachedTexture& end, const CachedTexture& core,
+                       glm::vec2 low);
+  bool LitTriangles(const SdlDrawContext& context, const CachedTexture& paper, const CachedTexture& end,
+                    const CachedTexture& core, glm::vec2 low);
+  // One triangle onto the batch of its picture; without a shade its corners are white.
+  void AddTriangle(const ProjectedTriangle& t, SDL_Texture* texture, std::optional<glm::vec4> shade,
+                   glm::vec2 low);
   // Draws the roll's triangles onto its canvas; false when none of it is on the screen.
   bool DrawRollCanvas(const SdlDrawContext& context, const ProjectionSetup& setup, const CachedTexture& paper,
                       const CachedTexture& end, const CachedTexture& core, SDL_Color clear);
@@ -88,12 +103,20 @@ class SdlRollDrawer {
     }
   };
   struct Batch {
-    MeshPart part = MeshPart::PaperSide;
+    SDL_Texture* texture = nullptr;
     int first = 0;
     int count = 0;
   };
   bool caching_ = true;
   std::vector<Batch> batches_;
+  std::string paperName_;
+  // The roll's pictures with their light put in: the drawing that the kept canvas is made of (the
+  // picture is the same; SDL's software renderer fills such triangles several times faster).
+  SdlLitPicture litSide_;
+  SdlLitPicture litCore_;
+  std::array<SdlLitPicture, 2> litEnds_;  // one for each end that faces the camera
+  std::vector<SDL_Color> sideShades_;
+  std::vector<SDL_Color> coreShades_;
   RollKey drawnKey_;
   Pose drawnPose_;
   glm::ivec2 drawnLow_{0};   // where the canvas goes on the frame

@@ -73,6 +73,11 @@ const CachedTexture& SdlTextureCache::Get(std::string_view spriteName) {
   return Store(key, std::move(surface), false);
 }
 
+SurfacePtr SdlTextureCache::Surface(std::string_view spriteName) {
+  std::string problem;
+  return Load(spriteName, problem);
+}
+
 const CachedTexture& SdlTextureCache::Generated(const std::string& key, const std::function<Pixels()>& draw) {
   if (auto it = textures_.find(key); it != textures_.end())
     return it->second.info;
