@@ -493,6 +493,50 @@ TEST_F(SdlSceneRendererTest, ABackgroundLayerLiesBehindTheWorldAndTheRestOfTheUi
   EXPECT_LT(Blue(flake), 40);
 }
 
+TEST_F(SdlSceneRendererTest, StackedBackgroundsShowWhatTheOneInFrontLeavesVisible) {
+  // A picture over the whole canvas hides what lies under it; one that lets anything through does not.
+  struct Case {
+    const char* what;
+    float frontAlpha;
+    float frontHeight;
+    bool plain;  // the picture in front is a plain colour rather than the (opaque) drawn backdrop
+  };
+  const Case cases[] = {
+      {"opaque over all", 1.0f, 1920.0f, false},
+      {"half faded in", 0.5f, 1920.0f, false},
+      {"not over all", 1.0f, 1000.0f, false},
+      {"a plain colour over all", 1.0f, 1920.0f, true},
+  };
+  AddCamera(Color::black);
+  GameObject& background = scene_->CreateRoot("Background");
+  background.rect.size = kCanvasReferenceSize;
+  background.AddComponent<BackgroundLayer>();
+  GameObject& back = Box(background, {540, 960}, {1080, 1920});
+  back.AddComponent<Image>(nullptr, Color(1, 0, 0));
+  GameObject& front = Box(background, {540, 960}, {1080, 1920});
+  Image& picture = front.AddComponent<Image>();
+  // Drawn after the picture in front, in the same layer.
+  Box(background, {540, 1500}, {200, 200}).AddComponent<Image>(nullptr, Color(0, 1, 0));
+  for (const Case& c : cases) {
+    picture.sprite = c.plain ? nullptr : MakeSprite(sprite_names::Art("background-1"), {1080, 1920});
+    picture.color = (c.plain ? Color(0, 0, 1) : Color::white).WithAlpha(c.frontAlpha);
+    front.rect.size = {1080.0f, c.frontHeight};
+    // The picture in front on its own, for comparison.
+    back.SetActive(false);
+    Render();
+    const std::uint32_t alone = At({540, 960});
+    const std::uint32_t aloneAtTheTop = At({540, 1900});
+    back.SetActive(true);
+    Render();
+    EXPECT_EQ(At({540, 960}) == alone, c.frontAlpha == 1.0f) << c.what;
+    if (c.frontHeight < 1920.0f)
+      EXPECT_EQ(At({540, 1900}), 0xFF0000FFu) << c.what;
+    else
+      EXPECT_EQ(At({540, 1900}) == aloneAtTheTop, c.frontAlpha == 1.0f) << c.what;
+    EXPECT_EQ(At({540, 1500}), 0x00FF00FFu) << c.what;
+  }
+}
+
 TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {
   AddCamera(Color::black);
   Box(*canvas, {540, 960}, {400, 400})

@@ -54,6 +54,7 @@ class SdlSceneRenderer {
   TexturePtr frame_;
   glm::ivec2 frameSize_{0};
   bool caching_ = true;
+  bool software_ = false;
 };
 
 }  // namespace quenvale

@@ -20,6 +20,8 @@ class SdlTextCache {
   struct Piece {
     SDL_Texture* texture = nullptr;  // owned by the cache; nullptr for text that renders to nothing
     glm::ivec2 size{0};
+    // The part of the piece its letters cover; copying only that draws the same for fewer pixels.
+    SDL_Rect used{0, 0, 0, 0};
   };
 
   SdlTextCache(SDL_Renderer* renderer, const SdlFonts& fonts, std::size_t capacity = 512)
@@ -38,6 +40,7 @@ class SdlTextCache {
     std::string key;
     TexturePtr texture;
     glm::ivec2 size{0};
+    SDL_Rect used{0, 0, 0, 0};
   };
   static std::string Key(const std::string& utf8, int pixelSize, bool bold, bool italic);
 

@@ -136,12 +136,14 @@ const CachedTexture& SdlTextureCache::Store(const std::string& key, SurfacePtr s
     throw SdlError("cannot convert the picture of '" + key + "'");
   glm::dvec3 sum(0.0);
   double weight = 0.0;
+  bool opaque = true;
   for (int y = 0; y < argb->h; ++y) {
     const auto* row =
         reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const std::uint32_t p = row[x];
       const double a = static_cast<double>(p >> 24) / 255.0;
+      opaque = opaque && (p >> 24) == 0xFF;
       sum += glm::dvec3((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) / 255.0 * a;
       weight += a;
     }
@@ -156,6 +158,7 @@ const CachedTexture& SdlTextureCache::Store(const std::string& key, SurfacePtr s
   owned.info.size = {argb->w, argb->h};
   owned.info.averageColor = weight > 0.0 ? glm::vec3(sum / weight) : glm::vec3(1.0f);
   owned.info.placeholder = placeholder;
+  owned.info.opaque = opaque;
   owned.texture = std::move(texture);
   return textures_.insert_or_assign(key, std::move(owned)).first->second.info;
 }

@@ -23,6 +23,7 @@ struct CachedTexture {
   glm::ivec2 size{0};
   glm::vec3 averageColor{1.0f};  // of the opaque pixels, 0..1
   bool placeholder = false;      // the sprite did not resolve: the checkerboard stands in
+  bool opaque = false;           // every pixel
 };
 
 // Textures by sprite name, each made once for the renderer and kept while the cache lives. A sprite's

@@ -149,7 +149,7 @@ bool SdlWorldRenderer::BlitTurned(const SdlDrawContext& context, SDL_Texture* so
   auto [entry, made] = turned_.try_emplace(key);
   Turned& turned = entry->second;
   SDL_Renderer* sdl = context.renderer;
-  if (made && !MakeTurned(sdl, source, key, uvs, turned)) {
+  if (made && !MakeTurned(sdl, context.software, source, key, uvs, turned)) {
     turned_.erase(entry);
     return false;
   }
@@ -161,15 +161,18 @@ bool SdlWorldRenderer::BlitTurned(const SdlDrawContext& context, SDL_Texture* so
     SDL_SetTextureColorMod(turned.texture.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(turned.texture.get(), color.a);
   }
+  if (turned.used.w <= 0 || turned.used.h <= 0)
+    return true;
   const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
-  const SDL_Rect target{static_cast<int>(std::lround(centre.x - static_cast<float>(turned.size.x) * 0.5f)),
-                        static_cast<int>(std::lround(centre.y - static_cast<float>(turned.size.y) * 0.5f)),
-                        turned.size.x, turned.size.y};
-  SDL_RenderCopy(sdl, turned.texture.get(), nullptr, &target);
+  const SDL_Rect target{
+      static_cast<int>(std::lround(centre.x - static_cast<float>(turned.size.x) * 0.5f)) + turned.used.x,
+      static_cast<int>(std::lround(centre.y - static_cast<float>(turned.size.y) * 0.5f)) + turned.used.y,
+      turned.used.w, turned.used.h};
+  SDL_RenderCopy(sdl, turned.texture.get(), &turned.used, &target);
   return true;
 }
 
-bool SdlWorldRenderer::MakeTurned(SDL_Renderer* sdl, SDL_Texture* source, const TurnedKey& key,
+bool SdlWorldRenderer::MakeTurned(SDL_Renderer* sdl, bool software, SDL_Texture* source, const TurnedKey& key,
                                   const glm::vec2 uvs[4], Turned& turned) {
   const float turn = glm::radians(static_cast<float>(key.degrees));
   const glm::vec2 x{std::cos(turn), std::sin(turn)};
@@ -202,6 +205,14 @@ bool SdlWorldRenderer::MakeTurned(SDL_Renderer* sdl, SDL_Texture* source, const 
   AddQuad(vertices_, local, key.tint, uvs);
   SDL_RenderGeometry(sdl, source, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
   SDL_SetTextureBlendMode(source, mode);
+  turned.used = {0, 0, turned.size.x, turned.size.y};
+  // The software renderer copies every pixel of the rectangle, the clear ones too: only the part the
+  // picture covers is copied.
+  if (software) {
+    scratch_.resize(static_cast<std::size_t>(turned.size.x) * turned.size.y);
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), turned.size.x * 4) == 0)
+      turned.used = CoveredPart(scratch_.data(), turned.size.x, turned.size);
+  }
   SDL_SetRenderTarget(sdl, frame);
   return true;
 }

@@ -47,6 +47,7 @@ class SdlWorldRenderer {
   struct Turned {
     TexturePtr texture;
     glm::ivec2 size{0};
+    SDL_Rect used{0, 0, 0, 0};  // the part the picture covers
     std::uint64_t lastUsed = 0;
   };
   struct TurnedKey {
@@ -72,14 +73,15 @@ class SdlWorldRenderer {
   void DrawSprite(const SdlDrawContext& context, const SpriteRenderer& sprite, const Camera& camera);
   bool BlitTurned(const SdlDrawContext& context, SDL_Texture* source, const glm::vec2 corners[4],
                   const glm::vec2 uvs[4], SDL_Color color);
-  bool MakeTurned(SDL_Renderer* sdl, SDL_Texture* source, const TurnedKey& key, const glm::vec2 uvs[4],
-                  Turned& turned);
+  bool MakeTurned(SDL_Renderer* sdl, bool software, SDL_Texture* source, const TurnedKey& key,
+                  const glm::vec2 uvs[4], Turned& turned);
   void ForgetUnusedTurned();
   void DrawParticles(const SdlDrawContext& context, const ParticleEmitter& emitter, const Camera& camera);
 
   SdlRollDrawer rolls_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<std::uint32_t> scratch_;
   bool spriteCaching_ = true;
   std::uint64_t frame_ = 0;
   std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
