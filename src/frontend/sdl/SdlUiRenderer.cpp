@@ -237,6 +237,11 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
     const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(texture.size.x * fill))),
                           texture.size.y};
     SDL_RenderCopyF(renderer, texture.texture, &source, &rect);
+  } else if (texture.opaque && color.a >= 1.0f) {
+    // Copied as it is: the software renderer copies whole rows at once where it need not blend.
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
   } else {
     SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
   }
