@@ -344,6 +344,36 @@ FrameDifference Compare(const std::vector<std::uint32_t>& a, const std::vector<s
   return d;
 }
 
+TEST_F(SdlSceneRendererTest, ATintedPieceBlendsAsTheWhitePieceTinted) {
+  SdlTextCache cache(renderer.get(), fonts, 8);
+  auto draw = [&](SDL_Texture* texture, const SDL_Rect& source, SDL_Color tint) {
+    SDL_SetRenderDrawColor(renderer.get(), 40, 90, 160, 255);
+    SDL_RenderClear(renderer.get());
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_Rect at{10, 10, source.w, source.h};
+    SDL_RenderCopy(renderer.get(), texture, &source, &at);
+    SDL_RenderFlush(renderer.get());
+    return Pixels(*surface);
+  };
+  for (const SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{230, 60, 150, 255},
+                               SDL_Color{0, 0, 0, 128}, SDL_Color{250, 200, 40, 37}}) {
+    const SdlTextCache::Piece white = cache.Get("+4,096", 40, true, false);
+    const auto tinted = draw(white.texture, white.used, tint);
+    const SdlTextCache::Piece copy = cache.Tinted("+4,096", 40, true, false, tint);
+    ASSERT_NE(copy.texture, nullptr);
+    EXPECT_EQ(copy.used.w, white.used.w);
+    EXPECT_EQ(copy.used.h, white.used.h);
+    const FrameDifference d = Compare(tinted, draw(copy.texture, copy.source, SDL_Color{255, 255, 255, 255}));
+    // SDL rounds the two blends a little differently.
+    EXPECT_LE(d.largest, 2) << int(tint.r) << " " << int(tint.a);
+  }
+  EXPECT_EQ(cache.Tinted("+4,096", 40, true, false, SDL_Color{230, 60, 150, 255}).texture,
+            cache.Tinted("+4,096", 40, true, false, SDL_Color{230, 60, 150, 255}).texture)
+      << "kept";
+  EXPECT_EQ(cache.Tinted("", 40, true, false, SDL_Color{230, 60, 150, 255}).texture, nullptr);
+}
+
 TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew) {
   AddCamera(Color(0.9f, 0.85f, 0.8f));
   GameObject& roll = scene_->CreateRoot("Roll");

@@ -361,23 +361,19 @@ void SdlUiRenderer::DrawText(const Text& text) {
     if (piece.texture) {
       // As high as the layout's line for that font; centred on it should the two differ by a pixel.
       // On whole pixels: the glyphs were rendered for the pixel grid, and a fractional offset would only
-      // smear them (and make GPU and software renderers disagree).
-      const SDL_FRect destination{std::round(box.x),
-                                  std::round(box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f),
-                                  static_cast<float>(piece.size.x), static_cast<float>(piece.size.y)};
-      // Only the part the letters cover.
-      const SDL_FRect covered{destination.x + static_cast<float>(piece.used.x),
-                              destination.y + static_cast<float>(piece.used.y),
+      // smear them (and make GPU and software renderers disagree). Only the part the letters cover.
+      const SDL_FRect covered{std::round(box.x) + static_cast<float>(piece.used.x),
+                              std::round(box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f) +
+                                  static_cast<float>(piece.used.y),
                               static_cast<float>(piece.used.w), static_cast<float>(piece.used.h)};
       if (text.shadowColor.a > 0.0f) {
         // Pixels grow downwards, canvas units upwards.
         const SDL_FRect shadow{covered.x + text.shadowOffset.x * scale,
                                covered.y - text.shadowOffset.y * scale, covered.w, covered.h};
-        SetTextureTint(piece.texture, text.shadowColor.WithAlpha(text.shadowColor.a * color.a));
-        SDL_RenderCopyF(renderer, piece.texture, &piece.used, &shadow);
+        DrawPiece(glyph.text, pixelSize, glyph.bold, italic,
+                  text.shadowColor.WithAlpha(text.shadowColor.a * color.a), shadow);
       }
-      SetTextureTint(piece.texture, color);
-      SDL_RenderCopyF(renderer, piece.texture, &piece.used, &covered);
+      DrawPiece(glyph.text, pixelSize, glyph.bold, italic, color, covered);
     }
     if (run && run->underline) {
       TTF_Font* font = fonts_.Font(pixelSize, glyph.bold, italic);
@@ -390,6 +386,18 @@ void SdlUiRenderer::DrawText(const Text& text) {
       SDL_RenderFillRectF(renderer, &line);
     }
   }
+}
+
+void SdlUiRenderer::DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic,
+                              const glm::vec4& color, const SDL_FRect& destination) {
+  // Drawn by the processor, the tint goes into a copy of the piece.
+  const SdlTextCache::Piece piece = context_->software
+                                        ? texts_.Tinted(utf8, pixelSize, bold, italic, ToSdlColor(color))
+                                        : texts_.Get(utf8, pixelSize, bold, italic);
+  if (!piece.texture)
+    return;
+  SetTextureTint(piece.texture, context_->software ? glm::vec4(1.0f) : color);
+  SDL_RenderCopyF(context_->renderer, piece.texture, &piece.source, &destination);
 }
 
 void SdlUiRenderer::DrawCaret(const InputField& field) {

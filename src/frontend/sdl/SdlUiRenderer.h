@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frontend/sdl/SdlBlur.h"
@@ -49,6 +50,9 @@ class SdlUiRenderer {
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);
+  // One piece of text, tinted, at destination (the part its letters cover).
+  void DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic, const glm::vec4& color,
+                 const SDL_FRect& destination);
   void DrawCaret(const InputField& field);
   void PushClip(const SDL_FRect& rect);
   void PopClip();
