@@ -2,8 +2,9 @@
 
 // The worst state of play, shared by the headless frame's benchmark and the window's: 432 hands bought
 // (the cap), the largest producer bought, 200-digit amounts, an x3 booster running, every falling roll of
-// the pool out, and a new touch on the roll in every frame.
+// the pool out, and a new touch on the roll in every frame, all over it.
 
+#include <cmath>
 #include <string>
 
 #include "core/GameManager.h"
@@ -44,11 +45,13 @@ inline int ReleaseFreeRolls(GameManager& game) {
   return released;
 }
 
-// A new touch on the roll in every frame: two fingers take turns.
-inline void Tap(Input& input, glm::vec2 roll, long frame) {
+// A new touch on the roll in every frame, two fingers taking turns, each somewhere else on it (within
+// spread pixels of its centre), so that the roll keeps turning towards the touches.
+inline void Tap(Input& input, glm::vec2 roll, long frame, float spread) {
   const int down = static_cast<int>(frame % 2);
+  const float turn = 2.4f * static_cast<float>(frame);
   input.ReleaseFinger(1 - down);
-  input.PressFinger(down, roll);
+  input.PressFinger(down, roll + spread * glm::vec2(std::cos(turn), std::sin(turn)));
 }
 
 }  // namespace quenvale::worst_play

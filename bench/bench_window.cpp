@@ -36,6 +36,8 @@ namespace quenvale {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Touches land up to this far from the roll's centre, in pixels of the 540 wide window.
+constexpr float kTapSpread = 70.0f;
 
 // Every roll of the background pool out, spread from the top to the bottom of their fall the first time
 // so that the screen is as full of them as it stays: each roll that falls out is released again at the top.
@@ -103,14 +105,14 @@ void RunWindow(benchmark::State& state, Case which, bool cached) {
     // Let the shop's opening and the blur's fade finish; in the busy scene every pooled text gets busy.
     for (int i = 0; i < 60; ++i) {
       if (which == Case::Busy)
-        worst_play::Tap(engine.input(), roll, frame++);
+        worst_play::Tap(engine.input(), roll, frame++, kTapSpread);
       app->Frame(kFrame);
     }
 
     for (auto _ : state) {
       if (which == Case::Busy) {
         KeepRollsFalling(game, false);
-        worst_play::Tap(engine.input(), roll, frame++);
+        worst_play::Tap(engine.input(), roll, frame++, kTapSpread);
       }
       app->Frame(kFrame);
     }

@@ -59,7 +59,7 @@ class WorstGame {
 
   // One frame with a new touch on the roll.
   void Frame() {
-    worst_play::Tap(engine_->input(), roll_, frame_);
+    worst_play::Tap(engine_->input(), roll_, frame_, 140.0f);
     engine_->Step(kDt);
     ++frame_;
   }

@@ -18,9 +18,11 @@ class SdlLitPicture {
   // The texture the pixels came from, or nullptr before SetSource.
   SDL_Texture* from() const { return from_; }
 
-  // The picture with shades[i] put in at u = i / (shades.size() - 1); one shade lights it evenly. Made
-  // again only when the shades changed; nullptr when SDL cannot make the texture.
-  SDL_Texture* Lit(SDL_Renderer* renderer, const std::vector<SDL_Color>& shades);
+  // The picture with shades[i] put in at u = i / (shades.size() - 1); one shade lights it evenly. Only
+  // the columns whose shade changed are made again, and with used, only those between shades i and i + 1
+  // where used[i] (what the others hold is not to be drawn). nullptr when SDL cannot make the texture.
+  SDL_Texture* Lit(SDL_Renderer* renderer, const std::vector<SDL_Color>& shades,
+                   const std::vector<bool>* used = nullptr);
 
  private:
   SDL_Texture* from_ = nullptr;
@@ -30,8 +32,10 @@ class SdlLitPicture {
   std::vector<std::uint32_t> lit_;
   bool opaque_ = false;  // every pixel: drawn unblended with opaque shades, the same as blended
   TexturePtr texture_;
-  std::vector<SDL_Color> shades_;  // what texture_ holds
-  bool valid_ = false;
+  // The shade each column of texture_ holds (alpha, red, green, blue), and the one it should.
+  static constexpr std::uint64_t kNotLit = std::uint64_t{1} << 32;  // no shade: nothing put in yet
+  std::vector<std::uint64_t> columns_;
+  std::vector<std::uint64_t> wanted_;
 };
 
 }  // namespace quenvale

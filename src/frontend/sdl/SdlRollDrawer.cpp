@@ -252,6 +252,9 @@ bool SdlRollDrawer::LitTriangles(const SdlDrawContext& context, const CachedText
   const glm::vec4 coreShade(glm::vec3(kCoreShade), 1.0f);
   sideShades_.assign(static_cast<std::size_t>(columns) + 1, SDL_Color{255, 255, 255, 255});
   coreShades_.assign(static_cast<std::size_t>(columns) + 1, SDL_Color{255, 255, 255, 255});
+  // Only the strips between columns that triangles facing the camera span are drawn.
+  sideUsed_.assign(static_cast<std::size_t>(columns), false);
+  coreUsed_.assign(static_cast<std::size_t>(columns), false);
   std::array<std::vector<SDL_Color>, 2> endShades;
   std::size_t ends = 0;
   for (const ProjectedTriangle& t : triangles_) {
@@ -267,14 +270,19 @@ bool SdlRollDrawer::LitTriangles(const SdlDrawContext& context, const CachedText
       }
       continue;
     }
-    std::vector<SDL_Color>& shades = t.part == MeshPart::CoreSide ? coreShades_ : sideShades_;
-    const glm::vec4 shade = t.part == MeshPart::CoreSide ? coreShade : glm::vec4(1.0f);
-    for (const ProjectedVertex& v : t.vertices)
+    const bool inside = t.part == MeshPart::CoreSide;
+    std::vector<SDL_Color>& shades = inside ? coreShades_ : sideShades_;
+    const glm::vec4 shade = inside ? coreShade : glm::vec4(1.0f);
+    int first = columns;
+    for (const ProjectedVertex& v : t.vertices) {
       shades[static_cast<std::size_t>(column(v))] = ToSdlColor(v.color * shade);
+      first = std::min(first, column(v));
+    }
+    (inside ? coreUsed_ : sideUsed_)[static_cast<std::size_t>(std::min(first, columns - 1))] = true;
   }
   SDL_Renderer* sdl = context.renderer;
-  SDL_Texture* side = litSide_.Lit(sdl, sideShades_);
-  SDL_Texture* inside = litCore_.Lit(sdl, coreShades_);
+  SDL_Texture* side = litSide_.Lit(sdl, sideShades_, &sideUsed_);
+  SDL_Texture* inside = litCore_.Lit(sdl, coreShades_, &coreUsed_);
   std::array<SDL_Texture*, 2> flat{nullptr, nullptr};
   for (std::size_t k = 0; k < ends; ++k) {
     flat[k] = litEnds_[k].Lit(sdl, endShades[k]);
@@ -304,7 +312,7 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
   const ProjectionSetup setup = Setup(context, renderer, camera);
   SDL_Renderer* sdl = context.renderer;
   if (!caching_) {
-    if (OutlineTriangles(setup)) {
+    if (OutlineTriangles(setup, false)) {
       SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     }
@@ -320,7 +328,7 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
   const bool sameColor = color.r == outlineColor_.r && color.g == outlineColor_.g &&
                          color.b == outlineColor_.b && color.a == outlineColor_.a;
   if (!outlineValid_ || !sameColor || !pose.Near(outlinePose_)) {
-    outlineValid_ = OutlineTriangles(setup) && DrawOutlineTexture(sdl, setup.tint);
+    outlineValid_ = OutlineTriangles(setup, true) && DrawOutlineTexture(sdl, setup.tint);
     vertices_.clear();
     if (!outlineValid_)
       return;
@@ -333,8 +341,9 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
   SDL_RenderCopy(sdl, outline_.get(), &source, &destination);
 }
 
-bool SdlRollDrawer::OutlineTriangles(const ProjectionSetup& setup) {
+bool SdlRollDrawer::OutlineTriangles(const ProjectionSetup& setup, bool textured) {
   vertices_.clear();
+  band_.clear();
   const std::vector<glm::vec2> hull = ConvexHull(ProjectPoints(mesh_, MeshPart::PaperSide, setup));
   if (hull.size() < 3)
     return false;
@@ -365,35 +374,88 @@ bool SdlRollDrawer::OutlineTriangles(const ProjectionSetup& setup) {
     };
     const glm::vec2 aOut = a + outward(i) * width;
     const glm::vec2 bOut = b + outward((i + 1) % n) * width;
-    // The silhouette filled (the roll covers it), and the band fading outwards.
-    AddVertex(vertices_, centre, color, {0.0f, 0.0f});
-    AddVertex(vertices_, a, color, {0.0f, 0.0f});
-    AddVertex(vertices_, b, color, {0.0f, 0.0f});
-    AddVertex(vertices_, a, color, {0.0f, 0.0f});
-    AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
-    AddVertex(vertices_, b, color, {0.0f, 0.0f});
-    AddVertex(vertices_, b, color, {0.0f, 0.0f});
-    AddVertex(vertices_, aOut, faded, {0.0f, 0.0f});
-    AddVertex(vertices_, bOut, faded, {0.0f, 0.0f});
+    // The silhouette filled (the roll covers it), and the band fading outwards: shaded from corner to
+    // corner, or across the fading picture of the glow (SDL's software renderer shades slowly).
+    if (!textured) {
+      AddVertex(vertices_, centre, color, {0.0f, 0.0f});
+      AddVertex(vertices_, a, color, {0.0f, 0.0f});
+      AddVertex(vertices_, b, color, {0.0f, 0.0f});
+    }
+    std::vector<SDL_Vertex>& band = textured ? band_ : vertices_;
+    const glm::vec4 inner = textured ? glm::vec4(1.0f) : color;
+    const glm::vec4 outer = textured ? glm::vec4(1.0f) : faded;
+    const glm::vec2 in{0.0f, 0.5f};
+    const glm::vec2 out{textured ? kGlowOuterU : 0.0f, 0.5f};
+    AddVertex(band, a, inner, in);
+    AddVertex(band, aOut, outer, out);
+    AddVertex(band, b, inner, in);
+    AddVertex(band, b, inner, in);
+    AddVertex(band, aOut, outer, out);
+    AddVertex(band, bOut, outer, out);
+  }
+  if (textured) {
+    // The silhouette in slices across it, from one end to the other: SDL's software renderer visits every
+    // pixel of a triangle's bounding box, and the long thin triangles of a fan from the centre would
+    // make it visit the silhouette many times over.
+    std::size_t left = 0;
+    std::size_t right = n - 1;
+    while (right - left > 1) {
+      for (std::size_t k : {left, left + 1, right})
+        AddVertex(vertices_, hull[k], color, {0.0f, 0.0f});
+      ++left;
+      if (right - left > 1) {
+        for (std::size_t k : {left, right - 1, right})
+          AddVertex(vertices_, hull[k], color, {0.0f, 0.0f});
+        --right;
+      }
+    }
   }
   return true;
+}
+
+SDL_Texture* SdlRollDrawer::Glow(SDL_Renderer* sdl, SDL_Color color) {
+  if (glow_ && glowColor_.r == color.r && glowColor_.g == color.g && glowColor_.b == color.b &&
+      glowColor_.a == color.a)
+    return glow_.get();
+  if (!glow_) {
+    glow_.reset(SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kGlowTexels, 1));
+    if (!glow_)
+      return nullptr;
+    SDL_SetTextureBlendMode(glow_.get(), SDL_BLENDMODE_NONE);
+  }
+  // The glow's colour at full strength at the silhouette, fading to nothing at its outer edge.
+  std::array<std::uint32_t, kGlowTexels> texels{};
+  for (int i = 0; i < kGlowTexels; ++i) {
+    const float left = 1.0f - (static_cast<float>(i) + 0.5f) / static_cast<float>(kGlowTexels);
+    const auto a = static_cast<std::uint32_t>(std::lround(static_cast<float>(color.a) * left));
+    texels[static_cast<std::size_t>(i)] =
+        a << 24 | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
+  }
+  if (SDL_UpdateTexture(glow_.get(), nullptr, texels.data(), kGlowTexels * 4) != 0)
+    return nullptr;
+  glowColor_ = color;
+  return glow_.get();
 }
 
 bool SdlRollDrawer::DrawOutlineTexture(SDL_Renderer* sdl, const glm::vec4& color) {
   glm::vec2 low(1e9f);
   glm::vec2 high(-1e9f);
-  for (const SDL_Vertex& v : vertices_) {
-    low = glm::min(low, glm::vec2(v.position.x, v.position.y));
-    high = glm::max(high, glm::vec2(v.position.x, v.position.y));
+  for (const auto* part : {&vertices_, &band_}) {
+    for (const SDL_Vertex& v : *part) {
+      low = glm::min(low, glm::vec2(v.position.x, v.position.y));
+      high = glm::max(high, glm::vec2(v.position.x, v.position.y));
+    }
   }
   low = glm::floor(low) - 1.0f;
   high = glm::ceil(high) + 1.0f;
   const glm::ivec2 size = glm::ivec2(high - low);
   if (size.x <= 0 || size.y <= 0)
     return false;
-  for (SDL_Vertex& v : vertices_) {
-    v.position.x -= low.x;
-    v.position.y -= low.y;
+  for (auto* part : {&vertices_, &band_}) {
+    for (SDL_Vertex& v : *part) {
+      v.position.x -= low.x;
+      v.position.y -= low.y;
+    }
   }
   if (!outline_ || glm::any(glm::greaterThan(size, outlineSize_))) {
     outlineSize_ = glm::max(outlineSize_, (size + 127) / 128 * 128);
@@ -411,6 +473,12 @@ bool SdlRollDrawer::DrawOutlineTexture(SDL_Renderer* sdl, const glm::vec4& color
   const SDL_Rect used{0, 0, size.x, size.y};
   SDL_RenderFillRect(sdl, &used);
   SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+  if (SDL_Texture* glow = Glow(sdl, ToSdlColor(color))) {
+    SDL_RenderGeometry(sdl, glow, band_.data(), static_cast<int>(band_.size()), nullptr, 0);
+  } else {
+    // Without the glow's picture the band is left out rather than drawn wrong.
+    band_.clear();
+  }
   SDL_SetRenderTarget(sdl, frame);
   outlineLow_ = glm::ivec2(low);
   outlineArea_ = size;

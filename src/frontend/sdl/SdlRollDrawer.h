@@ -74,8 +74,11 @@ class SdlRollDrawer {
   // Draws the roll's triangles onto its canvas; false when none of it is on the screen.
   bool DrawRollCanvas(const SdlDrawContext& context, const ProjectionSetup& setup, const CachedTexture& paper,
                       const CachedTexture& end, const CachedTexture& core, SDL_Color clear);
-  // The outline's triangles, in vertices_; false when the roll has no silhouette on the screen.
-  bool OutlineTriangles(const ProjectionSetup& setup);
+  // The outline's triangles, in vertices_; false when the roll has no silhouette on the screen. Textured,
+  // the fading band goes into band_, drawn across the glow's picture instead of shaded.
+  bool OutlineTriangles(const ProjectionSetup& setup, bool textured);
+  // The glow's picture across its band, for its colour.
+  SDL_Texture* Glow(SDL_Renderer* sdl, SDL_Color color);
   // Puts the outline's triangles (in vertices_) into its own texture; false when they cover no pixel.
   bool DrawOutlineTexture(SDL_Renderer* renderer, const glm::vec4& color);
   // The roll's own texture, at least size pixels large.
@@ -117,6 +120,8 @@ class SdlRollDrawer {
   std::array<SdlLitPicture, 2> litEnds_;  // one for each end that faces the camera
   std::vector<SDL_Color> sideShades_;
   std::vector<SDL_Color> coreShades_;
+  std::vector<bool> sideUsed_;
+  std::vector<bool> coreUsed_;
   RollKey drawnKey_;
   Pose drawnPose_;
   glm::ivec2 drawnLow_{0};   // where the canvas goes on the frame
@@ -124,6 +129,11 @@ class SdlRollDrawer {
   bool canvasValid_ = false;
   TexturePtr outline_;
   glm::ivec2 outlineSize_{0};
+  std::vector<SDL_Vertex> band_;
+  static constexpr int kGlowTexels = 256;
+  static constexpr float kGlowOuterU = (kGlowTexels - 0.5f) / kGlowTexels;  // inside the last texel
+  TexturePtr glow_;
+  SDL_Color glowColor_{0, 0, 0, 0};
   Pose outlinePose_;
   SDL_Color outlineColor_{0, 0, 0, 0};
   glm::ivec2 outlineLow_{0};
