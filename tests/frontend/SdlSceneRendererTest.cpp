@@ -40,6 +40,8 @@ class SdlSceneRendererTest : public testing::Test {
     canvas = &scene_->CreateRoot("Canvas");
     canvas->rect.size = kCanvasReferenceSize;
     drawer = std::make_unique<SdlSceneRenderer>(renderer.get(), engine, fonts, "", &engine.log());
+    // As the window's software renderer: sprites may be copied straight onto the frame.
+    drawer->SetFrameSurface(surface.get());
   }
 
   // A camera whose background is the frame's colour where nothing is drawn.

@@ -21,6 +21,9 @@ class SdlTextureCache;
 struct SdlDrawContext {
   SDL_Renderer* renderer = nullptr;
   bool software = false;  // the renderer draws with the processor: reading its pixels back is cheap
+  // The pixels the frame is drawn into, where they may be copied to directly (the software renderer
+  // drawing onto the window), or nullptr.
+  SDL_Surface* surface = nullptr;
   SdlTextureCache* textures = nullptr;
   glm::vec2 screenSize{1.0f};  // pixels
   Canvas canvas{glm::vec2(1.0f)};

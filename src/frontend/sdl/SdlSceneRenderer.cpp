@@ -49,6 +49,8 @@ void SdlSceneRenderer::Render() {
   context.canvas = Canvas(context.screenSize);
 
   SDL_Texture* frame = SdlUiRenderer::Blurs(engine_, context.screenSize.x) ? FrameTarget(size) : nullptr;
+  if (!frame && software_ && frameSurface_ && frameSurface_->w == size.x && frameSurface_->h == size.y)
+    context.surface = frameSurface_;
   SDL_SetRenderTarget(renderer_, frame);
   const Camera* camera = Camera::Main(engine_);
   const SDL_Color background =

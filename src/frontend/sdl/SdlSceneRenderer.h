@@ -38,6 +38,9 @@ class SdlSceneRenderer {
   std::size_t keptSprites() const { return world_.keptSprites(); }
   // The renderer lost its render targets' pixels: what was kept in them is drawn again.
   void ForgetCachedLayers();
+  // The surface the software renderer draws the window into (the window's own, or the one it was made
+  // for), so that sprites can be copied onto it without going through the renderer; nullptr for none.
+  void SetFrameSurface(SDL_Surface* surface) { frameSurface_ = surface; }
 
   SdlTextureCache& textures() { return textures_; }
   SdlTextCache& texts() { return texts_; }
@@ -55,6 +58,7 @@ class SdlSceneRenderer {
   glm::ivec2 frameSize_{0};
   bool caching_ = true;
   bool software_ = false;
+  SDL_Surface* frameSurface_ = nullptr;
 };
 
 }  // namespace quenvale

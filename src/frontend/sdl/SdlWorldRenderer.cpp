@@ -44,11 +44,31 @@ constexpr float kMaxTurnedPixels = 512.0f;
 constexpr std::uint64_t kTurnedFrames = 600;
 constexpr std::size_t kTurnedPixelBudget = 16u << 20;
 
+// The part of a picture (ARGB, rows pitch pixels apart) inside used, as a surface of its own that blends;
+// run-length coded where it is copied as it is (SDL then skips clear runs and copies opaque ones whole).
+SurfacePtr CoveredPixels(const std::vector<std::uint32_t>& argb, int pitch, const SDL_Rect& used, bool runs) {
+  if (used.w <= 0 || used.h <= 0)
+    return nullptr;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, used.w, used.h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface)
+    return nullptr;
+  for (int y = 0; y < used.h; ++y) {
+    const std::uint32_t* from = argb.data() + static_cast<std::ptrdiff_t>(used.y + y) * pitch + used.x;
+    std::copy_n(from, used.w,
+                reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch));
+  }
+  SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
+  if (runs)
+    SDL_SetSurfaceRLE(surface.get(), 1);
+  return surface;
+}
+
 }  // namespace
 
 std::size_t SdlWorldRenderer::TurnedKeyHash::operator()(const TurnedKey& key) const {
   std::size_t h = std::hash<const void*>()(key.source);
-  const int flags = (key.flipX ? 1 : 0) + (key.flipY ? 2 : 0) + (key.mirrored ? 4 : 0);
+  const int flags =
+      (key.flipX ? 1 : 0) + (key.flipY ? 2 : 0) + (key.mirrored ? 4 : 0) + (key.modulated ? 8 : 0);
   const int tint = (key.tint.r << 16) | (key.tint.g << 8) | key.tint.b;
   for (const int part : {key.degrees, key.width, key.height, flags, tint})
     h = h * 1000003u ^ static_cast<std::size_t>(part);
@@ -93,13 +113,18 @@ void SdlWorldRenderer::Draw(const SdlDrawContext& context, const Engine& engine,
       return a.sortingOrder < b.sortingOrder;
     return a.sequence < b.sequence;
   });
+  // Whether the renderer may still hold drawing that must reach the frame before a copy straight onto it.
+  queued_ = true;
   for (const Item& item : items_) {
-    if (item.mesh)
+    if (item.mesh) {
       rolls_.Draw(context, *item.mesh, camera);
-    else if (item.sprite)
+      queued_ = true;
+    } else if (item.sprite) {
       DrawSprite(context, *item.sprite, camera);
-    else if (item.particles)
+    } else if (item.particles) {
       DrawParticles(context, *item.particles, camera);
+      queued_ = true;
+    }
   }
   ForgetUnusedTurned();
   ++frame_;
@@ -145,6 +170,7 @@ bool SdlWorldRenderer::BlitTurned(const SdlDrawContext& context, SDL_Texture* so
                       uvs[0].x > 0.5f,
                       uvs[0].y > 0.5f,
                       turn < 0.0f,
+                      !tinted,
                       tinted ? SDL_Color{color.r, color.g, color.b, 255} : SDL_Color{255, 255, 255, 255}};
   auto [entry, made] = turned_.try_emplace(key);
   Turned& turned = entry->second;
@@ -154,21 +180,36 @@ bool SdlWorldRenderer::BlitTurned(const SdlDrawContext& context, SDL_Texture* so
     return false;
   }
   turned.lastUsed = frame_;
-  if (tinted) {
-    SDL_SetTextureColorMod(turned.texture.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(turned.texture.get(), 255);
-  } else {
-    SDL_SetTextureColorMod(turned.texture.get(), color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(turned.texture.get(), color.a);
-  }
   if (turned.used.w <= 0 || turned.used.h <= 0)
     return true;
   const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
-  const SDL_Rect target{
+  SDL_Rect target{
       static_cast<int>(std::lround(centre.x - static_cast<float>(turned.size.x) * 0.5f)) + turned.used.x,
       static_cast<int>(std::lround(centre.y - static_cast<float>(turned.size.y) * 0.5f)) + turned.used.y,
       turned.used.w, turned.used.h};
-  SDL_RenderCopy(sdl, turned.texture.get(), &turned.used, &target);
+  const SDL_Color mod = tinted ? SDL_Color{255, 255, 255, 255} : color;
+  if (context.surface && turned.pixels) {
+    // Straight onto the frame, after what the renderer still has to draw before it.
+    if (queued_) {
+      SDL_RenderFlush(sdl);
+      queued_ = false;
+    }
+    SDL_SetSurfaceColorMod(turned.pixels.get(), mod.r, mod.g, mod.b);
+    SDL_SetSurfaceAlphaMod(turned.pixels.get(), mod.a);
+    SDL_BlitSurface(turned.pixels.get(), nullptr, context.surface, &target);
+    return true;
+  }
+  if (!turned.texture) {
+    turned.texture.reset(SDL_CreateTextureFromSurface(sdl, turned.pixels.get()));
+    if (!turned.texture)
+      return false;
+    SDL_SetTextureBlendMode(turned.texture.get(), SDL_BLENDMODE_BLEND);
+    turned.source = {0, 0, turned.used.w, turned.used.h};
+  }
+  SDL_SetTextureColorMod(turned.texture.get(), mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(turned.texture.get(), mod.a);
+  SDL_RenderCopy(sdl, turned.texture.get(), &turned.source, &target);
+  queued_ = true;
   return true;
 }
 
@@ -206,12 +247,19 @@ bool SdlWorldRenderer::MakeTurned(SDL_Renderer* sdl, bool software, SDL_Texture*
   SDL_RenderGeometry(sdl, source, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
   SDL_SetTextureBlendMode(source, mode);
   turned.used = {0, 0, turned.size.x, turned.size.y};
+  turned.source = turned.used;
   // The software renderer copies every pixel of the rectangle, the clear ones too: only the part the
-  // picture covers is copied.
+  // picture covers is kept, as pixels SDL can copy onto the frame run by run (skipping clear runs and
+  // copying opaque ones whole, several times faster than blending every pixel through the renderer).
   if (software) {
     scratch_.resize(static_cast<std::size_t>(turned.size.x) * turned.size.y);
-    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), turned.size.x * 4) == 0)
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), turned.size.x * 4) ==
+        0) {
       turned.used = CoveredPart(scratch_.data(), turned.size.x, turned.size);
+      turned.pixels = CoveredPixels(scratch_, turned.size.x, turned.used, !key.modulated);
+      if (turned.pixels)
+        turned.texture.reset();
+    }
   }
   SDL_SetRenderTarget(sdl, frame);
   return true;

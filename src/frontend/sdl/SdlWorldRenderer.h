@@ -45,9 +45,11 @@ class SdlWorldRenderer {
   };
   // A sprite's picture turned and scaled to its size on screen, with a transparent margin.
   struct Turned {
-    TexturePtr texture;
     glm::ivec2 size{0};
-    SDL_Rect used{0, 0, 0, 0};  // the part the picture covers
+    SDL_Rect used{0, 0, 0, 0};    // the part the picture covers
+    SurfacePtr pixels;            // that part, on the software renderer, for copying straight to the frame
+    TexturePtr texture;           // the picture for the renderer (made from pixels when they are kept)
+    SDL_Rect source{0, 0, 0, 0};  // where used lies in texture
     std::uint64_t lastUsed = 0;
   };
   struct TurnedKey {
@@ -57,12 +59,13 @@ class SdlWorldRenderer {
     int height = 0;
     bool flipX = false;
     bool flipY = false;
-    bool mirrored = false;  // seen from behind, or scaled by a negative factor
+    bool mirrored = false;   // seen from behind, or scaled by a negative factor
+    bool modulated = false;  // tinted as it is copied (see-through); else tint is in the pixels
     SDL_Color tint{255, 255, 255, 255};
     bool operator==(const TurnedKey& o) const {
       return source == o.source && degrees == o.degrees && width == o.width && height == o.height &&
-             flipX == o.flipX && flipY == o.flipY && mirrored == o.mirrored && tint.r == o.tint.r &&
-             tint.g == o.tint.g && tint.b == o.tint.b;
+             flipX == o.flipX && flipY == o.flipY && mirrored == o.mirrored && modulated == o.modulated &&
+             tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b;
     }
   };
   struct TurnedKeyHash {
@@ -82,6 +85,7 @@ class SdlWorldRenderer {
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<std::uint32_t> scratch_;
+  bool queued_ = false;
   bool spriteCaching_ = true;
   std::uint64_t frame_ = 0;
   std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
