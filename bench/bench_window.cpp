@@ -1,11 +1,12 @@
 // One frame of the desktop window (events, the engine's step, drawing, presenting) on SDL's software
 // renderer at 540x960, the way a player without a graphics card meets it: the main screen left alone, the
-// shop open over it, and a busy scene (432 bought hands tapping the roll, rolls falling behind it, a tap at
-// the cap every frame with every pooled text in flight, a running x3 booster's countdown, 200-digit amounts).
+// shop open over it, and the worst of play (432 bought hands tapping the roll, the pool's 251 rolls
+// falling behind it, a tap at the cap every frame all over the roll so that it keeps turning, every
+// pooled text in flight, a running x3 booster's countdown, 200-digit amounts).
 //
-// Each case runs twice: "cached" is the window as it ships (layers that did not change are kept in
-// textures, sprites blitted from turned pictures), "full" draws everything anew every frame, as the window
-// did before.
+// Each case runs twice: "cached" is the window as it ships (what did not change kept in textures, and on
+// the software renderer sprites copied from turned pictures, the roll from lit ones, text from tinted
+// ones), "full" draws everything anew every frame, as the window did before.
 //
 // SDL_VIDEODRIVER defaults to "offscreen" here; with SDL_RENDER_DRIVER=opengl (or opengles2) the same
 // frames run on that renderer, where the machine has one.

@@ -180,7 +180,8 @@ bool SdlRollDrawer::DrawRollCanvas(const SdlDrawContext& context, const Projecti
 
   // The triangles as drawn: consecutive triangles of one picture go in one call; the depth order decides
   // the rest.
-  if (!caching_ || setup.tint.a < 1.0f || !LitTriangles(context, paper, end, core, low))
+  // A graphics card shades the corners for nothing: the lit pictures help the software renderer only.
+  if (!caching_ || !context.software || setup.tint.a < 1.0f || !LitTriangles(context, paper, end, core, low))
     ShadedTriangles(paper, end, core, low);
   SDL_Renderer* sdl = context.renderer;
   SDL_Texture* frame = SDL_GetRenderTarget(sdl);
@@ -311,7 +312,9 @@ void SdlRollDrawer::DrawOutline(const SdlDrawContext& context, const MeshRendere
                                 const Camera& camera) {
   const ProjectionSetup setup = Setup(context, renderer, camera);
   SDL_Renderer* sdl = context.renderer;
-  if (!caching_) {
+  // A graphics card blends the glow's triangles straight onto the frame faster than it switches to its
+  // texture and back.
+  if (!caching_ || !context.software) {
     if (OutlineTriangles(setup, false)) {
       SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(sdl, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);

@@ -280,7 +280,8 @@ void SdlWorldRenderer::DrawSprite(const SdlDrawContext& context, const SpriteRen
   const float u0 = sprite.flipX ? 1.0f : 0.0f;
   const float v0 = sprite.flipY ? 1.0f : 0.0f;
   const glm::vec2 uvs[4] = {{u0, v0}, {1.0f - u0, v0}, {1.0f - u0, 1.0f - v0}, {u0, 1.0f - v0}};
-  if (spriteCaching_ && BlitTurned(context, texture.texture, corners, uvs, ToSdlColor(sprite.color)))
+  if (spriteCaching_ && context.software &&
+      BlitTurned(context, texture.texture, corners, uvs, ToSdlColor(sprite.color)))
     return;
   vertices_.clear();
   AddQuad(vertices_, corners, ToSdlColor(sprite.color), uvs);

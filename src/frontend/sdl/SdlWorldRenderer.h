@@ -26,9 +26,10 @@ class SdlWorldRenderer {
 
   void Draw(const SdlDrawContext& context, const Engine& engine, const Camera& camera);
   SdlRollDrawer& rolls() { return rolls_; }
-  // Sprites that face the camera are blitted from pictures made once per turn (to the degree) and pixel
-  // size: the software renderer copies pixels many times faster than it fills textured triangles.
-  // Off, every sprite is drawn from its triangles each frame.
+  // On the software renderer, sprites that face the camera are blitted from pictures made once per turn
+  // (to the degree) and pixel size: it copies pixels many times faster than it fills textured triangles
+  // (a graphics card draws the triangles faster than it would switch to and from the pictures). Off,
+  // every sprite is drawn from its triangles each frame.
   void SetSpriteCaching(bool on);
   // Target textures lose their pixels when the renderer resets them.
   void ForgetTurned() { turned_.clear(); }
