@@ -5,8 +5,8 @@
 // pooled text in flight, a running x3 booster's countdown, 200-digit amounts).
 //
 // Each case runs twice: "cached" is the window as it ships (what did not change kept in textures, and on
-// the software renderer sprites copied from turned pictures, the roll from lit ones, text from tinted
-// ones), "full" draws everything anew every frame, as the window did before.
+// the software renderer sprites copied from turned pictures and the roll drawn from lit ones), "full"
+// draws the roll, its glow and every sprite anew every frame, as the window did before.
 //
 // SDL_VIDEODRIVER defaults to "offscreen" here; with SDL_RENDER_DRIVER=opengl (or opengles2) the same
 // frames run on that renderer, where the machine has one.

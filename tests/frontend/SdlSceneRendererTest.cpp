@@ -9,6 +9,7 @@
 #include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "frontend/sdl/SdlFonts.h"
+#include "frontend/sdl/SdlLitPicture.h"
 #include "platform/render/BackgroundLayer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -374,6 +375,45 @@ TEST_F(SdlSceneRendererTest, ATintedPieceBlendsAsTheWhitePieceTinted) {
             cache.Tinted("+4,096", 40, true, false, SDL_Color{230, 60, 150, 255}).texture)
       << "kept";
   EXPECT_EQ(cache.Tinted("", 40, true, false, SDL_Color{230, 60, 150, 255}).texture, nullptr);
+}
+
+TEST_F(SdlSceneRendererTest, ALitPictureTakesItsShadesColumnByColumn) {
+  // Eight columns of one grey; shades at u = 0, 0.5 and 1.
+  SurfacePtr grey(SDL_CreateRGBSurfaceWithFormat(0, 8, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_FillRect(grey.get(), nullptr, 0xFF808080u);
+  SdlLitPicture picture;
+  ASSERT_TRUE(picture.SetSource(nullptr, grey.get()));
+  auto lit = [&](const std::vector<SDL_Color>& shades, const std::vector<bool>* used) {
+    SDL_Texture* texture = picture.Lit(renderer.get(), shades, used);
+    EXPECT_NE(texture, nullptr);
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    const SDL_Rect at{0, 0, 8, 2};
+    SDL_RenderCopy(renderer.get(), texture, nullptr, &at);
+    SDL_RenderFlush(renderer.get());
+    std::vector<int> reds;
+    for (int x = 0; x < 8; ++x)
+      reds.push_back(Red(static_cast<const std::uint32_t*>(surface->pixels)[x]));
+    return reds;
+  };
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Color dark{51, 51, 51, 255};
+  // Column x takes its shade at its centre, (x + 0.5) / 8, between the two nearest shades.
+  const std::vector<int> first = lit({white, dark, white}, nullptr);
+  for (int x = 0; x < 8; ++x) {
+    const float at = (static_cast<float>(x) + 0.5f) / 8.0f * 2.0f;
+    const float t = at < 1.0f ? at : at - 1.0f;
+    const float shade = at < 1.0f ? 255.0f + (51.0f - 255.0f) * t : 51.0f + (255.0f - 51.0f) * t;
+    EXPECT_NEAR(first[static_cast<std::size_t>(x)], 128.0f * static_cast<int>(shade) / 255.0f, 1.0f) << x;
+  }
+  // A coloured shade multiplies each colour as SDL tints: 128 x 200 / 255.
+  const std::vector<int> red = lit({SDL_Color{200, 100, 50, 255}}, nullptr);
+  EXPECT_EQ(red[3], 128 * 200 / 255);
+  // With only the first half in use, the second keeps what it held.
+  const std::vector<bool> half{true, false};
+  const std::vector<int> kept = lit({dark, dark, dark}, &half);
+  EXPECT_EQ(kept[0], 128 * 51 / 255);
+  EXPECT_EQ(kept[7], red[7]);
 }
 
 TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew) {

@@ -78,24 +78,41 @@ SDL_Texture* SdlLitPicture::Lit(SDL_Renderer* renderer, const std::vector<SDL_Co
       continue;
     }
     int x1 = x0;
-    while (x1 < width_ && wanted_[x1] != columns_[x1])
-      ++x1;
+    bool grey = true;  // opaque shades of grey: one factor for all three colours, alpha kept
+    for (; x1 < width_ && wanted_[x1] != columns_[x1]; ++x1) {
+      const auto f = static_cast<std::uint32_t>(wanted_[x1]);
+      grey = grey && (f >> 24) == 0xFF && ((f >> 16) & 0xFF) == (f & 0xFF) && ((f >> 8) & 0xFF) == (f & 0xFF);
+    }
     for (int y = 0; y < height_; ++y) {
       const std::uint32_t* from = &pixels_[static_cast<std::size_t>(y) * width_];
       std::uint32_t* to = &lit_[static_cast<std::size_t>(y) * width_];
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t p = from[x];
-        const auto f = static_cast<std::uint32_t>(wanted_[x]);
-        to[x] = times(p >> 24, f >> 24) << 24 | times((p >> 16) & 0xFF, (f >> 16) & 0xFF) << 16 |
-                times((p >> 8) & 0xFF, (f >> 8) & 0xFF) << 8 | times(p & 0xFF, f & 0xFF);
+      if (grey) {
+        // Red and blue in two 16-bit lanes of one product, green in another: the same sums, lane by lane.
+        for (int x = x0; x < x1; ++x) {
+          const std::uint32_t p = from[x];
+          const std::uint32_t k = static_cast<std::uint32_t>(wanted_[x]) & 0xFF;
+          const std::uint32_t rb = (p & 0x00FF00FFu) * k;
+          const std::uint32_t g = ((p >> 8) & 0xFFu) * k;
+          to[x] = (p & 0xFF000000u) | (((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
+                  (((g + 1 + (g >> 8)) >> 8) << 8);
+        }
+      } else {
+        for (int x = x0; x < x1; ++x) {
+          const std::uint32_t p = from[x];
+          const auto f = static_cast<std::uint32_t>(wanted_[x]);
+          to[x] = times(p >> 24, f >> 24) << 24 | times((p >> 16) & 0xFF, (f >> 16) & 0xFF) << 16 |
+                  times((p >> 8) & 0xFF, (f >> 8) & 0xFF) << 8 | times(p & 0xFF, f & 0xFF);
+        }
       }
+    }
+    // Only the columns made again go to the texture.
+    const SDL_Rect strip{x0, 0, x1 - x0, height_};
+    if (SDL_UpdateTexture(texture_.get(), &strip, &lit_[static_cast<std::size_t>(x0)], width_ * 4) != 0) {
+      std::fill(columns_.begin(), columns_.end(), kNotLit);
+      return nullptr;
     }
     std::copy(wanted_.begin() + x0, wanted_.begin() + x1, columns_.begin() + x0);
     x0 = x1;
-  }
-  if (SDL_UpdateTexture(texture_.get(), nullptr, lit_.data(), width_ * 4) != 0) {
-    std::fill(columns_.begin(), columns_.end(), kNotLit);
-    return nullptr;
   }
   const bool opaqueShades = std::all_of(shades.begin(), shades.end(), [](SDL_Color c) { return c.a == 255; });
   SDL_SetTextureBlendMode(texture_.get(), opaque_ && opaqueShades ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
