@@ -58,7 +58,7 @@ void KeepRollsFalling(GameManager& game, bool spread) {
 enum class Case { MainScreen, ShopOpen, Busy };
 
 // The game in the offscreen window, from a fresh data folder; one Frame per iteration.
-void RunWindow(benchmark::State& state, Case which, bool cached) {
+void RunWindow(benchmark::State& state, Case which, bool cached, int settleFrames = 60) {
   if (!std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   const auto folder =
@@ -104,7 +104,7 @@ void RunWindow(benchmark::State& state, Case which, bool cached) {
     const glm::vec2 roll = game.toiletPaperScreenPosition;
     long frame = 0;
     // Let the shop's opening and the blur's fade finish; in the busy scene every pooled text gets busy.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < settleFrames; ++i) {
       if (which == Case::Busy)
         worst_play::Tap(engine.input(), roll, frame++, kTapSpread);
       app->Frame(kFrame);
@@ -149,6 +149,10 @@ void BM_WindowShopOpen(benchmark::State& state) {
 void BM_WindowBusy(benchmark::State& state) {
   RunWindow(state, Case::Busy, state.range(0) != 0);
 }
+// The same after ten seconds of it, when the turned pictures of every sprite's sizes and turns are made.
+void BM_WindowBusySettled(benchmark::State& state) {
+  RunWindow(state, Case::Busy, true, 600);
+}
 BENCHMARK(BM_WindowMainScreen)
     ->ArgName("cached")
     ->Arg(0)
@@ -157,6 +161,7 @@ BENCHMARK(BM_WindowMainScreen)
     ->UseRealTime();
 BENCHMARK(BM_WindowShopOpen)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WindowBusy)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowBusySettled)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quenvale
