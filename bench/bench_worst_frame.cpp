@@ -14,13 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlessGame.h"
+#include "WorstPlay.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "effects/ToiletPaperPool.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Input.h"
-#include "platform/storage/SecureStore.h"
 #include "scene/GameScene.h"
 #include "scene/GameServices.h"
 
@@ -38,8 +37,7 @@ class WorstGame {
     services_ = std::make_unique<GameServices>(folder_);
     services_->secure->Init();
     services_->secure->SetInt(keys::Initialized, 1);
-    services_->secure->SetInt(keys::ItemLevel(1), GameManager::MAX_HAND_OBJECTS);
-    services_->secure->SetInt(keys::ItemLevel(40), 3);
+    worst_play::StorePurchases(*services_->secure);
     engine_ = std::make_unique<Engine>(1);
     engine_->log().SetSilent(true);
     engine_->SetScreenSize({1080.0f, 1920.0f});
@@ -48,18 +46,9 @@ class WorstGame {
     engine_->Step(kDt);
 
     GameManager& game = *GameManager::Instance;
-    game.totalToiletPaperCount = BigRational::Parse("1" + std::string(199, '0'));
-    game.overallToiletPaperCount = game.totalToiletPaperCount;
-    game.additionalBoostersPerSecond = BigRational::Parse("7" + std::string(199, '3') + ".25");
-    game.adMultiplicator = BigRational(3);
-    game.adTimer = 1e8f;
-    game.InitBoosterButton();
-    game.nextDropTimer = 1e9f;
+    worst_play::Apply(game, 1e8f);
     // Falling rolls stay where they are released; 251 of them are out at once.
-    for (int i = 0; i < 251; ++i) {
-      if (ToiletPaper* roll = game.TheToiletPaperPoolBackground->GetNextObject())
-        roll->gameObject().SetActive(true);
-    }
+    worst_play::ReleaseFreeRolls(game);
     roll_ = game.toiletPaperScreenPosition;
   }
   ~WorstGame() {
@@ -68,11 +57,9 @@ class WorstGame {
     std::filesystem::remove_all(folder_);
   }
 
-  // One frame with a new touch on the roll: two fingers take turns.
+  // One frame with a new touch on the roll.
   void Frame() {
-    const int down = frame_ % 2;
-    engine_->input().ReleaseFinger(1 - down);
-    engine_->input().PressFinger(down, roll_);
+    worst_play::Tap(engine_->input(), roll_, frame_, 140.0f);
     engine_->Step(kDt);
     ++frame_;
   }

@@ -10,6 +10,7 @@
 #include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "frontend/sdl/SdlFonts.h"
+#include "frontend/sdl/SdlLitPicture.h"
 #include "platform/render/BackgroundLayer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -42,6 +43,8 @@ class SdlSceneRendererTest : public testing::Test {
     canvas = &scene_->CreateRoot("Canvas");
     canvas->rect.size = kCanvasReferenceSize;
     drawer = std::make_unique<SdlSceneRenderer>(renderer.get(), engine, fonts, "", &engine.log());
+    // As the window's software renderer: sprites may be copied straight onto the frame.
+    drawer->SetFrameSurface(surface.get());
   }
 
   // A camera whose background is the frame's colour where nothing is drawn.
@@ -346,6 +349,75 @@ FrameDifference Compare(const std::vector<std::uint32_t>& a, const std::vector<s
   return d;
 }
 
+TEST_F(SdlSceneRendererTest, ATintedPieceBlendsAsTheWhitePieceTinted) {
+  SdlTextCache cache(renderer.get(), fonts, 8);
+  auto draw = [&](SDL_Texture* texture, const SDL_Rect& source, SDL_Color tint) {
+    SDL_SetRenderDrawColor(renderer.get(), 40, 90, 160, 255);
+    SDL_RenderClear(renderer.get());
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_Rect at{10, 10, source.w, source.h};
+    SDL_RenderCopy(renderer.get(), texture, &source, &at);
+    SDL_RenderFlush(renderer.get());
+    return Pixels(*surface);
+  };
+  for (const SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{230, 60, 150, 255},
+                               SDL_Color{0, 0, 0, 128}, SDL_Color{250, 200, 40, 37}}) {
+    const SdlTextCache::Piece white = cache.Get("+4,096", 40, true, false);
+    const auto tinted = draw(white.texture, white.used, tint);
+    const SdlTextCache::Piece copy = cache.Tinted("+4,096", 40, true, false, tint);
+    ASSERT_NE(copy.texture, nullptr);
+    EXPECT_EQ(copy.used.w, white.used.w);
+    EXPECT_EQ(copy.used.h, white.used.h);
+    const FrameDifference d = Compare(tinted, draw(copy.texture, copy.source, SDL_Color{255, 255, 255, 255}));
+    // SDL rounds the two blends a little differently.
+    EXPECT_LE(d.largest, 2) << int(tint.r) << " " << int(tint.a);
+  }
+  EXPECT_EQ(cache.Tinted("+4,096", 40, true, false, SDL_Color{230, 60, 150, 255}).texture,
+            cache.Tinted("+4,096", 40, true, false, SDL_Color{230, 60, 150, 255}).texture)
+      << "kept";
+  EXPECT_EQ(cache.Tinted("", 40, true, false, SDL_Color{230, 60, 150, 255}).texture, nullptr);
+}
+
+TEST_F(SdlSceneRendererTest, ALitPictureTakesItsShadesColumnByColumn) {
+  // Eight columns of one grey; shades at u = 0, 0.5 and 1.
+  SurfacePtr grey(SDL_CreateRGBSurfaceWithFormat(0, 8, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_FillRect(grey.get(), nullptr, 0xFF808080u);
+  SdlLitPicture picture;
+  ASSERT_TRUE(picture.SetSource(nullptr, grey.get()));
+  auto lit = [&](const std::vector<SDL_Color>& shades, const std::vector<bool>* used) {
+    SDL_Texture* texture = picture.Lit(renderer.get(), shades, used);
+    EXPECT_NE(texture, nullptr);
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    const SDL_Rect at{0, 0, 8, 2};
+    SDL_RenderCopy(renderer.get(), texture, nullptr, &at);
+    SDL_RenderFlush(renderer.get());
+    std::vector<int> reds;
+    for (int x = 0; x < 8; ++x)
+      reds.push_back(Red(static_cast<const std::uint32_t*>(surface->pixels)[x]));
+    return reds;
+  };
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Color dark{51, 51, 51, 255};
+  // Column x takes its shade at its centre, (x + 0.5) / 8, between the two nearest shades.
+  const std::vector<int> first = lit({white, dark, white}, nullptr);
+  for (int x = 0; x < 8; ++x) {
+    const float at = (static_cast<float>(x) + 0.5f) / 8.0f * 2.0f;
+    const float t = at < 1.0f ? at : at - 1.0f;
+    const float shade = at < 1.0f ? 255.0f + (51.0f - 255.0f) * t : 51.0f + (255.0f - 51.0f) * t;
+    EXPECT_NEAR(first[static_cast<std::size_t>(x)], 128.0f * static_cast<int>(shade) / 255.0f, 1.0f) << x;
+  }
+  // A coloured shade multiplies each colour as SDL tints: 128 x 200 / 255.
+  const std::vector<int> red = lit({SDL_Color{200, 100, 50, 255}}, nullptr);
+  EXPECT_EQ(red[3], 128 * 200 / 255);
+  // With only the first half in use, the second keeps what it held.
+  const std::vector<bool> half{true, false};
+  const std::vector<int> kept = lit({dark, dark, dark}, &half);
+  EXPECT_EQ(kept[0], 128 * 51 / 255);
+  EXPECT_EQ(kept[7], red[7]);
+}
+
 TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew) {
   AddCamera(Color(0.9f, 0.85f, 0.8f));
   GameObject& roll = scene_->CreateRoot("Roll");
@@ -375,6 +447,57 @@ TEST_F(SdlSceneRendererTest, KeptLayersGiveTheSamePictureAsDrawingEverythingAnew
     // Rounding only: the glow blended once from its texture instead of triangle by triangle.
     EXPECT_LE(d.largest, 8) << "tilt " << tilt;
     EXPECT_LT(d.visible, 0.001) << "tilt " << tilt;
+  }
+}
+
+TEST_F(SdlSceneRendererTest, KeptTurnedSpritesGiveTheSamePictureAsTheirTriangles) {
+  AddCamera(Color(0.3f, 0.35f, 0.4f));
+  const SpriteRef roll = MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), {100.0f, 100.0f});
+  // Turned, tinted, see-through, flipped, mirrored (by a negative scale) and at other distances.
+  struct Placed {
+    glm::vec3 position;
+    float degrees;
+    Color color;
+    bool flipX;
+    float scaleX;
+  };
+  const Placed placed[] = {
+      {{-2.0f, 3.0f, 0.0f}, 0.0f, Color(1, 1, 1), false, 1.0f},
+      {{0.0f, 3.0f, 0.0f}, 17.0f, Color(1.0f, 0.5f, 0.3f), false, 1.0f},
+      {{2.0f, 3.0f, 0.0f}, 45.0f, Color(0.4f, 0.9f, 1.0f, 0.6f), false, 1.0f},
+      {{-2.0f, 0.0f, 0.0f}, 123.4f, Color(1, 1, 1), true, 1.0f},
+      {{0.0f, 0.0f, 3.0f}, 200.0f, Color(0.8f, 0.8f, 0.2f), false, 1.0f},
+      {{2.0f, 0.0f, -3.0f}, -75.0f, Color(1, 1, 1, 0.8f), false, 1.5f},
+      {{0.0f, -3.0f, 0.0f}, 30.0f, Color(1, 1, 1), false, -1.0f},
+  };
+  std::vector<Transform*> turned;
+  for (const Placed& p : placed) {
+    GameObject& object = scene_->CreateRoot("Sprite");
+    object.transform.localPosition = p.position;
+    object.transform.localScale = {p.scaleX, 1.0f, 1.0f};
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>(roll);
+    renderer.color = p.color;
+    renderer.flipX = p.flipX;
+    turned.push_back(&object.transform);
+  }
+  // Each turn drawn both ways; after a turn the kept pictures must follow it.
+  for (const float extra : {0.0f, 0.0f, 7.3f}) {
+    for (std::size_t i = 0; i < turned.size(); ++i)
+      turned[i]->localRotation =
+          glm::angleAxis(glm::radians(placed[i].degrees + extra), glm::vec3(0.0f, 0.0f, 1.0f));
+    drawer->SetCaching(false);
+    Render();
+    const auto full = Pixels(*surface);
+    EXPECT_EQ(drawer->keptSprites(), 0u);
+    drawer->SetCaching(true);
+    Render();
+    Render();
+    const auto kept = Pixels(*surface);
+    // Every one, the mirrored one too, comes from a kept picture.
+    EXPECT_EQ(drawer->keptSprites(), turned.size());
+    const FrameDifference d = Compare(full, kept);
+    // A turn rounded to the degree and a place to the pixel move an edge by half a pixel at most.
+    EXPECT_LT(d.visible, 0.02) << "turn " << extra;
   }
 }
 
@@ -473,6 +596,50 @@ TEST_F(SdlSceneRendererTest, AVideoPlayerShowsItsClipOverTheWholeScreenAtItsTime
   video.clip = "unknown";
   Render();
   EXPECT_EQ(At({540, 960}), 0x000000FFu) << "a clip the front end cannot draw shows nothing";
+}
+
+TEST_F(SdlSceneRendererTest, StackedBackgroundsShowWhatTheOneInFrontLeavesVisible) {
+  // A picture over the whole canvas hides what lies under it; one that lets anything through does not.
+  struct Case {
+    const char* what;
+    float frontAlpha;
+    float frontHeight;
+    bool plain;  // the picture in front is a plain colour rather than the (opaque) drawn backdrop
+  };
+  const Case cases[] = {
+      {"opaque over all", 1.0f, 1920.0f, false},
+      {"half faded in", 0.5f, 1920.0f, false},
+      {"not over all", 1.0f, 1000.0f, false},
+      {"a plain colour over all", 1.0f, 1920.0f, true},
+  };
+  AddCamera(Color::black);
+  GameObject& background = scene_->CreateRoot("Background");
+  background.rect.size = kCanvasReferenceSize;
+  background.AddComponent<BackgroundLayer>();
+  GameObject& back = Box(background, {540, 960}, {1080, 1920});
+  back.AddComponent<Image>(nullptr, Color(1, 0, 0));
+  GameObject& front = Box(background, {540, 960}, {1080, 1920});
+  Image& picture = front.AddComponent<Image>();
+  // Drawn after the picture in front, in the same layer.
+  Box(background, {540, 1500}, {200, 200}).AddComponent<Image>(nullptr, Color(0, 1, 0));
+  for (const Case& c : cases) {
+    picture.sprite = c.plain ? nullptr : MakeSprite(sprite_names::Art("background-1"), {1080, 1920});
+    picture.color = (c.plain ? Color(0, 0, 1) : Color::white).WithAlpha(c.frontAlpha);
+    front.rect.size = {1080.0f, c.frontHeight};
+    // The picture in front on its own, for comparison.
+    back.SetActive(false);
+    Render();
+    const std::uint32_t alone = At({540, 960});
+    const std::uint32_t aloneAtTheTop = At({540, 1900});
+    back.SetActive(true);
+    Render();
+    EXPECT_EQ(At({540, 960}) == alone, c.frontAlpha == 1.0f) << c.what;
+    if (c.frontHeight < 1920.0f)
+      EXPECT_EQ(At({540, 1900}), 0xFF0000FFu) << c.what;
+    else
+      EXPECT_EQ(At({540, 1900}) == aloneAtTheTop, c.frontAlpha == 1.0f) << c.what;
+    EXPECT_EQ(At({540, 1500}), 0x00FF00FFu) << c.what;
+  }
 }
 
 TEST_F(SdlSceneRendererTest, MissingPicturesShowThePlaceholder) {

@@ -72,6 +72,12 @@ void SortBackToFront(std::vector<ProjectedTriangle>& triangles) {
                    [](const ProjectedTriangle& a, const ProjectedTriangle& b) { return a.depth > b.depth; });
 }
 
+bool ProjectPoint(const ProjectionSetup& setup, glm::vec3 local, glm::vec2& out) {
+  const Projected p = ToScreen(setup, glm::vec3(setup.model * glm::vec4(local, 1.0f)));
+  out = p.screen;
+  return p.visible;
+}
+
 std::vector<glm::vec2> ProjectPoints(const Mesh& mesh, MeshPart part, const ProjectionSetup& setup) {
   std::vector<glm::vec2> points;
   for (const MeshSurface& surface : mesh.surfaces) {

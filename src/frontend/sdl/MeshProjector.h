@@ -50,6 +50,9 @@ void ProjectMesh(const Mesh& mesh, const ProjectionSetup& setup, std::vector<Pro
 // Painter's order: farthest first, so nearer triangles are drawn over farther ones.
 void SortBackToFront(std::vector<ProjectedTriangle>& triangles);
 
+// The screen pixel (top-left origin) of a point of the mesh, or false when it lies behind the near plane.
+bool ProjectPoint(const ProjectionSetup& setup, glm::vec3 local, glm::vec2& out);
+
 // Screen pixels (top-left origin) of the mesh's vertices of one part, for silhouettes.
 std::vector<glm::vec2> ProjectPoints(const Mesh& mesh, MeshPart part, const ProjectionSetup& setup);
 

@@ -162,6 +162,7 @@ bool SdlApp::Frame(float dt) {
     keepAwake_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
   }
   if (!minimised_) {
+    PrepareFrameSurface();
     scene_->Render();
     SDL_RenderPresent(renderer_.get());
   }
@@ -260,7 +261,14 @@ void SdlApp::UpdateTextInput() {
   typing ? SDL_StartTextInput() : SDL_StopTextInput();
 }
 
+void SdlApp::PrepareFrameSurface() {
+  // The software renderer draws the window into the window's own surface (the one this returns, made
+  // again after a resize); sprites are copied onto it directly, the renderer's drawing flushed first.
+  scene_->SetFrameSurface(software_ ? SDL_GetWindowSurface(window_.get()) : nullptr);
+}
+
 bool SdlApp::SaveScreenshot(const std::filesystem::path& png, std::string& error) {
+  PrepareFrameSurface();
   SurfacePtr frame = scene_->ReadFrame();
   if (!frame) {
     error = std::string("cannot read the frame: ") + SDL_GetError();

@@ -69,6 +69,7 @@ class SdlApp {
   void PollEvents();
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void UpdateScreenSize();
+  void PrepareFrameSurface();
   void UpdateTextInput();
   void PauseInBackground();
   void ResumeFromBackground();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +20,10 @@ class SdlTextureCache;
 // screen (pixels, y up) and canvas to SDL's pixels (y down).
 struct SdlDrawContext {
   SDL_Renderer* renderer = nullptr;
+  bool software = false;  // the renderer draws with the processor: reading its pixels back is cheap
+  // The pixels the frame is drawn into, where they may be copied to directly (the software renderer
+  // drawing onto the window), or nullptr.
+  SDL_Surface* surface = nullptr;
   SdlTextureCache* textures = nullptr;
   glm::vec2 screenSize{1.0f};  // pixels
   Canvas canvas{glm::vec2(1.0f)};
@@ -56,6 +62,29 @@ inline SDL_Rect ToPixelRect(const SDL_FRect& rect) {
   const int x1 = static_cast<int>(std::lround(rect.x + rect.w));
   const int y1 = static_cast<int>(std::lround(rect.y + rect.h));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The smallest rectangle holding every pixel of an ARGB picture (rows pitch pixels apart) that is not
+// wholly clear; empty when all are.
+inline SDL_Rect CoveredPart(const std::uint32_t* argb, int pitch, glm::ivec2 size) {
+  int left = size.x;
+  int right = -1;
+  int top = size.y;
+  int bottom = -1;
+  for (int y = 0; y < size.y; ++y) {
+    const std::uint32_t* row = argb + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < size.x; ++x) {
+      if ((row[x] >> 24) == 0)
+        continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < left)
+    return {0, 0, 0, 0};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace quenvale

@@ -11,15 +11,20 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, const Engine& engine,
       engine_(engine),
       textures_(renderer, log, std::move(iconSetFile)),
       texts_(renderer, fonts),
-      ui_(fonts, texts_) {}
+      ui_(fonts, texts_) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void SdlSceneRenderer::SetCaching(bool on) {
   caching_ = on;
   world_.rolls().SetCaching(on);
+  world_.SetSpriteCaching(on);
 }
 
 void SdlSceneRenderer::ForgetCachedLayers() {
   world_.rolls().Forget();
+  world_.ForgetTurned();
 }
 
 SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {
@@ -38,19 +43,19 @@ void SdlSceneRenderer::Render() {
   const glm::ivec2 size = glm::max(glm::ivec2(engine_.screenSize()), glm::ivec2(1));
   SdlDrawContext context;
   context.renderer = renderer_;
+  context.software = software_;
   context.textures = &textures_;
   context.screenSize = glm::vec2(size);
   context.canvas = Canvas(context.screenSize);
 
   SDL_Texture* frame = SdlUiRenderer::Blurs(engine_, context.screenSize.x) ? FrameTarget(size) : nullptr;
+  if (!frame && software_ && frameSurface_ && frameSurface_->w == size.x && frameSurface_->h == size.y)
+    context.surface = frameSurface_;
   SDL_SetRenderTarget(renderer_, frame);
   const Camera* camera = Camera::Main(engine_);
   const SDL_Color background =
       ToSdlColor(camera ? glm::vec4(camera->backgroundColor) : glm::vec4(0, 0, 0, 1));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_);
-  ui_.DrawBackground(context, engine_);
+  ui_.DrawBackground(context, engine_, background);
   if (camera)
     world_.Draw(context, engine_, *camera);
   ui_.Draw(context, engine_, frame);

@@ -34,8 +34,13 @@ class SdlSceneRenderer {
   // everything anew every frame. The picture is the same either way.
   void SetCaching(bool on);
   bool caching() const { return caching_; }
+  // Sprite pictures kept turned to their size on screen.
+  std::size_t keptSprites() const { return world_.keptSprites(); }
   // The renderer lost its render targets' pixels: what was kept in them is drawn again.
   void ForgetCachedLayers();
+  // The surface the software renderer draws the window into (the window's own, or the one it was made
+  // for), so that sprites can be copied onto it without going through the renderer; nullptr for none.
+  void SetFrameSurface(SDL_Surface* surface) { frameSurface_ = surface; }
 
   SdlTextureCache& textures() { return textures_; }
   SdlTextCache& texts() { return texts_; }
@@ -52,6 +57,8 @@ class SdlSceneRenderer {
   TexturePtr frame_;
   glm::ivec2 frameSize_{0};
   bool caching_ = true;
+  bool software_ = false;
+  SDL_Surface* frameSurface_ = nullptr;
 };
 
 }  // namespace quenvale

@@ -73,6 +73,11 @@ const CachedTexture& SdlTextureCache::Get(std::string_view spriteName) {
   return Store(key, std::move(surface), false);
 }
 
+SurfacePtr SdlTextureCache::Surface(std::string_view spriteName) {
+  std::string problem;
+  return Load(spriteName, problem);
+}
+
 const CachedTexture& SdlTextureCache::Generated(const std::string& key, const std::function<Pixels()>& draw) {
   if (auto it = textures_.find(key); it != textures_.end())
     return it->second.info;
@@ -124,31 +129,36 @@ SurfacePtr SdlTextureCache::LoadIcon(std::string_view iconName, std::string& pro
 }
 
 const CachedTexture& SdlTextureCache::Store(const std::string& key, SurfacePtr surface, bool placeholder) {
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA8888, 0));
-  if (!rgba)
+  // The layout of the software renderer's own surfaces: SDL copies such pixels onto them with its fast
+  // blitters, where any other layout goes through its per-pixel converting ones (several times slower).
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb)
     throw SdlError("cannot convert the picture of '" + key + "'");
   glm::dvec3 sum(0.0);
   double weight = 0.0;
-  for (int y = 0; y < rgba->h; ++y) {
+  bool opaque = true;
+  for (int y = 0; y < argb->h; ++y) {
     const auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
-    for (int x = 0; x < rgba->w; ++x) {
+        reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
       const std::uint32_t p = row[x];
-      const double a = static_cast<double>(p & 0xFF) / 255.0;
-      sum += glm::dvec3((p >> 24) & 0xFF, (p >> 16) & 0xFF, (p >> 8) & 0xFF) / 255.0 * a;
+      const double a = static_cast<double>(p >> 24) / 255.0;
+      opaque = opaque && (p >> 24) == 0xFF;
+      sum += glm::dvec3((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) / 255.0 * a;
       weight += a;
     }
   }
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, rgba.get()));
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, argb.get()));
   if (!texture)
     throw SdlError("cannot make the texture of '" + key + "'");
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), placeholder ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   Owned owned;
   owned.info.texture = texture.get();
-  owned.info.size = {rgba->w, rgba->h};
+  owned.info.size = {argb->w, argb->h};
   owned.info.averageColor = weight > 0.0 ? glm::vec3(sum / weight) : glm::vec3(1.0f);
   owned.info.placeholder = placeholder;
+  owned.info.opaque = opaque;
   owned.texture = std::move(texture);
   return textures_.insert_or_assign(key, std::move(owned)).first->second.info;
 }

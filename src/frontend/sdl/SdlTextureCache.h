@@ -23,6 +23,7 @@ struct CachedTexture {
   glm::ivec2 size{0};
   glm::vec3 averageColor{1.0f};  // of the opaque pixels, 0..1
   bool placeholder = false;      // the sprite did not resolve: the checkerboard stands in
+  bool opaque = false;           // every pixel
 };
 
 // Textures by sprite name, each made once for the renderer and kept while the cache lives. A sprite's
@@ -45,6 +46,9 @@ class SdlTextureCache {
   // A texture from pixels drawn in code, kept under key (e.g. the roll's end made for its hole's size);
   // draw runs only when the key is not cached yet.
   const CachedTexture& Generated(const std::string& key, const std::function<Pixels()>& draw);
+  // A sprite's pixels as its texture is made of them, or nullptr where the name does not resolve; made
+  // anew on every call, for the few pictures whose pixels are worked on (the roll's, lit).
+  SurfacePtr Surface(std::string_view spriteName);
   // The window icon and other surfaces that need pixels rather than a texture.
   static SurfacePtr SurfaceFromPixels(const Pixels& pixels);
 

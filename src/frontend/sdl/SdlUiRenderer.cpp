@@ -38,8 +38,50 @@ void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SD
   DrawRoots(context, engine, frame, false);
 }
 
-void SdlUiRenderer::DrawBackground(const SdlDrawContext& context, const Engine& engine) {
+void SdlUiRenderer::DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear) {
+  context_ = &context;
+  cover_ = nullptr;
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+      const GameObject& root = scene->root(i);
+      if (root.GetComponent<BackgroundLayer>())
+        cover_ = LastCover(root, cover_);
+    }
+  }
+  if (!cover_) {
+    SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(context.renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(context.renderer);
+  }
   DrawRoots(context, engine, nullptr, true);
+  cover_ = nullptr;
+}
+
+bool SdlUiRenderer::Covers(const Image& image) const {
+  if (SdlBlur::IsBlurImage(image) || image.fillMethod != FillMethod::None || image.color.a < 1.0f ||
+      image.gameObject().GetComponent<Button>())
+    return false;
+  if (image.sprite &&
+      (IsRounded(*image.sprite) || !context_->textures->Get(image.sprite->pixelSource()).opaque))
+    return false;
+  const SDL_FRect rect = context_->CanvasToPixels(image.DrawnRect());
+  return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= context_->screenSize.x &&
+         rect.y + rect.h >= context_->screenSize.y;
+}
+
+const Image* SdlUiRenderer::LastCover(const GameObject& object, const Image* found) const {
+  if (!object.activeSelf() || object.destroyRequested())
+    return found;
+  // Inside a scroll view the picture is clipped to it.
+  if (object.GetComponent<ScrollView>())
+    return found;
+  if (const auto* image = object.GetComponent<Image>(); image && Covers(*image))
+    found = image;
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    found = LastCover(object.child(i), found);
+  return found;
 }
 
 void SdlUiRenderer::DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame,
@@ -92,9 +134,19 @@ bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
 void SdlUiRenderer::Visit(const GameObject& object) {
   if (!object.activeSelf() || object.destroyRequested())
     return;
+  const auto* image = object.GetComponent<Image>();
+  if (cover_) {
+    // Hidden by the picture that covers the screen, until it comes.
+    if (image != cover_) {
+      for (std::size_t i = 0; i < object.childCount(); ++i)
+        Visit(object.child(i));
+      return;
+    }
+    cover_ = nullptr;
+  }
   if (const auto* video = object.GetComponent<VideoPlayer>())
     video_.Draw(*context_, *video);
-  if (const auto* image = object.GetComponent<Image>()) {
+  if (image) {
     if (SdlBlur::IsBlurImage(*image)) {
       if (frame_)
         DrawBlur(*image);
@@ -188,6 +240,11 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
     const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(texture.size.x * fill))),
                           texture.size.y};
     SDL_RenderCopyF(renderer, texture.texture, &source, &rect);
+  } else if (texture.opaque && color.a >= 1.0f) {
+    // Copied as it is: the software renderer copies whole rows at once where it need not blend.
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
   } else {
     SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
   }
@@ -307,19 +364,19 @@ void SdlUiRenderer::DrawText(const Text& text) {
     if (piece.texture) {
       // As high as the layout's line for that font; centred on it should the two differ by a pixel.
       // On whole pixels: the glyphs were rendered for the pixel grid, and a fractional offset would only
-      // smear them (and make GPU and software renderers disagree).
-      const SDL_FRect destination{std::round(box.x),
-                                  std::round(box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f),
-                                  static_cast<float>(piece.size.x), static_cast<float>(piece.size.y)};
+      // smear them (and make GPU and software renderers disagree). Only the part the letters cover.
+      const SDL_FRect covered{std::round(box.x) + static_cast<float>(piece.used.x),
+                              std::round(box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f) +
+                                  static_cast<float>(piece.used.y),
+                              static_cast<float>(piece.used.w), static_cast<float>(piece.used.h)};
       if (text.shadowColor.a > 0.0f) {
         // Pixels grow downwards, canvas units upwards.
-        const SDL_FRect shadow{destination.x + text.shadowOffset.x * scale,
-                               destination.y - text.shadowOffset.y * scale, destination.w, destination.h};
-        SetTextureTint(piece.texture, text.shadowColor.WithAlpha(text.shadowColor.a * color.a));
-        SDL_RenderCopyF(renderer, piece.texture, nullptr, &shadow);
+        const SDL_FRect shadow{covered.x + text.shadowOffset.x * scale,
+                               covered.y - text.shadowOffset.y * scale, covered.w, covered.h};
+        DrawPiece(glyph.text, pixelSize, glyph.bold, italic,
+                  text.shadowColor.WithAlpha(text.shadowColor.a * color.a), shadow);
       }
-      SetTextureTint(piece.texture, color);
-      SDL_RenderCopyF(renderer, piece.texture, nullptr, &destination);
+      DrawPiece(glyph.text, pixelSize, glyph.bold, italic, color, covered);
     }
     if (run && run->underline) {
       TTF_Font* font = fonts_.Font(pixelSize, glyph.bold, italic);
@@ -332,6 +389,18 @@ void SdlUiRenderer::DrawText(const Text& text) {
       SDL_RenderFillRectF(renderer, &line);
     }
   }
+}
+
+void SdlUiRenderer::DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic,
+                              const glm::vec4& color, const SDL_FRect& destination) {
+  // Drawn by the processor, the tint goes into a copy of the piece.
+  const SdlTextCache::Piece piece = context_->software
+                                        ? texts_.Tinted(utf8, pixelSize, bold, italic, ToSdlColor(color))
+                                        : texts_.Get(utf8, pixelSize, bold, italic);
+  if (!piece.texture)
+    return;
+  SetTextureTint(piece.texture, context_->software ? glm::vec4(1.0f) : color);
+  SDL_RenderCopyF(context_->renderer, piece.texture, &piece.source, &destination);
 }
 
 void SdlUiRenderer::DrawCaret(const InputField& field) {

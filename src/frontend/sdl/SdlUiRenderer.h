@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frontend/sdl/SdlBlur.h"
@@ -31,21 +32,29 @@ class SdlUiRenderer {
   SdlUiRenderer& operator=(const SdlUiRenderer&) = delete;
 
   // frame: the render target being drawn into (the blur reads it; nullptr only when nothing blurs).
-  // Roots marked as a background layer are left out; DrawBackground draws only those, before the world.
+  // Roots marked as a background layer are left out; DrawBackground draws only those, before the world,
+  // over the frame cleared to clear. What an opaque picture over the whole screen hides is not drawn (nor
+  // cleared): the stacked backgrounds fade from one to the next, and at rest the one in front hides all.
   void Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame);
-  void DrawBackground(const SdlDrawContext& context, const Engine& engine);
+  void DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
 
  private:
   void DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame, bool background);
   void Visit(const GameObject& object);
+  // The last image drawn under object (itself included) that hides the whole screen, or nullptr.
+  const Image* LastCover(const GameObject& object, const Image* found) const;
+  bool Covers(const Image& image) const;
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
   void DrawParticles(const ParticleEmitter& emitter);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);
+  // One piece of text, tinted, at destination (the part its letters cover).
+  void DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic, const glm::vec4& color,
+                 const SDL_FRect& destination);
   void DrawCaret(const InputField& field);
   void PushClip(const SDL_FRect& rect);
   void PopClip();
@@ -56,6 +65,7 @@ class SdlUiRenderer {
   SdlVideoDrawer video_;
   const SdlDrawContext* context_ = nullptr;
   SDL_Texture* frame_ = nullptr;
+  const Image* cover_ = nullptr;  // drawing starts at this image: what comes before it is hidden
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
 };
