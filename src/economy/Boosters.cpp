@@ -75,10 +75,7 @@ void GameManager::UpdateHandBoosterAnimation() {
       const float length = glm::length(toHand);
       const glm::vec3 direction = length > 1e-6f ? toHand / length * kFeatherDistance : glm::vec3(0.0f);
       const glm::vec3 screen = MainCamera->WorldToScreenPoint(pivot + direction);
-      if (PopOutEffect* feather = ThePopoutEffectPool ? ThePopoutEffectPool->GetNextObject() : nullptr) {
-        feather->Init(MainCamera->ScreenToWorldPoint({screen.x, screen.y, kFeatherDepth}));
-        feather->gameObject().SetActive(true);
-      }
+      PopFeatherAt({screen.x, screen.y});
       if (!handClickerBubble && lastHandClickerBubbleForceTime > kHandReactionPause) {
         handClickerBubble = true;
         releaseHandClickerBubble = false;

@@ -9,6 +9,7 @@
 #include "economy/HandBooster.h"
 #include "economy/X3Drop.h"
 #include "effects/PopOutEffectPool.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Image.h"
@@ -161,6 +162,16 @@ TEST_F(BoostersTest, HandsTapInTenGroupsOnceACycleAndOnlyTheFirstThirtySixMakeFe
   EXPECT_TRUE(game().alreadyClickedAnimators[30]);
   EXPECT_FALSE(game().alreadyClickedAnimators[1]);
   EXPECT_EQ(BusyFeathers(), 4);
+  // Each feather shows beside the roll, in front of it, where its hand taps.
+  const Camera& camera = *game().MainCamera;
+  const glm::vec3 roll = camera.WorldToScreenPoint(game().ToiletPaperModel->WorldPosition());
+  for (const PopOutEffect* feather : game().ThePopoutEffectPool->pooledObjects) {
+    if (!feather->gameObject().activeSelf())
+      continue;
+    const glm::vec3 seen = camera.WorldToScreenPoint(feather->gameObject().WorldPosition());
+    EXPECT_LT(glm::distance(glm::vec2(seen), glm::vec2(roll)), 540.0f);
+    EXPECT_LT(seen.z, roll.z);
+  }
   // The roll turns toward the first hand that taps (more than 0.3 s after the last such turn).
   EXPECT_TRUE(game().handClickerBubble);
   // Up to just past 0.9 s every group has tapped once: 40 taps, 36 feathers, 40 paper.
