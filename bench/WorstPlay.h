@@ -5,6 +5,7 @@
 // the pool out, and a new touch on the roll in every frame, all over it.
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "core/GameManager.h"
@@ -43,6 +44,21 @@ inline int ReleaseFreeRolls(GameManager& game) {
     ++released;
   }
   return released;
+}
+
+// Every roll of the background pool out, spread from the top to the bottom of their fall the first time
+// so that the screen is as full of them as it stays: each roll that falls out is released again at the top.
+inline void KeepRollsFalling(GameManager& game, bool spread) {
+  ReleaseFreeRolls(game);
+  if (!spread || !game.TheToiletPaperPoolBackground)
+    return;
+  const auto& rolls = game.TheToiletPaperPoolBackground->pooledObjects;
+  for (std::size_t i = 0; i < rolls.size(); ++i) {
+    glm::vec3 p = rolls[i]->gameObject().transform.localPosition;
+    p.y = ToiletPaper::SCREEN_TOP + (ToiletPaper::SCREEN_DOWN - ToiletPaper::SCREEN_TOP) *
+                                        static_cast<float>(i) / static_cast<float>(rolls.size());
+    rolls[i]->gameObject().transform.localPosition = p;
+  }
 }
 
 // A new touch on the roll in every frame, two fingers taking turns, each somewhere else on it (within

@@ -40,21 +40,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Touches land up to this far from the roll's centre, in pixels of the 540 wide window.
 constexpr float kTapSpread = 70.0f;
 
-// Every roll of the background pool out, spread from the top to the bottom of their fall the first time
-// so that the screen is as full of them as it stays: each roll that falls out is released again at the top.
-void KeepRollsFalling(GameManager& game, bool spread) {
-  worst_play::ReleaseFreeRolls(game);
-  if (!spread || !game.TheToiletPaperPoolBackground)
-    return;
-  const auto& rolls = game.TheToiletPaperPoolBackground->pooledObjects;
-  for (std::size_t i = 0; i < rolls.size(); ++i) {
-    glm::vec3 p = rolls[i]->gameObject().transform.localPosition;
-    p.y = ToiletPaper::SCREEN_TOP + (ToiletPaper::SCREEN_DOWN - ToiletPaper::SCREEN_TOP) *
-                                        static_cast<float>(i) / static_cast<float>(rolls.size());
-    rolls[i]->gameObject().transform.localPosition = p;
-  }
-}
-
 enum class Case { MainScreen, ShopOpen, Busy };
 
 // The game in the offscreen window, from a fresh data folder; one Frame per iteration.
@@ -99,7 +84,7 @@ void RunWindow(benchmark::State& state, Case which, bool cached, int settleFrame
       game.OnButtonPressed("SHOP");
     if (which == Case::Busy) {
       worst_play::Apply(game, 300.0f);
-      KeepRollsFalling(game, true);
+      worst_play::KeepRollsFalling(game, true);
     }
     const glm::vec2 roll = game.toiletPaperScreenPosition;
     long frame = 0;
@@ -112,7 +97,7 @@ void RunWindow(benchmark::State& state, Case which, bool cached, int settleFrame
 
     for (auto _ : state) {
       if (which == Case::Busy) {
-        KeepRollsFalling(game, false);
+        worst_play::KeepRollsFalling(game, false);
         worst_play::Tap(engine.input(), roll, frame++, kTapSpread);
       }
       app->Frame(kFrame);

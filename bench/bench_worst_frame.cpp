@@ -47,8 +47,8 @@ class WorstGame {
 
     GameManager& game = *GameManager::Instance;
     worst_play::Apply(game, 1e8f);
-    // Falling rolls stay where they are released; 251 of them are out at once.
-    worst_play::ReleaseFreeRolls(game);
+    // Every roll of the pool is out, from the top of the screen to the bottom, and stays out.
+    worst_play::KeepRollsFalling(game, true);
     roll_ = game.toiletPaperScreenPosition;
   }
   ~WorstGame() {
@@ -61,6 +61,7 @@ class WorstGame {
   void Frame() {
     worst_play::Tap(engine_->input(), roll_, frame_, 140.0f);
     engine_->Step(kDt);
+    worst_play::KeepRollsFalling(*GameManager::Instance, false);
     ++frame_;
   }
 
@@ -89,6 +90,7 @@ void BM_WorstFrame(benchmark::State& state) {
   state.counters["median_us"] = bench::Percentile(micros, 0.5);
   state.counters["p99_us"] = bench::Percentile(micros, 0.99);
   state.counters["hands"] = static_cast<double>(GameManager::Instance->handBoosters.size());
+  state.counters["rolls"] = GameManager::Instance->TheToiletPaperPoolBackground->BusyCount();
 }
 BENCHMARK(BM_WorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
