@@ -41,6 +41,9 @@ inline constexpr const char* Active_ToiletPaper_Index = "Active_ToiletPaper_Inde
 inline constexpr const char* Active_BackgroundObjects_Index = "Active_BackgroundObjects_Index";
 inline constexpr const char* RESET = "RESET";
 inline constexpr const char* Last_Stellix_Event_Counter = "Last_Stellix_Event_Counter";
+// The round a partner-event reset joins: stored with "RESET" = 1 and removed by the reset itself, so the
+// round outlives the app ending before the reset, and a start after the reset does not reset again.
+inline constexpr const char* Pending_Stellix_Event_Counter = "Pending_Stellix_Event_Counter";
 
 // "Item_" + i + "_Level", i = 0 to kLastItemIndex: how many of shop item i were bought.
 inline constexpr int kLastItemIndex = 40;

@@ -8,7 +8,6 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SecureStore.h"
-#include "server/Leaderboard.h"
 
 namespace quenvale {
 
@@ -34,16 +33,22 @@ void SplashScene::Start() {
 }
 
 void SplashScene::ResetStellixEvent() {
-  if (!store_)
+  // Without the round joined the reset was done already: the app ended before the game scene cleared the
+  // mark, and a second reset would only lose the round.
+  if (!store_ || !store_->HasKey(keys::Pending_Stellix_Event_Counter))
     return;
   SecureStore& store = *store_;
-  store.Transaction([&store] {
+  // A round that does not open leaves the player in the round they had, which the event tab offers again.
+  const int round =
+      store.GetInt(keys::Pending_Stellix_Event_Counter, store.GetInt(keys::Last_Stellix_Event_Counter, -1));
+  store.Transaction([&store, round] {
     for (int item = 0; item <= keys::kLastItemIndex; ++item)
       store.SetInt(keys::ItemLevel(item), 0);
     store.SetString(keys::TotalPaperCount, "0");
     store.SetString(keys::OverallPaperCount, "0");
     store.SetString(keys::OLD, "0");
-    store.SetInt(keys::Last_Stellix_Event_Counter, Leaderboard::LastEventCounterResponse);
+    store.SetInt(keys::Last_Stellix_Event_Counter, round);
+    store.plain().DeleteKey(keys::Pending_Stellix_Event_Counter);
   });
 }
 

@@ -45,8 +45,9 @@ class SplashScene : public ComponentBase<SplashScene> {
   WeakRef<GameObject> TheCanvas;  // the canvas holding it
 
   // The partner-event reset: every shop level, both paper counts and the upload floor back to zero, and the
-  // round the leaderboard last announced as the one played now. One store transaction, so an app killed
-  // halfway keeps either the whole old progress or the whole reset.
+  // round stored with the reset's mark as the one played now. One store transaction, which also removes
+  // that round, so an app killed halfway keeps either the whole old progress or the whole reset, and a
+  // start after the reset does not reset again.
   void ResetStellixEvent();
 
   void EnableCanvas();

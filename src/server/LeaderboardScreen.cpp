@@ -33,9 +33,15 @@ void GameManager::CloseLeaderboard() {
 }
 
 void GameManager::StartPartnerEventReset() {
-  // The start-up scene finds the mark and clears the progress before this scene starts again.
-  if (secureStore)
-    secureStore->SetInt(keys::RESET, 1);
+  // The start-up scene finds the mark and clears the progress before this scene starts again. The round
+  // joined goes into the store with the mark, so an app that ends before the reset still knows it.
+  if (secureStore) {
+    SecureStore& store = *secureStore;
+    store.Transaction([&store] {
+      store.SetInt(keys::RESET, 1);
+      store.SetInt(keys::Pending_Stellix_Event_Counter, Leaderboard::LastEventCounterResponse);
+    });
+  }
   engine().sceneManager().LoadScene(STARTUP_SCENE_BUILD_INDEX);
 }
 

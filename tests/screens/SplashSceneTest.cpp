@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
   const int savedCounter = Leaderboard::LastEventCounterResponse;
-  Leaderboard::LastEventCounterResponse = 12;
+  Leaderboard::LastEventCounterResponse = 0;  // a new run of the app, which has heard of no round yet
   SplashRun run;
   run.fixture().beforeStart = [](SecureStore& store, PlainStore&) {
     for (int item = 0; item <= keys::kLastItemIndex; ++item)
@@ -239,6 +239,7 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
     store.SetInt(keys::Active_Background_Index, 2);
     store.SetString(keys::UniquePlayerID, "e2b7c1d0-8f4a-4e59-9b1c-3f6a2d8e7a41");
     store.SetInt(keys::RESET, 1);
+    store.SetInt(keys::Pending_Stellix_Event_Counter, 12);
   };
   run.Run(1.0);
   Leaderboard::LastEventCounterResponse = savedCounter;
@@ -249,7 +250,8 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
   EXPECT_EQ(store.GetString(keys::TotalPaperCount), "0");
   EXPECT_EQ(store.GetString(keys::OverallPaperCount), "0");
   EXPECT_EQ(store.GetString(keys::OLD), "0");
-  EXPECT_EQ(store.GetInt(keys::Last_Stellix_Event_Counter), 12) << "the round the leaderboard announced";
+  EXPECT_EQ(store.GetInt(keys::Last_Stellix_Event_Counter), 12) << "the round stored with the mark";
+  EXPECT_FALSE(store.HasKey(keys::Pending_Stellix_Event_Counter)) << "the reset is done";
   EXPECT_EQ(store.GetInt(keys::Active_Background_Index), 2) << "nothing else is reset";
   EXPECT_EQ(store.GetString(keys::UniquePlayerID), "e2b7c1d0-8f4a-4e59-9b1c-3f6a2d8e7a41");
 
@@ -261,16 +263,30 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
     EXPECT_EQ(game.shopLevels[item], 0) << item;
 }
 
-TEST(SplashReset, WithoutTheMarkNothingIsReset) {
-  SplashRun run;
-  run.fixture().beforeStart = [](SecureStore& store, PlainStore&) {
-    store.SetInt(keys::ItemLevel(3), 4);
-    store.SetString(keys::TotalPaperCount, "77");
+TEST(SplashReset, WithoutTheMarkOrAfterTheResetNothingIsReset) {
+  struct Case {
+    const char* what;
+    int mark;
   };
-  run.Run(1.0);
-  EXPECT_EQ(run.fixture().secure().GetInt(keys::ItemLevel(3)), 4);
-  EXPECT_EQ(run.fixture().game().shopLevels[3], 4);
-  EXPECT_GE(run.fixture().game().totalToiletPaperCount, BigRational(77)) << "and has produced since";
+  // A mark without the round joined is one whose reset was done: the app ended before the game scene
+  // cleared it. So is an earlier version's mark, which that version's intro acted on within a frame.
+  for (const Case& c : {Case{"no mark", kNone}, Case{"the reset done, the mark left", 1}}) {
+    SCOPED_TRACE(c.what);
+    SplashRun run;
+    run.fixture().beforeStart = [c](SecureStore& store, PlainStore&) {
+      store.SetInt(keys::ItemLevel(3), 4);
+      store.SetString(keys::TotalPaperCount, "77");
+      store.SetInt(keys::Last_Stellix_Event_Counter, 12);
+      if (c.mark != kNone)
+        store.SetInt(keys::RESET, c.mark);
+    };
+    run.Run(1.0);
+    EXPECT_EQ(run.fixture().secure().GetInt(keys::ItemLevel(3)), 4);
+    EXPECT_EQ(run.fixture().secure().GetInt(keys::Last_Stellix_Event_Counter), 12);
+    EXPECT_EQ(run.fixture().game().shopLevels[3], 4);
+    EXPECT_GE(run.fixture().game().totalToiletPaperCount, BigRational(77)) << "and has produced since";
+    EXPECT_EQ(run.fixture().secure().GetInt(keys::RESET, 0), 0) << "the game scene took the mark";
+  }
 }
 
 TEST(SplashLogo, ALogoDestroyedBeforeItsDelayedHideLeavesTheHandOverAlone) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"
+#include "screens/SplashScene.h"
 #include "server/Leaderboard.h"
 #include "support/FakeHttpClient.h"
 #include "support/GameFixture.h"
@@ -451,6 +452,18 @@ class LeaderboardRound : public LeaderboardScreen {
     return answer;
   }
   bool PopupShown() { return board().TheResetPopup->activeInHierarchy(); }
+  // A player with paper and a bought item on the event tab, where round 4 has just been announced.
+  void OfferTheRoundToAPlayerWithProgress() {
+    f.beforeStart = [before = f.beforeStart](SecureStore& s, PlainStore& p) {
+      before(s, p);
+      s.SetString(keys::TotalPaperCount, "4000");
+      s.SetInt(keys::ItemLevel(2), 7);
+    };
+    Start();
+    Open();
+    Switch("STELLIX");
+    AnswerList(NewRound());
+  }
 };
 
 TEST_F(LeaderboardRound, ANewRoundOffersTheResetUntilThePlayerTakesIt) {
@@ -501,28 +514,21 @@ TEST_F(LeaderboardRound, ANewRoundOffersTheResetUntilThePlayerTakesIt) {
 // the game scene again.
 void BuildStartUpStandIn(Scene&, Engine& engine) {
   SecureStore& store = *engine.GetService<SecureStore>();
-  if (store.GetInt(keys::RESET, 0) == 1) {
+  if (store.GetInt(keys::RESET, 0) == 1 && store.HasKey(keys::Pending_Stellix_Event_Counter)) {
     for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i)
       store.SetInt(keys::ItemLevel(i), 0);
     for (const char* amount : {keys::TotalPaperCount, keys::OverallPaperCount, keys::OLD})
       store.SetString(amount, "0");
-    store.SetInt(keys::Last_Stellix_Event_Counter, Leaderboard::LastEventCounterResponse);
+    store.SetInt(keys::Last_Stellix_Event_Counter, store.GetInt(keys::Pending_Stellix_Event_Counter));
+    store.plain().DeleteKey(keys::Pending_Stellix_Event_Counter);
   }
   engine.sceneManager().LoadScene(kGameSceneBuildIndex);
 }
 
 TEST_F(LeaderboardRound, TheResetGoesThroughTheStartUpSceneAndOpensTheRoundJoined) {
-  f.beforeStart = [before = f.beforeStart](SecureStore& s, PlainStore& p) {
-    before(s, p);
-    s.SetString(keys::TotalPaperCount, "4000");
-    s.SetInt(keys::ItemLevel(2), 7);
-  };
-  Start();
-  f.engine().sceneManager().Register(GameManager::STARTUP_SCENE_BUILD_INDEX, "start-up", BuildStartUpStandIn);
-  Open();
-  Switch("STELLIX");
-  AnswerList(NewRound());
+  OfferTheRoundToAPlayerWithProgress();
   ASSERT_TRUE(PopupShown());
+  f.engine().sceneManager().Register(GameManager::STARTUP_SCENE_BUILD_INDEX, "start-up", BuildStartUpStandIn);
   game().balanceRequestsPosted = 1000;  // marks this controller
 
   ASSERT_TRUE(f.Press("RESET"));
@@ -551,6 +557,43 @@ TEST_F(LeaderboardRound, TheResetGoesThroughTheStartUpSceneAndOpensTheRoundJoine
   EXPECT_FALSE(board().TheResetSuccessfullyPopup->activeInHierarchy());
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_TRUE(board().gameObject().activeSelf());
+}
+
+TEST_F(LeaderboardRound, AnAppEndedDuringTheIntroAfterTheResetJoinsTheAnnouncedRoundOnRelaunch) {
+  OfferTheRoundToAPlayerWithProgress();
+  ASSERT_TRUE(PopupShown());
+  ASSERT_TRUE(f.Press("RESET"));
+  f.Frames(2);
+  ASSERT_NE(f.engine().sceneManager().GetSceneByBuildIndex(SplashScene::kSplashSceneBuildIndex), nullptr)
+      << "the intro plays";
+  ASSERT_EQ(f.secure().GetInt(keys::ItemLevel(2), -1), 0) << "the intro's start has reset the progress";
+
+  // The app ends during the intro; the next process has heard of no round, and its stores are all it has.
+  f.beforeStart = nullptr;
+  http.posted.clear();
+  Leaderboard::LastEventCounterResponse = 0;
+  f.RestartWithIntro();
+  EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 4) << "the round joined, kept";
+  f.Wait(4.0f);
+  ASSERT_NE(GameManager::Instance, nullptr) << "the intro handed over";
+  EXPECT_EQ(f.secure().GetInt(keys::RESET, -1), 0);
+  EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 4);
+  ASSERT_TRUE(board().gameObject().activeSelf());
+  EXPECT_EQ(board().currentLeaderboardActiveType, Leaderboard::Stellix);
+  EXPECT_TRUE(board().TheResetSuccessfullyPopup->activeInHierarchy()) << "the reset went through";
+
+  // Every upload joins the round, and the event tab does not offer its reset again.
+  Ok("getbalance", BuiltInBalanceText());
+  ASSERT_GT(http.OpenCount("uploadsave"), 0u);
+  while (Posted* upload = http.OldestOpen("uploadsave")) {
+    const auto packet = ReadGameStatePacket(upload->body);
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->TheGameState.StellixEventCounter, 4);
+    EXPECT_EQ(packet->TheGameState.TotalToiletPaperCount, "0");
+    Ok("uploadsave", UploadAnswer());
+  }
+  AnswerList(NewRound());
+  EXPECT_FALSE(PopupShown());
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ class GameFixture {
     Stop();
     Start();
   }
+  // As Restart, but the app opens again as a phone opens it: with the splash scene and its intro.
+  void RestartWithIntro() {
+    options_.intro = true;
+    Restart();
+  }
 
   void Stop() {
     engine_.reset();
