@@ -433,7 +433,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::vector<Text*> ShopSkinsNamesTexts;        // 11
   std::vector<Image*> SkinArrowOrLockImages;     // 11
   std::vector<Image*> ShopSkinsIcons;            // 11
-  std::vector<Image*> ShopSkinsUnknownImages;    // 11
+  std::vector<Image*> ShopSkinsUnknownImages;    // 11; null for rows that have none
   std::array<SpriteRef, 2> ArrowOrLockSprites;   // [0] arrow, [1] lock
   Color SkinShopArrowGreen = Color::white;
   // [0] dim background, [1] dim frame, [2] available background, [3] available frame, [4] selected
