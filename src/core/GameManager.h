@@ -171,6 +171,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
+  // Forgets every shop row's price and texts, made for the balance in force: the next rebuild reprices
+  // every row. Called when a new balance applies.
+  void ForgetShopPrices();
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
