@@ -171,6 +171,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
+  // Forgets every shop row's price and texts, made for the balance in force: the next rebuild reprices
+  // every row. Called when a new balance applies.
+  void ForgetShopPrices();
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
@@ -433,7 +436,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::vector<Text*> ShopSkinsNamesTexts;        // 11
   std::vector<Image*> SkinArrowOrLockImages;     // 11
   std::vector<Image*> ShopSkinsIcons;            // 11
-  std::vector<Image*> ShopSkinsUnknownImages;    // 11
+  std::vector<Image*> ShopSkinsUnknownImages;    // 11; null for rows that have none
   std::array<SpriteRef, 2> ArrowOrLockSprites;   // [0] arrow, [1] lock
   Color SkinShopArrowGreen = Color::white;
   // [0] dim background, [1] dim frame, [2] available background, [3] available frame, [4] selected

@@ -91,8 +91,7 @@ bool GameManager::ApplyBalance(const std::string& response) {
     }
 
     BOOSTER_TIMER_SECONDS = booster_duration_in_seconds;
-    shopRowCache_.fill(ShopRowCache{});
-    shopSkinCache_.fill(ShopSkinCache{});
+    ForgetShopPrices();
 
     Random& random = engine().random();
     nextDropTimer = static_cast<float>((firstGameStart ? 90 : time_difference_between_bonus_min_in_seconds) +

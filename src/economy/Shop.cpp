@@ -139,6 +139,11 @@ void GameManager::LoadShopProgress() {
   shopProgressLoaded_ = true;
 }
 
+void GameManager::ForgetShopPrices() {
+  shopRowCache_.fill(ShopRowCache{});
+  shopSkinCache_.fill(ShopSkinCache{});
+}
+
 void GameManager::InitShop() {
   if (!shopProgressLoaded_)
     LoadShopProgress();

@@ -35,6 +35,7 @@ constexpr float kRowHeight = 150.0f;
 constexpr float kRowStep = 164.0f;
 constexpr glm::vec2 kListSize{900.0f, 1270.0f};
 const Color kHighlight = Color::FromHex("#2FAE5F");
+constexpr int kLastUncoveredSkin = 11;
 
 Color Tint(unsigned rgb) {
   auto channel = [rgb](int shift) { return static_cast<float>((rgb >> shift) & 0xFFu) / 255.0f; };
@@ -182,9 +183,15 @@ void BuildSkinRows(GameObject& content, GameManager& game) {
     }
     game.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
     Image& shown = Icon(row, "Icon", icon);
-    shown.gameObject().SetActive(false);
     game.ShopSkinsIcons.push_back(&shown);
-    game.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
+    // The shop uncovers skin pictures only up to skin 11, so the rows after it have no unknown picture
+    // and show their own from the start: otherwise a bought skin would keep its "?" for good.
+    if (j > kLastUncoveredSkin) {
+      game.ShopSkinsUnknownImages.push_back(nullptr);
+    } else {
+      shown.gameObject().SetActive(false);
+      game.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
+    }
     game.ShopSkinsCostsTexts.push_back(&PriceText(row));
     game.SkinArrowOrLockImages.push_back(&Marker(row, game.ArrowOrLockSprites[1], Palette::kSoftInk));
   }

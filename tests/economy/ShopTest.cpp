@@ -9,6 +9,7 @@
 #include "core/StoreKeys.h"
 #include "economy/ShopDatas.h"
 #include "platform/render/Material.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Image.h"
@@ -262,6 +263,36 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 1), 0);
   EXPECT_EQ(SkinFace(4), game().ShopItemsColors[0]);  // owned, not active: dim
   EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[0]);
+}
+
+// Buying the skins in order uncovers the pictures of skins 3 to 11 up to the last one bought; skins 12 and
+// 13, which that uncovering never reaches, never show the unknown picture, bought or not, nor after a
+// restart.
+TEST_F(ShopTest, ABoughtSkinNeverShowsTheUnknownPicture) {
+  auto shown = [this](int skin, const char* picture) {
+    const GameObject* found = game().ShopSkinsItemBackgrounds.at(3 * skin)->gameObject().Find(picture);
+    return found && found->activeSelf();
+  };
+  auto expectPictures = [&](int lastBought) {
+    for (int j = 3; j < GameManager::SHOP_SKIN_COUNT; ++j) {
+      SCOPED_TRACE(j);
+      const bool unknown = j <= 11 && j > lastBought;
+      EXPECT_EQ(shown(j, "Unknown"), unknown);
+      EXPECT_EQ(shown(j, "Icon"), !unknown);
+    }
+  };
+  expectPictures(2);
+  SetPaper(Decimal("1000000000000000000000000000000000000000"));
+  for (int skin = 3; skin < GameManager::SHOP_SKIN_COUNT; ++skin) {
+    SCOPED_TRACE(skin);
+    Press(10000 + skin);
+    ASSERT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(skin), 0), 1);
+    EXPECT_EQ(game().ShopSkinsCostsTexts[skin - 3]->text(), "Unlocked!");
+    expectPictures(skin);
+  }
+  game().SaveGameState();
+  fixture.Restart();
+  expectPictures(13);
 }
 
 TEST_F(ShopTest, RebuildAfterRestartRecreatesOneHandPerLevel) {
