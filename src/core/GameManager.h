@@ -503,7 +503,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void FitRollToScreen();
   void ApplyOneTimeFixes();
   void CreateOrCheckIdentity();
-  // The stored amount under key, or 0 (logged once) when its text is not a number.
+  // The stored amount under key, or 0 when its text is not a number (logged once, with a short, escaped
+  // form of the text).
   BigRational ReadStoredAmount(const char* key);
   void MigrateOrRestoreLooks();
   void ShowConsentAtFirstStart();

@@ -18,6 +18,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "screens/RewardVideoAdapter.h"
 #include "screens/SplashScene.h"
 #include "wire/BuiltInBalance.h"
@@ -241,9 +242,10 @@ BigRational GameManager::ReadStoredAmount(const char* key) {
   try {
     return BigRational::Parse(text);
   } catch (const NumberError&) {
-    // The text itself stays out of the log: it may be anything, and the player never sees it. The next
-    // save writes the amount played from the default.
-    engine().log().Warn(std::string("stored \"") + key + "\" is not a number; it counts as 0 for this start");
+    // Logged once, for whoever looks into the save; the player never sees it. The text may be anything,
+    // so the log gets a short, escaped form of it. The next save writes the amount played from the default.
+    engine().log().Warn(std::string("stored \"") + key + "\" is not a number (" + utf8::QuotedForLog(text) +
+                        "); it counts as 0 for this start");
     return BigRational();
   }
 }

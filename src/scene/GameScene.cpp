@@ -165,17 +165,18 @@ class FadingNotice : public ComponentBase<FadingNotice> {
   float shown_ = 0.0f;
 };
 
-// The one-line notice of a save that was kept aside, at the top of the screen, above the counter, the roll
-// and the consent popup, so a tap on it never counts as a tap of the roll or presses a button.
+// The one-line notice of a save that was kept aside: a strip across the top of the screen, above the
+// counter, over the tops of the corner buttons. It is drawn in front of everything, the consent popup too,
+// so a tap on it only dismisses it: it never counts as a tap of the roll or presses a button.
 void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNotice* notice) {
-  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -95.0f}, {720.0f, 130.0f},
+  Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -38.0f}, {1020.0f, 64.0f},
                            Palette::kPanel, ui::RoundedSprite());
   Button& dismiss = panel.gameObject().AddComponent<Button>();
   dismiss.AddListener([&panel](const std::string&) { panel.gameObject().SetActive(false); });
   FadingNotice& fade = panel.gameObject().AddComponent<FadingNotice>();
   fade.panelAlpha = panel.color.a;
-  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 120.0f},
-                         notice ? notice->text : "", 34.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
+                         notice ? notice->text : "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
   game.NoticeText = &text;
   panel.gameObject().SetActive(notice && !notice->text.empty());
 }

@@ -51,7 +51,7 @@ TEST_F(AppSaveTest, ADamagedStoreIsKeptAndTheWindowOpensWithTheNotice) {
   if (code == kNoWindow)
     GTEST_SKIP() << "no window can be made here";
   ASSERT_EQ(code, 0) << Output();
-  EXPECT_NE(Output().find("\"text\":\"Your save was damaged and was kept aside. A new game starts.\""),
+  EXPECT_NE(Output().find("\"text\":\"Your damaged save was kept aside. A new game starts.\""),
             std::string::npos)
       << Output();
   int kept = 0;

@@ -225,14 +225,15 @@ TEST(OneTimeFixes, TheNameMovesToThePlainStoreOnce) {
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "New Name");
 }
 
-// A stored amount the game cannot read.
+// A stored amount the game cannot read, and how the log shows it.
 struct UnreadableAmount {
   const char* key;
-  const char* text;
+  std::string text;
+  std::string logged;
 };
 
 void PrintTo(const UnreadableAmount& amount, std::ostream* os) {
-  *os << amount.key << " = \"" << amount.text << "\"";
+  *os << amount.key << " = " << amount.logged;
 }
 
 class UnreadableAmounts : public ::testing::TestWithParam<UnreadableAmount> {};
@@ -255,14 +256,14 @@ TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
   EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
   EXPECT_GT(game.nextDropTimer, 0.0f);
 
+  // One line for the key, with the text in its short, escaped form; never the text on screen.
   int mentions = 0;
   for (const LogEntry& entry : f.engine().log().entries()) {
     if (entry.message.find(bad.key) != std::string::npos) {
       ++mentions;
       EXPECT_EQ(entry.level, LogLevel::Warn);
-      if (!std::string(bad.text).empty()) {
-        EXPECT_EQ(entry.message.find(bad.text), std::string::npos) << "the stored text stays out of the log";
-      }
+      EXPECT_NE(entry.message.find("(" + bad.logged + ")"), std::string::npos) << entry.message;
+      EXPECT_EQ(entry.message.find('\n'), std::string::npos);
     }
   }
   EXPECT_EQ(mentions, 1);
@@ -273,12 +274,18 @@ TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
   EXPECT_EQ(f.secure().GetString(keys::OverallPaperCount, ""), total ? "92" : "2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, UnreadableAmounts,
-                         ::testing::Values(UnreadableAmount{keys::TotalPaperCount, "abc"},
-                                           UnreadableAmount{keys::TotalPaperCount, ""},
-                                           UnreadableAmount{keys::TotalPaperCount, "12..5"},
-                                           UnreadableAmount{keys::OverallPaperCount, "1e9"},
-                                           UnreadableAmount{keys::OverallPaperCount, "-"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnreadableAmounts,
+    ::testing::Values(UnreadableAmount{keys::TotalPaperCount, "abc", R"("abc")"},
+                      UnreadableAmount{keys::TotalPaperCount, "", R"("")"},
+                      UnreadableAmount{keys::TotalPaperCount, "12..5", R"("12..5")"},
+                      UnreadableAmount{keys::OverallPaperCount, "1e9", R"("1e9")"},
+                      UnreadableAmount{keys::OverallPaperCount, "-", R"("-")"},
+                      UnreadableAmount{keys::TotalPaperCount, "12\n[quenvale] error: \x1B[31m",
+                                       R"("12\n[quenvale] error: \x1B[31m")"},
+                      UnreadableAmount{keys::OverallPaperCount, "9\xFF\xC3", R"("9\xFF\xC3")"},
+                      UnreadableAmount{keys::TotalPaperCount, std::string(100, '7') + "x",
+                                       "\"" + std::string(64, '7') + "\"... (101 bytes)"}));
 
 TEST(StoredRanges, ATapCapOfZeroOrBelowMeansTheDefault) {
   for (const int stored : {0, -1, INT_MIN}) {

@@ -72,5 +72,38 @@ TEST(Utf8Decode, GivesTheCodePoints) {
   EXPECT_EQ(utf8::Decode("a\xC3\xA9\xF0\x9F\x98\x80"), std::u32string(U"a\u00E9\U0001F600"));
 }
 
+TEST(Utf8QuotedForLog, KeepsAnyTextToOneSafeLine) {
+  const std::string sixtyFive(65, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t maxBytes;
+    std::string quoted;
+  } cases[] = {
+      {"plain", "12..5", 64, R"("12..5")"},
+      {"empty", "", 64, R"("")"},
+      {"well-formed letters stay", "caf\xC3\xA9 \xE2\x82\xAC", 64, "\"caf\xC3\xA9 \xE2\x82\xAC\""},
+      {"line breaks and tabs", "a\nb\r\tc", 64, R"("a\nb\r\tc")"},
+      {"quote and backslash", "say \"\\\"", 64, R"("say \"\\\"")"},
+      {"other controls", std::string("a\0b\x1B[2J\x7F", 8), 64, R"("a\x00b\x1B[2J\x7F")"},
+      {"a C1 control",
+       "a\xC2\x85"
+       "b",
+       64, R"("a\xC2\x85b")"},
+      {"line separator and a direction override",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xAE",
+       64, R"("a\xE2\x80\xA8b\xE2\x80\xAE")"},
+      {"malformed bytes", "a\xFF\xE2\x82z", 64, R"("a\xFF\xE2\x82z")"},
+      {"exactly the limit", std::string(64, 'x'), 64, "\"" + std::string(64, 'x') + "\""},
+      {"one byte over", sixtyFive, 64, "\"" + std::string(64, 'x') + "\"... (65 bytes)"},
+      {"never cuts a letter in two", "ab\xE2\x82\xAC", 4, R"("ab"... (5 bytes))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(utf8::QuotedForLog(c.text, c.maxBytes), c.quoted);
+  }
+}
+
 }  // namespace
 }  // namespace quenvale

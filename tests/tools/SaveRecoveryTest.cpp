@@ -98,7 +98,7 @@ TEST_F(SaveRecoveryTest, ASaveFromAnotherMachineIsKeptAsideAndThePlayerIsTold) {
   ASSERT_EQ(other.code, 0) << other.err;
   ASSERT_EQ(other.dumps.size(), 2u);
   const nlohmann::json& notice = other.dumps[0]["notice"];
-  EXPECT_EQ(notice["text"], "This save was made on another computer and was kept aside. A new game starts.");
+  EXPECT_EQ(notice["text"], "A save from another computer was kept aside. A new game starts.");
   EXPECT_EQ(notice["shown"], true);
   EXPECT_EQ(other.dumps[0]["game"]["initialized"], false) << "a new game asks for consent";
   EXPECT_FALSE(other.dumps[0]["stored"].contains("TotalPaperCount"));
@@ -141,7 +141,7 @@ TEST_F(SaveRecoveryTest, ADamagedStoreIsMovedAsideAndANewGameStarts) {
         Drive(root, On(data, "machine-a"), "frames 2\ndump\npress StartupNotice\nframes 1\ndump\n");
     ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 2u);
-    EXPECT_EQ(run.dumps[0]["notice"]["text"], "Your save was damaged and was kept aside. A new game starts.");
+    EXPECT_EQ(run.dumps[0]["notice"]["text"], "Your damaged save was kept aside. A new game starts.");
     EXPECT_EQ(run.dumps[0]["notice"]["shown"], true);
     EXPECT_EQ(run.dumps[1]["notice"]["shown"], false) << "a tap hides it";
     const fs::path kept = run.dumps[0]["notice"]["keptAt"].get<std::string>();

@@ -19,8 +19,11 @@ for scenario in "$here"/*.scenario; do
   case "$name" in
     save-set-aside) head -c 4096 /dev/urandom > "$data/preferences.db" ;;
     import-refused)
+      # The save to damage comes from a game of its own, whose folder goes with it.
+      source_data="$(mktemp -d)"
       printf 'tap 270 480\nframes 4\nexport shots/damaged-export.txt\n' |
-        SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data "$(mktemp -d)" --scenario /dev/stdin >/dev/null
+        SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data "$source_data" --scenario /dev/stdin >/dev/null
+      rm -rf "$source_data"
       text="$(cat shots/damaged-export.txt)"
       c="${text:12:1}"; [[ $c == A ]] && c=B || c=A
       printf '%s' "${text:0:12}$c${text:13}" > shots/damaged-export.txt ;;

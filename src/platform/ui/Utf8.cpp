@@ -60,4 +60,48 @@ std::optional<std::u32string> Decode(std::string_view text) {
   return codePoints;
 }
 
+std::string QuotedForLog(std::string_view text, std::size_t maxBytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t length = CodePointLength(text, pos);
+    if (pos + length > maxBytes)
+      break;
+    const std::string_view point = text.substr(pos, length);
+    pos += length;
+    const auto first = static_cast<unsigned char>(point[0]);
+    // A malformed byte counts as a code point of its own; a well-formed one decodes.
+    const bool malformed = length == 1 && first >= 0x80;
+    const char32_t c = malformed ? char32_t{0} : Decode(point)->front();
+    // Besides the malformed: controls, and the separators and direction marks that would break the line
+    // or turn its order around in a viewer.
+    const bool escaped = malformed || c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
+                         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += point;
+    } else if (escaped) {
+      for (const char byte : point) {
+        const auto b = static_cast<unsigned char>(byte);
+        quoted += "\\x";
+        quoted += kHex[b >> 4];
+        quoted += kHex[b & 0xF];
+      }
+    } else {
+      quoted += point;
+    }
+  }
+  quoted += '"';
+  if (pos < text.size())
+    quoted += "... (" + std::to_string(text.size()) + " bytes)";
+  return quoted;
+}
+
 }  // namespace quenvale::utf8

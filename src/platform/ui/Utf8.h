@@ -24,4 +24,10 @@ std::string_view Truncate(std::string_view text, std::size_t maxCodePoints);
 // The code points of text, or nothing when any of it is not well-formed UTF-8.
 std::optional<std::u32string> Decode(std::string_view text);
 
+// Any text made safe for one line of a log, in double quotes: at most maxBytes of it, cut between code
+// points; control characters (C0, DEL, C1), line and paragraph separators, direction overrides and
+// isolates, the quote, the backslash and malformed bytes are escaped (\n, \t, \r, \", \\, else \xNN per
+// byte). A text cut short is followed by its length: "abc..." (300 bytes).
+std::string QuotedForLog(std::string_view text, std::size_t maxBytes = 64);
+
 }  // namespace quenvale::utf8
