@@ -44,6 +44,7 @@ make_certificates() {
 }
 
 server_pid=""
+server_url=""
 stop_server() {
   if [[ -n "$server_pid" ]] && kill -0 "$server_pid" 2>/dev/null; then
     kill -TERM "$server_pid" 2>/dev/null || true
@@ -60,10 +61,26 @@ start_server() {
   build/bin/quenvale-server --listen "${QUENVALE_SERVER_LISTEN:-127.0.0.1:8443}" --db "$server_dir/server.db" \
     --tls-cert "$server_dir/server.pem" --tls-key "$server_dir/server.key" --threads 2 >>"$log" 2>&1 &
   server_pid=$!
-  # Its first line says where it listens; give it five seconds.
+  # Its first line on standard output, "listening HOST:PORT", says where it listens, with the port it chose
+  # when asked for port 0; give it five seconds.
+  local line address host port
   for _ in $(seq 50); do
-    if grep -q '^listening ' "$log"; then
-      echo "quenvale-server $(grep -m1 '^listening ' "$log" | sed 's/^listening /listening on https:\/\//')" \
+    line="$(grep -m1 '^listening ' "$log" || true)"
+    if [[ -n "$line" ]]; then
+      address="${line#listening }"
+      host="${address%:*}"
+      port="${address##*:}"
+      # The game connects to what the server listens on; a server on every address is reached on loopback,
+      # which its certificate names.
+      case "$host" in
+        0.0.0.0 | "") host=127.0.0.1 ;;
+        :: | "[::]") host=::1 ;;
+      esac
+      if [[ "$host" == *:* && "$host" != \[* ]]; then
+        host="[$host]"
+      fi
+      server_url="https://$host:$port/backend/quenvale"
+      echo "quenvale-server listening on https://$host:$port" \
         "(database $server_dir/server.db, CA $server_dir/ca.pem, log $log)"
       return
     fi
@@ -82,7 +99,7 @@ trap 'exit 143' TERM
 status=0
 server_args=()
 if [[ -n "$server_pid" ]]; then
-  server_args=(--server "https://${QUENVALE_SERVER_LISTEN:-127.0.0.1:8443}/backend/quenvale" --ca "$server_dir/ca.pem")
+  server_args=(--server "$server_url" --ca "$server_dir/ca.pem")
 fi
 build/bin/quenvale "${server_args[@]}" "$@" || status=$?
 exit "$status"

@@ -11,6 +11,7 @@
 
 #include "Config.h"
 #include "core/GameManager.h"
+#include "core/MyUtils.h"
 #include "core/ValueText.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
@@ -235,12 +236,12 @@ class OfflineEarnings : public ServerTraffic {
     f.Wait(4.0f);  // past the first 3 s, when a return uploads
   }
   // Closes the game, and answers the upload of the return with the server's clock an hour later.
-  void CloseForAnHour() {
+  void CloseForAnHour(bool requiredUpdate = false) {
     f.Pause();
     const double last = ParseDoubleText(f.secure().GetString("LastTimeOpen", "0"));
     f.Resume();
     ASSERT_TRUE(game().CheckOfflineEarnings);
-    Ok("uploadsave", Answer(static_cast<std::int64_t>(last * 1000.0) + 3'600'000, 10));
+    Ok("uploadsave", Answer(static_cast<std::int64_t>(last * 1000.0) + 3'600'000, 10, "#10", requiredUpdate));
   }
 };
 
@@ -286,13 +287,23 @@ TEST_F(OfflineEarnings, AnEmulatorAnswerSettlesNothingAndKeepsTheClock) {
   EXPECT_EQ(f.secure().GetString("LastTimeOpen", ""), last);
 }
 
-TEST_F(ServerTraffic, ARequiredUpdateShowsItsPopupAndTakesTheEarningsWithoutOne) {
-  StartAndSettle(1'000'000);
-  game().gameStateUpdateTimer = 5.1f;
-  f.Frames(1);
-  Ok("uploadsave", Answer(2'000'000, 10, "#10", true));
+// An outdated game asks for the update and shows no earnings popup over it: the hour's paper is credited
+// at once, to the balance, the lifetime total and the counter.
+TEST_F(OfflineEarnings, ARequiredUpdateShowsItsPopupAndTakesTheEarningsWithoutOne) {
+  const BigRational total = game().totalToiletPaperCount;
+  const BigRational overall = game().overallToiletPaperCount;
+  CloseForAnHour(true);
   EXPECT_TRUE(game().RequireUpdatePopup->activeSelf());
   EXPECT_EQ(f.secure().GetString("Old_APK_Version", ""), f.services().device.AppVersion());
+  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+
+  EXPECT_EQ(game().offlineEarnings, BigRational(36000));
+  const BigRational gained = game().totalToiletPaperCount - total;
+  EXPECT_GE(gained, BigRational(36000));
+  EXPECT_LT(gained, BigRational(36010)) << "credited once (plus a frame's production)";
+  EXPECT_EQ(game().overallToiletPaperCount - overall, gained);
+  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(),
+            MyUtils::Format(game().totalToiletPaperCount, false, false, true));
 }
 
 // The arrows of a player who has paper: the first answer shows "unchanged", then each move its own.
