@@ -13,6 +13,7 @@ struct BadCase {
   std::string type;
   std::function<std::string()> body;
   int status;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // sent beside the client's own
 };
 
 const std::string kSql = "'); DROP TABLE players; --";
@@ -43,6 +44,11 @@ std::vector<BadCase> Cases() {
        },
        403},
       {"an oversize body", "uploadsave", [] { return std::string(70 * 1024, ' '); }, 413},
+      {"oversize headers",
+       "getbalance",
+       [] { return WriteBalanceRequest({PlayerId(1)}); },
+       431,
+       {{"X-Padding", std::string(16 * 1024, 'a')}}},
       {"10,000-deep nesting", "uploadsave",
        [] { return std::string(10'000, '[') + std::string(10'000, ']'); }, 400},
       {"10,000-deep nesting in a known key", "getleaderboard",
@@ -153,7 +159,9 @@ TEST_F(BadInput, EachGetsItsStatusAndNoneHarmsTheServerOrARow) {
   ServerProcess server(dir / "server.db");
   server.Upload(Hostile(1));
   for (const BadCase& c : Cases()) {
-    const HttpReply reply = server.Post(c.type, c.body());
+    auto headers = c.headers;
+    headers.insert(headers.begin(), {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
+    const HttpReply reply = server.Send(http::verb::post, "/backend/quenvale" + c.type, c.body(), headers);
     EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
     EXPECT_LT(reply.body.size(), c.status == 200 ? 100'000u : 100u) << c.what;
   }
