@@ -335,19 +335,31 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
 
       const mpz_class total(row.total);
       bool plausible;
+      // Whether this upload shows the client's reset: a lifetime total below the stored one, all of which
+      // the player could have earned afresh since the last upload (the reset zeroes it and the levels).
+      bool showsReset;
       if (before == nullptr) {
         plausible = total <= bound_->FirstTotal(batch[i].levels, row.playTime, row.playTime2);
+        showsReset = plausible;
       } else {
-        const mpz_class grown = total - mpz_class(before->total);
-        plausible = grown <= bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
+        const mpz_class stored(before->total);
+        const mpz_class earnable = bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
+        plausible = total - stored <= earnable;
+        showsReset = total < stored && total <= earnable;
       }
       row.flagged = (before != nullptr && before->flagged) || !plausible;
       if (RoundRunning(now) && batch[i].eventCounter == settings_.roundNumber) {
+        // A join counts from zero only after the reset; any other from the total it joins with, so that
+        // sending the round's number alone never enters paper earned before the round.
+        const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
         row.eventRound = settings_.roundNumber;
-        row.eventScore = row.total;
+        row.eventBase = joined ? before->eventBase : showsReset ? std::string("0") : row.total;
+        const mpz_class since = total - mpz_class(row.eventBase);
+        row.eventScore = since > 0 ? since.get_str() : std::string("0");
       } else if (before != nullptr) {
         row.eventRound = before->eventRound;
         row.eventScore = before->eventScore;
+        row.eventBase = before->eventBase;
       }
       row.lastSeenMillis = now;
       requiredUpdate[i] =

@@ -25,14 +25,15 @@ CREATE TABLE IF NOT EXISTS players (
   event_round INTEGER NOT NULL,
   event_score TEXT NOT NULL,
   last_seen INTEGER NOT NULL,
-  flagged INTEGER NOT NULL DEFAULT 0
+  flagged INTEGER NOT NULL DEFAULT 0,
+  event_base TEXT NOT NULL DEFAULT '0'
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 )";
 
 constexpr const char* kPlayerColumns =
     "id, name, country, total, play_time, play_time2, levels, production, version, platform, event_round, "
-    "event_score, last_seen, flagged";
+    "event_score, last_seen, flagged, event_base";
 
 }  // namespace
 
@@ -103,6 +104,7 @@ struct SqliteStorage::Statement {
     row.eventScore = Text(11);
     row.lastSeenMillis = Int(12);
     row.flagged = Int(13) != 0;
+    row.eventBase = Text(14);
     return row;
   }
 };
@@ -120,6 +122,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& path) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=FULL");
   Exec(kSchema);
+  AddMissingColumns();
   ChangedElsewhere();
 }
 
@@ -142,6 +145,26 @@ void SqliteStorage::Exec(const char* sql) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
     throw std::runtime_error(message);
+  }
+}
+
+void SqliteStorage::AddMissingColumns() {
+  // A database from before event_base counts every joined round from 0, as the server then did.
+  Exec("BEGIN IMMEDIATE");
+  try {
+    bool hasEventBase = false;
+    {
+      Statement columns(db_, "PRAGMA table_info(players)");
+      while (columns.Step())
+        hasEventBase = hasEventBase || columns.Text(1) == "event_base";
+      columns.Done();
+    }
+    if (!hasEventBase)
+      Exec("ALTER TABLE players ADD COLUMN event_base TEXT NOT NULL DEFAULT '0'");
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
   }
 }
 
@@ -170,8 +193,9 @@ void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& begin = Prepare("BEGIN IMMEDIATE");
   Statement& commit = Prepare("COMMIT");
   Statement& rollback = Prepare("ROLLBACK");
-  static const std::string sql = std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+  static const std::string sql =
+      std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
@@ -180,6 +204,7 @@ void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
       insert.Bind(6, r.playTime2).Bind(7, r.levels).Bind(8, r.production).Bind(9, r.version);
       insert.Bind(10, r.platform).Bind(11, static_cast<std::int64_t>(r.eventRound)).Bind(12, r.eventScore);
       insert.Bind(13, r.lastSeenMillis).Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0));
+      insert.Bind(15, r.eventBase);
       insert.Run();
     }
     commit.Run();

@@ -39,6 +39,7 @@ class SqliteStorage final : public IStorage {
   struct Statement;
   Statement& Prepare(const char* sql);
   void Exec(const char* sql);
+  void AddMissingColumns();
 
   sqlite3* db_ = nullptr;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;

@@ -21,6 +21,7 @@ struct PlayerRow {
   std::string platform;
   std::int32_t eventRound = -1;  // the event round the player last joined
   std::string eventScore;        // total since joining it
+  std::string eventBase = "0";   // the lifetime total the round is counted from: 0 after the reset
   std::int64_t lastSeenMillis = 0;
   bool flagged = false;
 };
