@@ -304,29 +304,33 @@ void GameServer::WriterLoop(std::stop_token stop) {
         queue_.pop_front();
       }
     }
-    try {
-      if (storage_->ChangedElsewhere()) {
-        ReloadSettings();
-        ReloadFlags();
-      }
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
-    }
+    ReadOperatorChanges();
     if (!batch.empty())
       WriteBatch(batch);
     batch.clear();
   }
 }
 
-void GameServer::WriteBatch(std::deque<Upload>& batch) {
-  const std::int64_t now = clock_.NowMillis();
+void GameServer::ReadOperatorChanges() {
+  try {
+    if (storage_->ChangedElsewhere()) {
+      ReloadSettings();
+      ReloadFlags();
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
+  }
+}
+
+std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
+                                          std::vector<bool>& requiredUpdate) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
-  std::vector<bool> requiredUpdate(batch.size());
+  requiredUpdate.assign(batch.size(), false);
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      PlayerRow& row = batch[i].row;
+      PlayerRow row = batch[i].row;
       const PlayerRow* before = nullptr;
       if (auto it = after.find(row.id); it != after.end())
         before = &it->second;
@@ -364,21 +368,34 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       row.lastSeenMillis = now;
       requiredUpdate[i] =
           !settings_.minVersion.empty() && CompareVersions(row.version, settings_.minVersion) < 0;
-      after[row.id] = row;
+      const std::string id = row.id;
+      after[id] = std::move(row);
     }
   }
-
   std::vector<PlayerRow> rows;
   rows.reserve(after.size());
-  for (const auto& [id, row] : after)
-    rows.push_back(row);
-  try {
-    storage_->WritePlayers(rows);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
-    for (Upload& upload : batch)
-      upload.done(Refuse(503, "storage unavailable"));
-    return;
+  for (auto& [id, row] : after)
+    rows.push_back(std::move(row));
+  return rows;
+}
+
+void GameServer::WriteBatch(std::deque<Upload>& batch) {
+  const std::int64_t now = clock_.NowMillis();
+  std::vector<bool> requiredUpdate;
+  std::vector<PlayerRow> rows;
+  while (true) {
+    rows = Decide(batch, now, requiredUpdate);
+    try {
+      if (storage_->WritePlayers(rows))
+        break;
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
+      for (Upload& upload : batch)
+        upload.done(Refuse(503, "storage unavailable"));
+      return;
+    }
+    // The operator changed the store after these rows were decided: decide them again, having read it.
+    ReadOperatorChanges();
   }
 
   std::vector<GameStateResponse> answers(batch.size());

@@ -189,7 +189,7 @@ std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
   return row;
 }
 
-void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
+bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& begin = Prepare("BEGIN IMMEDIATE");
   Statement& commit = Prepare("COMMIT");
   Statement& rollback = Prepare("ROLLBACK");
@@ -199,6 +199,12 @@ void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
+    // The write lock is held from here on: what the operator committed before is seen now, and nothing
+    // the operator commits can land before this transaction's commit.
+    if (DataVersion() != dataVersion_) {
+      rollback.Run();
+      return false;
+    }
     for (const PlayerRow& r : rows) {
       insert.Bind(1, r.id).Bind(2, r.name).Bind(3, r.country).Bind(4, r.total).Bind(5, r.playTime);
       insert.Bind(6, r.playTime2).Bind(7, r.levels).Bind(8, r.production).Bind(9, r.version);
@@ -208,6 +214,7 @@ void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
       insert.Run();
     }
     commit.Run();
+    return true;
   } catch (...) {
     try {
       rollback.Run();
@@ -256,12 +263,17 @@ void SqliteStorage::SaveSettings(const Settings& settings) {
   commit.Run();
 }
 
-bool SqliteStorage::ChangedElsewhere() {
+long long SqliteStorage::DataVersion() {
   Statement& s = Prepare("PRAGMA data_version");
   long long version = -1;
   if (s.Step())
     version = s.Int(0);
   s.Done();
+  return version;
+}
+
+bool SqliteStorage::ChangedElsewhere() {
+  const long long version = DataVersion();
   const bool changed = dataVersion_ >= 0 && version != dataVersion_;
   dataVersion_ = version;
   return changed;
