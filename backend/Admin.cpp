@@ -137,8 +137,9 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
           << " s\nplay time 2: " << row->playTime2 << " ms\nlevels: " << row->levels
           << "\nproduction: " << row->production << "\nversion: " << row->version
           << "\nplatform: " << row->platform << "\nevent round: " << row->eventRound
-          << "\nevent score: " << row->eventScore << "\nlast seen: " << row->lastSeenMillis
-          << " ms\nflagged: " << (row->flagged ? "yes" : "no") << "\n";
+          << "\nevent score: " << row->eventScore << "\nevent counted from: " << row->eventBase
+          << "\nlast seen: " << row->lastSeenMillis << " ms\nflagged: " << (row->flagged ? "yes" : "no")
+          << "\n";
     } else if (command == "export-top") {
       if (!wants(1))
         return 2;

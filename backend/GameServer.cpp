@@ -304,29 +304,33 @@ void GameServer::WriterLoop(std::stop_token stop) {
         queue_.pop_front();
       }
     }
-    try {
-      if (storage_->ChangedElsewhere()) {
-        ReloadSettings();
-        ReloadFlags();
-      }
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
-    }
+    ReadOperatorChanges();
     if (!batch.empty())
       WriteBatch(batch);
     batch.clear();
   }
 }
 
-void GameServer::WriteBatch(std::deque<Upload>& batch) {
-  const std::int64_t now = clock_.NowMillis();
+void GameServer::ReadOperatorChanges() {
+  try {
+    if (storage_->ChangedElsewhere()) {
+      ReloadSettings();
+      ReloadFlags();
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
+  }
+}
+
+std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
+                                          std::vector<bool>& requiredUpdate) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
-  std::vector<bool> requiredUpdate(batch.size());
+  requiredUpdate.assign(batch.size(), false);
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      PlayerRow& row = batch[i].row;
+      PlayerRow row = batch[i].row;
       const PlayerRow* before = nullptr;
       if (auto it = after.find(row.id); it != after.end())
         before = &it->second;
@@ -335,38 +339,63 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
 
       const mpz_class total(row.total);
       bool plausible;
+      // Whether this upload shows the client's reset: a lifetime total below the stored one, all of which
+      // the player could have earned afresh since the last upload (the reset zeroes it and the levels).
+      bool showsReset;
       if (before == nullptr) {
         plausible = total <= bound_->FirstTotal(batch[i].levels, row.playTime, row.playTime2);
+        showsReset = plausible;
       } else {
-        const mpz_class grown = total - mpz_class(before->total);
-        plausible = grown <= bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
+        const mpz_class stored(before->total);
+        const mpz_class earnable = bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
+        plausible = total - stored <= earnable;
+        showsReset = total < stored && total <= earnable;
       }
       row.flagged = (before != nullptr && before->flagged) || !plausible;
       if (RoundRunning(now) && batch[i].eventCounter == settings_.roundNumber) {
+        // A join counts from zero only after the reset; any other from the total it joins with, so that
+        // sending the round's number alone never enters paper earned before the round.
+        const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
         row.eventRound = settings_.roundNumber;
-        row.eventScore = row.total;
+        row.eventBase = joined ? before->eventBase : showsReset ? std::string("0") : row.total;
+        const mpz_class since = total - mpz_class(row.eventBase);
+        row.eventScore = since > 0 ? since.get_str() : std::string("0");
       } else if (before != nullptr) {
         row.eventRound = before->eventRound;
         row.eventScore = before->eventScore;
+        row.eventBase = before->eventBase;
       }
       row.lastSeenMillis = now;
       requiredUpdate[i] =
           !settings_.minVersion.empty() && CompareVersions(row.version, settings_.minVersion) < 0;
-      after[row.id] = row;
+      const std::string id = row.id;
+      after[id] = std::move(row);
     }
   }
-
   std::vector<PlayerRow> rows;
   rows.reserve(after.size());
-  for (const auto& [id, row] : after)
-    rows.push_back(row);
-  try {
-    storage_->WritePlayers(rows);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
-    for (Upload& upload : batch)
-      upload.done(Refuse(503, "storage unavailable"));
-    return;
+  for (auto& [id, row] : after)
+    rows.push_back(std::move(row));
+  return rows;
+}
+
+void GameServer::WriteBatch(std::deque<Upload>& batch) {
+  const std::int64_t now = clock_.NowMillis();
+  std::vector<bool> requiredUpdate;
+  std::vector<PlayerRow> rows;
+  while (true) {
+    rows = Decide(batch, now, requiredUpdate);
+    try {
+      if (storage_->WritePlayers(rows))
+        break;
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
+      for (Upload& upload : batch)
+        upload.done(Refuse(503, "storage unavailable"));
+      return;
+    }
+    // The operator changed the store after these rows were decided: decide them again, having read it.
+    ReadOperatorChanges();
   }
 
   std::vector<GameStateResponse> answers(batch.size());

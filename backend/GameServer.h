@@ -77,6 +77,10 @@ class GameServer {
 
   void WriterLoop(std::stop_token stop);
   void WriteBatch(std::deque<Upload>& batch);
+  // The rows the batch leaves, from the players and settings as the server now holds them.
+  std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
+                                std::vector<bool>& requiredUpdate) const;
+  void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
   void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings

@@ -10,7 +10,7 @@
 
 namespace quenvale::backend {
 
-// Whether text is an exact whole number the rankings can hold: decimal digits only, at most kMaxDigits.
+// Whether text is an exact whole number the rankings can hold: decimal digits only, at most kMaxTotalDigits.
 inline constexpr std::size_t kMaxTotalDigits = 4096;
 bool IsWholeNumber(std::string_view text);
 // text without leading zeros ("0" stays "0"); text must be a whole number.

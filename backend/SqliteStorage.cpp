@@ -25,14 +25,15 @@ CREATE TABLE IF NOT EXISTS players (
   event_round INTEGER NOT NULL,
   event_score TEXT NOT NULL,
   last_seen INTEGER NOT NULL,
-  flagged INTEGER NOT NULL DEFAULT 0
+  flagged INTEGER NOT NULL DEFAULT 0,
+  event_base TEXT NOT NULL DEFAULT '0'
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 )";
 
 constexpr const char* kPlayerColumns =
     "id, name, country, total, play_time, play_time2, levels, production, version, platform, event_round, "
-    "event_score, last_seen, flagged";
+    "event_score, last_seen, flagged, event_base";
 
 }  // namespace
 
@@ -103,6 +104,7 @@ struct SqliteStorage::Statement {
     row.eventScore = Text(11);
     row.lastSeenMillis = Int(12);
     row.flagged = Int(13) != 0;
+    row.eventBase = Text(14);
     return row;
   }
 };
@@ -120,6 +122,7 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& path) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=FULL");
   Exec(kSchema);
+  AddMissingColumns();
   ChangedElsewhere();
 }
 
@@ -145,6 +148,26 @@ void SqliteStorage::Exec(const char* sql) {
   }
 }
 
+void SqliteStorage::AddMissingColumns() {
+  // A database from before event_base counts every joined round from 0, as the server then did.
+  Exec("BEGIN IMMEDIATE");
+  try {
+    bool hasEventBase = false;
+    {
+      Statement columns(db_, "PRAGMA table_info(players)");
+      while (columns.Step())
+        hasEventBase = hasEventBase || columns.Text(1) == "event_base";
+      columns.Done();
+    }
+    if (!hasEventBase)
+      Exec("ALTER TABLE players ADD COLUMN event_base TEXT NOT NULL DEFAULT '0'");
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
   Statement& s = Prepare(sql.c_str());
@@ -166,23 +189,32 @@ std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
   return row;
 }
 
-void SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
+bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& begin = Prepare("BEGIN IMMEDIATE");
   Statement& commit = Prepare("COMMIT");
   Statement& rollback = Prepare("ROLLBACK");
-  static const std::string sql = std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+  static const std::string sql =
+      std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
+    // The write lock is held from here on: what the operator committed before is seen now, and nothing
+    // the operator commits can land before this transaction's commit.
+    if (DataVersion() != dataVersion_) {
+      rollback.Run();
+      return false;
+    }
     for (const PlayerRow& r : rows) {
       insert.Bind(1, r.id).Bind(2, r.name).Bind(3, r.country).Bind(4, r.total).Bind(5, r.playTime);
       insert.Bind(6, r.playTime2).Bind(7, r.levels).Bind(8, r.production).Bind(9, r.version);
       insert.Bind(10, r.platform).Bind(11, static_cast<std::int64_t>(r.eventRound)).Bind(12, r.eventScore);
       insert.Bind(13, r.lastSeenMillis).Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0));
+      insert.Bind(15, r.eventBase);
       insert.Run();
     }
     commit.Run();
+    return true;
   } catch (...) {
     try {
       rollback.Run();
@@ -231,12 +263,17 @@ void SqliteStorage::SaveSettings(const Settings& settings) {
   commit.Run();
 }
 
-bool SqliteStorage::ChangedElsewhere() {
+long long SqliteStorage::DataVersion() {
   Statement& s = Prepare("PRAGMA data_version");
   long long version = -1;
   if (s.Step())
     version = s.Int(0);
   s.Done();
+  return version;
+}
+
+bool SqliteStorage::ChangedElsewhere() {
+  const long long version = DataVersion();
   const bool changed = dataVersion_ >= 0 && version != dataVersion_;
   dataVersion_ = version;
   return changed;

@@ -26,7 +26,7 @@ class SqliteStorage final : public IStorage {
 
   std::vector<PlayerRow> LoadPlayers() override;
   std::optional<PlayerRow> LoadPlayer(const std::string& id) override;
-  void WritePlayers(const std::vector<PlayerRow>& rows) override;
+  bool WritePlayers(const std::vector<PlayerRow>& rows) override;
   void SetFlagged(const std::string& id, bool flagged) override;
   Settings LoadSettings() override;
   void SaveSettings(const Settings& settings) override;
@@ -39,6 +39,8 @@ class SqliteStorage final : public IStorage {
   struct Statement;
   Statement& Prepare(const char* sql);
   void Exec(const char* sql);
+  void AddMissingColumns();
+  long long DataVersion();
 
   sqlite3* db_ = nullptr;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;

@@ -21,6 +21,7 @@ struct PlayerRow {
   std::string platform;
   std::int32_t eventRound = -1;  // the event round the player last joined
   std::string eventScore;        // total since joining it
+  std::string eventBase = "0";   // the lifetime total the round is counted from: 0 after the reset
   std::int64_t lastSeenMillis = 0;
   bool flagged = false;
 };
@@ -42,8 +43,11 @@ class IStorage {
 
   virtual std::vector<PlayerRow> LoadPlayers() = 0;
   virtual std::optional<PlayerRow> LoadPlayer(const std::string& id) = 0;
-  // Writes every row (insert or replace) in one transaction.
-  virtual void WritePlayers(const std::vector<PlayerRow>& rows) = 0;
+  // Writes every row (insert or replace) in one transaction and gives true; gives false, having written
+  // nothing, when another process changed the store since the last ChangedElsewhere(). That is checked
+  // inside the transaction, so no operator's change can come between: the caller reads the changes and
+  // decides its rows again, and an operator's flag is never overwritten by rows decided without it.
+  virtual bool WritePlayers(const std::vector<PlayerRow>& rows) = 0;
   virtual void SetFlagged(const std::string& id, bool flagged) = 0;
 
   virtual Settings LoadSettings() = 0;

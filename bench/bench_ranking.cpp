@@ -54,8 +54,8 @@ std::string Id(std::size_t n) {
   return std::to_string(100000000 + n) + "-0000-4000-8000-000000000000";
 }
 
-// Totals of 12 digits, or of 40 digits whose first 30 are shared, so that ties of the compact key are
-// common and decided by the full digits.
+// Totals of 12 digits, or of 42 digits whose first 30 are shared, so that the compact key's leading
+// integer ties and its later ones decide (a total of up to 43 digits is held in the key alone).
 std::string Score(std::mt19937_64& random, bool longTotals) {
   std::string digits = std::to_string(random() % 1'000'000'000'000ULL);
   return longTotals ? "314159265358979323846264338327" + std::string(12 - digits.size(), '0') + digits

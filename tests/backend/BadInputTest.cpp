@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
@@ -13,6 +14,7 @@ struct BadCase {
   std::string type;
   std::function<std::string()> body;
   int status;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // sent beside the client's own
 };
 
 const std::string kSql = "'); DROP TABLE players; --";
@@ -43,6 +45,11 @@ std::vector<BadCase> Cases() {
        },
        403},
       {"an oversize body", "uploadsave", [] { return std::string(70 * 1024, ' '); }, 413},
+      {"oversize headers",
+       "getbalance",
+       [] { return WriteBalanceRequest({PlayerId(1)}); },
+       431,
+       {{"X-Padding", std::string(16 * 1024, 'a')}}},
       {"10,000-deep nesting", "uploadsave",
        [] { return std::string(10'000, '[') + std::string(10'000, ']'); }, 400},
       {"10,000-deep nesting in a known key", "getleaderboard",
@@ -153,7 +160,9 @@ TEST_F(BadInput, EachGetsItsStatusAndNoneHarmsTheServerOrARow) {
   ServerProcess server(dir / "server.db");
   server.Upload(Hostile(1));
   for (const BadCase& c : Cases()) {
-    const HttpReply reply = server.Post(c.type, c.body());
+    auto headers = c.headers;
+    headers.insert(headers.begin(), {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
+    const HttpReply reply = server.Send(http::verb::post, "/backend/quenvale" + c.type, c.body(), headers);
     EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
     EXPECT_LT(reply.body.size(), c.status == 200 ? 100'000u : 100u) << c.what;
   }
@@ -191,18 +200,38 @@ TEST_F(BadInput, ASlowClientIsDroppedWithATimeoutAndOthersAreServedMeanwhile) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
 }
 
-TEST_F(BadInput, TwoThousandIdleConnectionsLeaveRoomForPlayers) {
-  ServerProcess server(dir / "server.db");
+TEST_F(BadInput, TwoThousandIdleConnectionsLeaveRoomForPlayersAndAreDroppedAfterTheTimeout) {
+  constexpr auto kTimeout = std::chrono::milliseconds(2000);
+  ServerProcess server(dir / "server.db", {"--read-timeout-ms", std::to_string(kTimeout.count())});
   net::io_context io;
   std::vector<tcp::socket> idle;
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 2000; ++i) {
     idle.emplace_back(io);
     idle.back().connect({net::ip::make_address("127.0.0.1"), server.Port()});
   }
   EXPECT_EQ(server.Upload(Hostile(1)).PlayerRank, 0);
   EXPECT_EQ(server.Send(http::verb::get, "/healthz", "").status, 200);
+
+  // Each idle connection ends with the server closing it, sent nothing, once its time is up.
+  std::vector<std::array<char, 64>> buffers(idle.size());
+  std::size_t closed = 0;
+  std::size_t early = 0;
+  for (std::size_t i = 0; i < idle.size(); ++i) {
+    idle[i].async_read_some(net::buffer(buffers[i]), [&](beast::error_code error, std::size_t bytes) {
+      EXPECT_EQ(bytes, 0u);
+      if (error == net::error::eof || error == net::error::connection_reset)
+        ++closed;
+      if (std::chrono::steady_clock::now() - start < kTimeout)
+        ++early;
+    });
+  }
+  io.run_for(kTimeout + std::chrono::seconds(5));
+  EXPECT_EQ(closed, idle.size());
+  EXPECT_EQ(early, 0u);
   idle.clear();
   EXPECT_TRUE(server.Running());
+  EXPECT_EQ(server.Send(http::verb::get, "/healthz", "").status, 200);
 }
 
 TEST_F(BadInput, ConnectionsBeyondTheCapAreAnswered503) {

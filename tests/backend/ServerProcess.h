@@ -123,11 +123,13 @@ class ServerProcess {
       request.set(name, value);
     request.body() = body;
     request.prepare_payload();
-    http::write(socket, request);
+    // A refusal may come, and the server close, before the request is all written: its answer is read
+    // all the same.
+    beast::error_code error;
+    http::write(socket, request, error);
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
-    beast::error_code error;
     http::read(socket, buffer, parser, error);
     if (error)
       return {0, error.message()};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "ServerProcess.h"
@@ -115,6 +117,53 @@ TEST_F(Server, AnEventRoundLivesFromStartThroughJoiningToItsEnd) {
   EXPECT_TRUE(Eventually([&] { return server.List(kEventList, PlayerId(1)).ListEndTime < 0; }));
 }
 
+// A join scores from zero only when its upload shows the reset: a lifetime total below the stored one that
+// the player could have earned afresh since the last upload. Any other join scores what it earns after.
+TEST_F(Server, AJoinScoresFromZeroAfterAResetAndFromItsOwnTotalOtherwise) {
+  struct JoinCase {
+    const char* what;
+    const char* before;  // "" for a player the server has never seen
+    const char* atJoin;
+    const char* later;
+    const char* score;
+  };
+  const std::vector<JoinCase> cases = {
+      {"a reset, joined at once", "5000000", "0", "1500", "1500"},
+      {"a reset, joined after a minute's play", "5000000", "20000", "21500", "21500"},
+      {"no reset", "5000000", "5000000", "5001500", "1500"},
+      {"no reset, grown since", "5000000", "5000700", "5002200", "1500"},
+      {"no reset, sent a little lower", "5000000", "4999000", "5000500", "1500"},
+      {"a newcomer", "", "3000", "4500", "4500"},
+  };
+  auto state = [](unsigned n, const char* total) {
+    GameState s = Player(n, total);
+    s.TotalPlayTime = 100'000.0;  // long enough for the stored totals to be believed
+    s.TotalPlayTime2 = 100'000'000;
+    return s;
+  };
+  for (unsigned n = 0; n < cases.size(); ++n) {
+    if (*cases[n].before != '\0') {
+      EXPECT_FALSE(server.Upload(state(n + 1, cases[n].before)).IsInLoveWithUs) << cases[n].what;
+    }
+  }
+  ASSERT_EQ(server.Admin({"start-round", "9", "3600", "Round 9"}).first, 0);
+  ASSERT_TRUE(Eventually([&] { return server.List(kEventList, "EMPTY").StellixEventCounter == 9; }));
+  server.AdvanceClock(60'000);
+  for (unsigned n = 0; n < cases.size(); ++n) {
+    GameState s = state(n + 1, cases[n].atJoin);
+    s.StellixEventCounter = 9;
+    EXPECT_FALSE(server.Upload(s).IsInLoveWithUs) << cases[n].what;
+  }
+  server.AdvanceClock(60'000);
+  for (unsigned n = 0; n < cases.size(); ++n) {
+    GameState s = state(n + 1, cases[n].later);
+    s.StellixEventCounter = 9;
+    EXPECT_FALSE(server.Upload(s).IsInLoveWithUs) << cases[n].what;
+  }
+  for (unsigned n = 0; n < cases.size(); ++n)
+    EXPECT_EQ(server.List(kEventList, PlayerId(n + 1)).SXPlayerScore, cases[n].score) << cases[n].what;
+}
+
 TEST_F(Server, ClientsBelowTheMinimumVersionAreToldToUpdate) {
   ASSERT_EQ(server.Admin({"set-min-version", "1.2.10"}).first, 0);
   GameState state = Player(1, "100");
@@ -205,6 +254,39 @@ TEST_F(Server, TheOperatorSetsAValidatedBalanceShowsPlayersAndExportsTheTop) {
   EXPECT_EQ(csv.second, "rank,id,name,country,total\n1,\"" + PlayerId(2) +
                             "\",\"Player 1002\",\"DE\",20000\n2,\"" + PlayerId(1) +
                             "\",\"Player 1001\",\"DE\",300\n");
+}
+
+// A database written before joins recorded the total they count from: its players keep their rounds,
+// counted from zero as they were.
+TEST(ServerStorage, AnOlderDatabaseOpensWithItsRoundsCountedAsBefore) {
+  const std::filesystem::path dir = TestFolder();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "server.db").c_str(), &db), SQLITE_OK);
+  const std::string older =
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE players (id TEXT PRIMARY KEY, name TEXT NOT NULL, country TEXT NOT NULL, total TEXT NOT "
+      "NULL, play_time REAL NOT NULL, play_time2 INTEGER NOT NULL, levels TEXT NOT NULL, production TEXT NOT "
+      "NULL, version TEXT NOT NULL, platform TEXT NOT NULL, event_round INTEGER NOT NULL, event_score TEXT "
+      "NOT NULL, last_seen INTEGER NOT NULL, flagged INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+      "CREATE TABLE settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+      "INSERT INTO settings VALUES ('round_number', 3), ('round_end', " +
+      std::to_string(now + 3'600'000) + "), ('round_text', 'Round 3');" + "INSERT INTO players VALUES ('" +
+      PlayerId(1) +
+      "', 'Player 1001', 'DE', '1500', 600.0, 600000, '[0]', '0', '1.0.0', 'LINUX', 3, '1500', " +
+      std::to_string(now) + ", 0);";
+  ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  ServerProcess server(dir / "server.db");
+  EXPECT_EQ(server.List(kEventList, PlayerId(1)).SXPlayerScore, "1500");
+  GameState joined = Player(1, "1600");
+  joined.StellixEventCounter = 3;
+  server.Upload(joined);
+  EXPECT_EQ(server.List(kEventList, PlayerId(1)).SXPlayerScore, "1600");
+  EXPECT_NE(server.Admin({"show", PlayerId(1)}).second.find("event counted from: 0"), std::string::npos);
 }
 
 TEST(ServerOptions, HelpListsEveryOptionAndTheTestClockStaysOnLoopback) {
