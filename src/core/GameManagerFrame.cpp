@@ -27,24 +27,24 @@ void GameManager::Update() {
     return;
   const float dt = engine().time().deltaTime;
 
-  AdvanceTimers(dt);            // 1-4
-  PostPeriodicServerRequest();  // 5
-  HandleInput();                // 6
-  RunHoldButtonGuard();         // 7
-  ForgetOldClicks();            // 8
-  UpdateBoosters();             // 9
+  AdvanceTimers(dt);
+  PostPeriodicServerRequest();
+  HandleInput();
+  RunHoldButtonGuard();
+  ForgetOldClicks();
+  UpdateBoosters();
   UpdateHandBoosterAnimation();
   UpdateBubbleEffect();
   UpdateBlurEffect();
-  UpdateBoosterCountdown(dt);    // 10
-  UpdateDropTimer(dt);           // 11
-  ComputePaperPerSecond();       // 12
-  UpdatePaperPerSecondText(dt);  // 13
-  UpdateShopHints(dt);           // 14
-  UpdateShopMarker();            // 15
-  UpdateRollTiltTarget(dt);      // 16
-  TurnRoll();                    // 17
-  SquashRoll(dt);                // 18
+  UpdateBoosterCountdown(dt);
+  UpdateDropTimer(dt);
+  ComputePaperPerSecond();
+  UpdatePaperPerSecondText(dt);
+  UpdateShopHints(dt);
+  UpdateShopMarker();
+  UpdateRollTiltTarget(dt);
+  TurnRoll();
+  SquashRoll(dt);
 }
 
 void GameManager::AdvanceTimers(float dt) {

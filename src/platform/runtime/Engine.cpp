@@ -121,8 +121,8 @@ void Engine::StartComponents() {
 }
 
 void Engine::UpdateComponents() {
-  // A snapshot: components added during Update start next frame; destruction waits for step 10, so the
-  // pointers stay valid; each is checked when its turn comes, since earlier Updates change activity.
+  // A snapshot: components added during Update start next frame; destruction waits for the frame's end, so
+  // the pointers stay valid; each is checked when its turn comes, since earlier Updates change activity.
   RefreshFrameComponents();
   for (Component* component : frameComponents_) {
     if (!component->started_ || !component->enabled_ || InDestroyedBranch(*component))

@@ -114,7 +114,7 @@ class Engine {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
-  // --- pre-update hooks (step 4) ----------------------------------------------------------------------
+  // --- pre-update hooks, run before Start and Update -----------------------------------------------
   HookId AddPreUpdateHook(std::function<void()> hook);
   void RemovePreUpdateHook(HookId id);
 
