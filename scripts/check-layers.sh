@@ -2,8 +2,8 @@
 # The include roots keep each layer from including the project's headers above it; system headers sit in
 # /usr/include for everyone, so this checks that only the layers meant to see SDL (the front end and the
 # app), SQLite and libsodium (the stores and device facts) and libcurl (the HTTP client) include them.
-# A quoted include that climbs out of its folder ("../") would find any header by its path, past the
-# include roots, so none is allowed in the game or its server.
+# A quoted include that climbs out of its folder ("../") or names an absolute path would find any header
+# by its path, past the include roots, so none is allowed in the game, its tools or its server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -21,9 +21,9 @@ check() {
 check "SDL" 'SDL2?/|SDL[_a-z]*\.h' src ':!src/frontend' ':!src/app' tools
 check "SQLite or libsodium" 'sqlite3\.h|sodium' src ':!src/platform/storage' ':!src/platform/services' tools
 check "libcurl" 'curl/' src ':!src/platform/services' tools
-climbing=$(git grep -n -E '^\s*#\s*include\s*"(\./)*\.\./' -- src backend || true)
+climbing=$(git grep -n -E '^\s*#\s*include\s*"((\./)*\.\./|/)' -- src backend tools || true)
 if [[ -n $climbing ]]; then
-  echo "a quoted include climbs out of its folder (name the header from its layer's root instead):"
+  echo "a quoted include climbs out of its folder or names an absolute path (name the header from its layer's root instead):"
   echo "$climbing"
   status=1
 fi
