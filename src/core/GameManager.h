@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -518,7 +520,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool BuyOrSelectSkin(int skin);
   void PlayPurchaseFeedback();
   void AfterShopChange();
-  void PayAndStore(const BigRational& price, const std::string& key, int value);
+  // Pays and stores what the payment bought (each key with its integer) in one store transaction.
+  void PayAndStore(const BigRational& price, std::initializer_list<std::pair<std::string, int>> bought);
 
   // Server traffic: the requests the controller posts, and the pieces of an answer.
   void PostBalanceRequest();

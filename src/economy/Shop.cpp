@@ -330,7 +330,7 @@ bool GameManager::BuyItem(int item) {
     return false;
 
   const std::string key = keys::ItemLevel(item);
-  PayAndStore(price, key, level + 1);
+  PayAndStore(price, {{key, level + 1}});
   // Read back: a write the store could not make leaves the level that is really stored.
   shopLevels[item] = secureStore->GetInt(key, 0);
   PlayPurchaseFeedback();
@@ -349,7 +349,8 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   SecureStore& store = *secureStore;
   if (!shopProgressLoaded_)
     LoadShopProgress();
-  const bool unlocked = shopSkinUnlocked_[skin];
+  // The first skin of each category is free: owned even when its flag was lost, so it is never paid for.
+  const bool unlocked = skin < 3 || shopSkinUnlocked_[skin];
   const SkinCategory category = CategoryOf(skin);
   const int active = category == SkinCategory::Roll ? RollSkinOf(shopStoredRoll_)
                      : category == SkinCategory::BackgroundObjects
@@ -360,38 +361,43 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   if (skin >= 3 && !unlocked && UpgradePrices[skin - 3] > totalToiletPaperCount)
     return false;
 
+  // The choice is stored with the payment, so a skin bought is also the one shown, whatever ends the app.
+  const int value = category == SkinCategory::Background ? MyUtils::GetBackgroundIndex(skin, true)
+                    : category == SkinCategory::Roll     ? RollValueOf(skin)
+                                                         : (skin == 2 ? 0 : 1);
+  const char* const activeKey = category == SkinCategory::Background ? keys::Active_Background_Index
+                                : category == SkinCategory::Roll     ? keys::Active_ToiletPaper_Index
+                                                                     : keys::Active_BackgroundObjects_Index;
   if (!unlocked) {
-    PayAndStore(UpgradePrices[skin - 3], keys::SkinUnlocked(skin), 1);
+    PayAndStore(UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}});
     shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
     PlayPurchaseFeedback();
   } else {
+    store.SetInt(activeKey, value);
     DoHaptic(HapticType::Medium);
   }
 
+  const int stored = store.GetInt(activeKey, 0);
   switch (category) {
     case SkinCategory::Background:
-      nextActiveColorIndex = MyUtils::GetBackgroundIndex(skin, true);
-      store.SetInt(keys::Active_Background_Index, nextActiveColorIndex);
-      shopStoredBackground_ = store.GetInt(keys::Active_Background_Index, 0);
+      nextActiveColorIndex = value;
+      shopStoredBackground_ = stored;
       break;
-    case SkinCategory::Roll: {
-      const int value = RollValueOf(skin);
+    case SkinCategory::Roll:
       if (ToiletPaperMaterial && ToiletPaperTextures[value])
         ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[value]);
-      store.SetInt(keys::Active_ToiletPaper_Index, value);
-      shopStoredRoll_ = store.GetInt(keys::Active_ToiletPaper_Index, 0);
+      shopStoredRoll_ = stored;
       break;
-    }
     case SkinCategory::BackgroundObjects:
-      backgroundObjectsTextureIndex = skin == 2 ? 0 : 1;
-      store.SetInt(keys::Active_BackgroundObjects_Index, backgroundObjectsTextureIndex);
-      shopStoredBackgroundObjects_ = store.GetInt(keys::Active_BackgroundObjects_Index, 0);
+      backgroundObjectsTextureIndex = value;
+      shopStoredBackgroundObjects_ = stored;
       break;
   }
   return true;
 }
 
-void GameManager::PayAndStore(const BigRational& price, const std::string& key, int value) {
+void GameManager::PayAndStore(const BigRational& price,
+                              std::initializer_list<std::pair<std::string, int>> bought) {
   totalToiletPaperCount -= price;
   // The payment and what it bought are one write: a crash can lose neither without the other.
   if (secureStore) {
@@ -399,7 +405,8 @@ void GameManager::PayAndStore(const BigRational& price, const std::string& key, 
     store.Transaction([&] {
       SaveGameState();
       store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
-      store.SetInt(key, value);
+      for (const auto& [key, value] : bought)
+        store.SetInt(key, value);
     });
   }
   ShowTotalCount();

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a headless driver reads back from a data folder, for the kill -9 harnesses: the amounts, the item
-// levels and the identity as stored, and what those levels cost with the built-in balance.
+// levels, the skins and the identity as stored, and what those cost with the built-in balance.
 
 #include <array>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BigRational.h"
+#include "core/MyUtils.h"
 #include "support/DriverProcess.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -28,6 +29,7 @@ inline int KillTrials(int byDefault) {
 }
 
 inline constexpr int kShopItems = 41;
+inline constexpr int kShopSkins = 14;
 
 struct StoredGame {
   bool readable = false;
@@ -35,6 +37,10 @@ struct StoredGame {
   BigRational lifetime;
   std::array<int, kShopItems> levels{};
   int bought = 0;
+  std::array<bool, kShopSkins> skins{};  // unlocked
+  int activeBackground = 0;
+  int activeRoll = 0;
+  int activeObjects = 0;
   std::string playerId;
 };
 
@@ -55,6 +61,11 @@ inline StoredGame ReadStoredGame(const std::filesystem::path& data) {
     stored.levels[item] = std::stoi(keys.value("Item_" + std::to_string(item) + "_Level", "0"));
     stored.bought += stored.levels[item];
   }
+  for (int skin = 0; skin < kShopSkins; ++skin)
+    stored.skins[skin] = keys.value("Skin_" + std::to_string(skin) + "_Unlocked", "0") == "1";
+  stored.activeBackground = std::stoi(keys.value("Active_Background_Index", "0"));
+  stored.activeRoll = std::stoi(keys.value("Active_ToiletPaper_Index", "0"));
+  stored.activeObjects = std::stoi(keys.value("Active_BackgroundObjects_Index", "0"));
   return stored;
 }
 
@@ -102,12 +113,42 @@ inline BigRational PaidFor(const std::array<int, kShopItems>& levels) {
   return paid;
 }
 
+// What the unlocked skins cost; the first three are free.
+inline BigRational PaidForSkins(const std::array<bool, kShopSkins>& skins) {
+  const BalanceResponse balance = *ReadBalanceResponse(BuiltInBalanceText());
+  BigRational paid;
+  for (int skin = 3; skin < kShopSkins; ++skin) {
+    if (skins[skin])
+      paid += BigRational::Parse(balance.SkinsCost[skin - 3]);
+  }
+  return paid;
+}
+
 // Nothing but taps earns paper and nothing but purchases spends it, so a whole save has paper = lifetime
-// total - the price of every stored level. The stored form keeps 100 digits after the point, so the two
-// sides agree to far below the cheapest price.
+// total - the price of every stored level and unlocked skin. The stored form keeps 100 digits after the
+// point, so the two sides agree to far below the cheapest price.
 inline bool PaidExactly(const StoredGame& stored) {
-  const BigRational gap = stored.paper - (stored.lifetime - PaidFor(stored.levels));
+  const BigRational gap =
+      stored.paper - (stored.lifetime - PaidFor(stored.levels) - PaidForSkins(stored.skins));
   return stored.readable && gap < 1 && gap > -1;
+}
+
+// When skins are bought in order of their index and never chosen again, the one shown in each category is
+// the last bought: the highest unlocked skin of it. Skins 1, 4 and 13 are rolls (stored as 0, 1, 2), 2 and
+// 5 the falling objects (0, 1), the rest backgrounds (their background number).
+inline bool ShowsTheLastSkinBought(const StoredGame& stored) {
+  int background = 0;
+  int roll = 1;
+  int objects = 2;
+  for (int skin = 3; skin < kShopSkins; ++skin) {
+    if (!stored.skins[skin])
+      continue;
+    int& last = skin == 4 || skin == 13 ? roll : skin == 5 ? objects : background;
+    last = skin;
+  }
+  const int rollValue = roll == 1 ? 0 : roll == 4 ? 1 : 2;
+  return stored.activeBackground == MyUtils::GetBackgroundIndex(background, true) &&
+         stored.activeRoll == rollValue && stored.activeObjects == (objects == 2 ? 0 : 1);
 }
 
 }  // namespace quenvale::testing
