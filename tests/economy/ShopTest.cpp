@@ -258,7 +258,11 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(game().ShopSkinsNamesTexts[3]->text(), "Bright Red");
   EXPECT_TRUE(game().ShopSkinsIcons[0]->gameObject().activeSelf());
 
-  Press(10001);  // back to the owned plain roll: free
+  // Back to the plain roll, free, even when its flag was lost (a damaged value reads as 0).
+  fixture.secure().SetInt(keys::SkinUnlocked(1), 0);
+  game().SaveGameState();
+  fixture.Restart();
+  Press(10001);
   EXPECT_EQ(game().totalToiletPaperCount, 2000000);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 1), 0);
   EXPECT_EQ(SkinFace(4), game().ShopItemsColors[0]);  // owned, not active: dim
