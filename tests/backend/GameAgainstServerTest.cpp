@@ -1,19 +1,32 @@
 // The headless game against the real server, both as processes on loopback: what a player's first start
 // sends, how the answers show, the paper earned while away measured by the server's clock, and a game
-// played at the tap cap that the plausibility bound must let through.
+// played at the tap cap that the plausibility bound must let through; and the same game over HTTPS, which
+// reaches the server only when it trusts the CA that signed the server's certificate.
 
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
 #include "support/DriverProcess.h"
+#include "support/TestCertificates.h"
 
 namespace quenvale::testing_backend {
 namespace {
 
+using ::testing::HasSubstr;
+
 constexpr const char* kConsent = "frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\nsettle\n";
+
+// Taps on the roll, a tenth of a second apart.
+std::string Taps(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i)
+    lines += "tap 540 1040\nwait 0.1\n";
+  return lines;
+}
 
 class GameAgainstServer : public ::testing::Test {
  protected:
@@ -28,12 +41,6 @@ class GameAgainstServer : public ::testing::Test {
   static long long Amount(std::string shown) {
     std::erase(shown, ',');
     return std::stoll(shown);
-  }
-  static std::string Taps(int count) {
-    std::string lines;
-    for (int i = 0; i < count; ++i)
-      lines += "tap 540 1040\nwait 0.1\n";
-    return lines;
   }
   std::filesystem::path dir = TestFolder();
   ServerProcess server{dir / "server.db", {"--test-clock"}};
@@ -51,7 +58,7 @@ TEST_F(GameAgainstServer, AFirstStartFetchesTheBalanceUploadsAndShowsItsRank) {
   const std::string id = dump["stored"]["UniquePlayerID"];
   const auto [status, shown] = server.Admin({"show", id});
   EXPECT_EQ(status, 0);
-  EXPECT_NE(shown.find("12"), std::string::npos) << shown;
+  EXPECT_THAT(shown, HasSubstr("\ntotal: 12\n"));
 
   // A second player with more paper moves the first one down at its next upload.
   {
@@ -189,6 +196,69 @@ TEST_F(GameAgainstServer, AGamePlayedAtTheCapIsNeverFlagged) {
   EXPECT_GE(server.List(32, id).PlayerRank, 0);
   const std::string rank = dump["texts"]["LiveRankText"];
   EXPECT_EQ(rank, "#1");
+}
+
+// The server serving a certificate for 127.0.0.1 signed by a throwaway CA, and the game reaching it over
+// HTTPS through its real network client, trusting the CA it is given.
+class GameAgainstServerOverTls : public ::testing::Test {
+ protected:
+  testing::DriverProcess Player(const std::filesystem::path& data, const std::filesystem::path& ca,
+                                int seed) {
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/backend/quenvale";
+    return testing::DriverProcess(QUENVALE_HEADLESS_EXECUTABLE, data,
+                                  {"--server", url, "--ca", ca.string(), "--seed", std::to_string(seed)});
+  }
+  std::filesystem::path dir = TestFolder();
+  testing::LoopbackCertificates certificates{dir};
+  ServerProcess server{dir / "server.db", certificates.ServerOptions()};
+};
+
+// A game that trusts another CA is refused at the handshake with every request, the balance's and the
+// uploads' alike, and plays on as a game without a connection: no answer reaches it and none of its
+// paper reaches the server.
+TEST_F(GameAgainstServerOverTls, OnlyAGameTrustingTheServersCaUploads) {
+  struct Case {
+    const char* name;
+    std::filesystem::path ca;
+    int seed;
+    bool held;  // whether the server ends up holding the player
+  };
+  const std::vector<Case> cases = {
+      {"the CA that signed the server's certificate", certificates.trusted / "ca.pem", 1, true},
+      {"another CA", certificates.stranger / "ca.pem", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::DriverProcess player = Player(dir / ("player" + std::to_string(c.seed)), c.ca, c.seed);
+    // The start asks for the balance (an upload follows its answer); a pause and return uploads in any
+    // case.
+    player.Send(kConsent + Taps(12) + "wait 5\nsettle\npause\nresume\nsettle\n");
+    nlohmann::json dump = player.Dump();
+    ASSERT_TRUE(dump.is_object()) << "the driver stopped";
+    ASSERT_TRUE(dump["game"]["initialized"]);
+    EXPECT_GE(dump["game"]["balanceRequestsPosted"], 1);
+    EXPECT_GE(dump["game"]["gameStateUploadsPosted"], 1);
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "12");
+    EXPECT_EQ(dump["texts"]["LiveRankText"], c.held ? "#1" : "");
+    const std::string id = dump["stored"]["UniquePlayerID"];
+    const auto [status, shown] = server.Admin({"show", id});
+    if (c.held) {
+      EXPECT_EQ(status, 0) << shown;
+      EXPECT_THAT(shown, HasSubstr("\ntotal: 12\n"));
+    } else {
+      EXPECT_EQ(status, 1) << shown;
+      EXPECT_EQ(shown, "no player " + id + "\n");
+    }
+
+    // The game goes on after its requests ended: taps still count, and it ends as asked.
+    player.Send(Taps(3));
+    dump = player.Dump();
+    ASSERT_TRUE(dump.is_object()) << "the driver stopped";
+    EXPECT_EQ(dump["texts"]["TextTotalToiletPaperCounter"], "15");
+    player.Send("quit\n");
+    EXPECT_EQ(player.Finish(), 0);
+  }
+  EXPECT_TRUE(server.Running());
 }
 
 }  // namespace

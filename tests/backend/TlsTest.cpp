@@ -5,43 +5,15 @@
 
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/ssl.hpp>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "ServerProcess.h"
+#include "support/TestCertificates.h"
 
 namespace quenvale::testing_backend {
 namespace {
 
 namespace ssl = net::ssl;
-
-// Runs a shell command quietly; true when it succeeded.
-bool Run(const std::string& command) {
-  return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A CA (ca.pem, ca.key) in dir; its name tells it apart from other CAs.
-void MakeCa(const std::filesystem::path& dir, const std::string& name) {
-  ASSERT_TRUE(Run("cd '" + dir.string() +
-                  "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                  " -keyout ca.key -out ca.pem -days 2 -subj '/CN=" +
-                  name + "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign"))
-      << "openssl could not make a CA in " << dir;
-}
-
-// A certificate (server.pem, server.key) in dir signed by its CA, for the given subject alternative names.
-void MakeServerCertificate(const std::filesystem::path& dir, const std::string& altNames) {
-  std::ofstream(dir / "ext.cnf") << "subjectAltName=" << altNames << "\n"
-                                 << "extendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n";
-  ASSERT_TRUE(
-      Run("cd '" + dir.string() +
-          "' && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key"
-          " -out server.csr -subj '/CN=quenvale loopback'"
-          " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2"
-          " -extfile ext.cnf -out server.pem"))
-      << "openssl could not sign a certificate in " << dir;
-}
 
 struct TlsReply {
   std::optional<std::string> handshakeError;  // set when the handshake was refused
@@ -50,16 +22,7 @@ struct TlsReply {
 
 class TlsServer : public ::testing::Test {
  protected:
-  TlsServer() {
-    std::filesystem::create_directories(trusted);
-    std::filesystem::create_directories(stranger);
-    MakeCa(trusted, "quenvale test CA");
-    MakeServerCertificate(trusted, "IP:127.0.0.1,IP:::1,DNS:localhost");
-    MakeCa(stranger, "another test CA");
-    server.emplace(dir / "server.db",
-                   std::vector<std::string>{"--tls-cert", (trusted / "server.pem").string(), "--tls-key",
-                                            (trusted / "server.key").string()});
-  }
+  TlsServer() { server.emplace(dir / "server.db", certificates.ServerOptions()); }
 
   // Sends the requests over one TLS connection that trusts only caFile and expects host; an empty caFile
   // trusts nothing but the system's store, which does not hold the test CA.
@@ -107,8 +70,9 @@ class TlsServer : public ::testing::Test {
   }
 
   std::filesystem::path dir = TestFolder();
-  std::filesystem::path trusted = dir / "trusted";
-  std::filesystem::path stranger = dir / "stranger";
+  testing::LoopbackCertificates certificates{dir};
+  std::filesystem::path trusted = certificates.trusted;
+  std::filesystem::path stranger = certificates.stranger;
   std::optional<ServerProcess> server;
 };
 
