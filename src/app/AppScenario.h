@@ -16,8 +16,9 @@ class SdlApp;
 class SecureStore;
 
 // Drives the window with a scenario, in the headless driver's language (see scenario::ScenarioScript),
-// plus, for the window, screenshot PATH (the frame as drawn, as a PNG). Positions are the engine's screen
-// pixels (origin bottom-left), so they depend on the window's size; the mouse pointer follows the fingers.
+// plus, for the window, screenshot PATH (the frame as drawn, as a PNG) and dropfile PATH (PATH dropped
+// onto the window, read with the next frame's events). Positions are the engine's screen pixels (origin
+// bottom-left), so they depend on the window's size; the mouse pointer follows the fingers.
 // Every frame is a frame of the window, of 1/60 s, drawn and presented. The run also ends when the window
 // does (the game asks to quit, or the window closes).
 class AppScenario : public scenario::ScenarioHost {
@@ -45,6 +46,7 @@ class AppScenario : public scenario::ScenarioHost {
   std::string_view endedMessage() const override { return "the game ended"; }
   bool pointerFollowsFingers() const override { return true; }
   std::optional<int> ExecuteExtra(const scenario::ScenarioLine& line, std::string& error) override;
+  int DropFile(const scenario::ScenarioLine& line, std::string& error);
 
   SdlApp& app_;
   Engine& engine_;

@@ -121,6 +121,11 @@ int RunApp(const AppOptions& options) {
     if (GameManager::Instance)
       GameManager::Instance->OnScreenResized();
   };
+  // A save file dropped onto the window is offered for import, as a pasted save text is.
+  app->onFileDropped = [](const std::filesystem::path& file) {
+    if (GameManager::Instance)
+      GameManager::Instance->ImportSaveFromFile(file);
+  };
 
   scene->install(engine);
   int code = 0;

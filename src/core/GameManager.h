@@ -46,6 +46,7 @@ class HandBooster;
 class Leaderboard;
 class X3Drop;
 struct ReadSave;
+struct SaveReading;
 
 // The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
 // saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
@@ -139,6 +140,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // A save text that reads opens the import popup with what it would restore; any other text shows why
   // it was refused. Nothing is replaced before ConfirmSaveImport. True when the popup opened.
   bool OfferSaveImport(std::string_view text);
+  // A save file handed to the game (dropped onto the desktop window), offered as its text is. A refused
+  // file says why on the settings screen, which opens for it when no other screen is up.
+  bool ImportSaveFromFile(const std::filesystem::path& file);
   // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
   // one transaction and loads the game scene again, so that everything is read afresh.
   void ConfirmSaveImport();
@@ -573,6 +577,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void CloseConsent();
   void FitConsentContentToPage(int page);
   void ShowSaveTransferMessage(const std::string& message);
+  bool OfferReadSave(SaveReading reading);
 
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;

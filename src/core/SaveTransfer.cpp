@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -149,12 +152,35 @@ SaveSummary SummarizeSave(const StoreSnapshot& values) {
   return summary;
 }
 
+SaveReading ReadSaveFile(const std::filesystem::path& file) {
+  SaveReading reading;
+  reading.refusal = SaveRefusal::Unreadable;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error))
+    return reading;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error)
+    return reading;
+  if (size > kMaxSaveFileSize) {
+    reading.refusal = SaveRefusal::NotASave;  // not read at all
+    return reading;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in || in.peek() != std::ifstream::traits_type::eof())
+    return reading;  // it could not be read whole, or changed while it was
+  return ReadSaveText(text);
+}
+
 std::string RefusalMessage(SaveRefusal refusal) {
   switch (refusal) {
     case SaveRefusal::Damaged:
       return "Not imported: the save text is damaged (changed or cut short). Nothing was changed.";
     case SaveRefusal::WrongVersion:
       return "Not imported: this save is from another version of the game. Nothing was changed.";
+    case SaveRefusal::Unreadable:
+      return "Not imported: the file could not be read. Nothing was changed.";
     case SaveRefusal::NotASave:
       break;
   }

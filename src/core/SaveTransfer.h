@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ inline constexpr std::string_view kSaveFormatName = "quenvale-save";
 inline constexpr int kSaveFormatVersion = 1;
 // Far above any real save (the balance text is the largest value); a longer paste is not read at all.
 inline constexpr std::size_t kMaxSaveTextSize = 4u << 20;
+// A save file holds one text and its line break; a larger file is not read at all.
+inline constexpr std::size_t kMaxSaveFileSize = kMaxSaveTextSize + 2;
 
 // What a save would restore, as the import popup shows it.
 struct SaveSummary {
@@ -36,6 +39,7 @@ enum class SaveRefusal {
   Damaged,       // the checksum does not match: changed, cut short or added to on the way
   WrongVersion,  // intact, but written by a version of the game this one cannot read
   NotASave,      // not a save text at all (or an intact text whose contents are not a save)
+  Unreadable,    // a file that could not be read (missing, a folder, no permission)
 };
 
 struct ReadSave {
@@ -51,6 +55,8 @@ struct SaveReading {
 std::string MakeSaveText(const StoreSnapshot& values, std::string_view exportedUtc);
 // Surrounding blanks and line breaks (as a paste brings them) are ignored; any other difference refuses.
 SaveReading ReadSaveText(std::string_view text);
+// A save file, as Export writes it, read as its text; a file larger than kMaxSaveFileSize is no save.
+SaveReading ReadSaveFile(const std::filesystem::path& file);
 SaveSummary SummarizeSave(const StoreSnapshot& values);
 // The one line the player sees for a refused text; it says that nothing was changed.
 std::string RefusalMessage(SaveRefusal refusal);

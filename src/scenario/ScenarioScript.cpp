@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
-#include "core/SaveTransfer.h"
 #include "core/ValueText.h"
 #include "desktop/DesktopServices.h"
 #include "platform/runtime/Engine.h"
@@ -228,14 +227,9 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     if (!game)
       return fail(kFailed, "import: no game is running (it starts with the first frame)");
     const std::string file = line.RestAfter(1);
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!std::ifstream(file, std::ios::binary))
       return fail(kFailed, "import: cannot read " + file);
-    // A longer file is no save; reading one byte more than a save may hold is enough to refuse it.
-    std::string text(kMaxSaveTextSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    game->OfferSaveImport(text);  // a refused text shows its line, as it does to a player
+    game->ImportSaveFromFile(file);  // a refused file shows its line, as it does to a player
   } else if (command == "video") {
     auto* ads = dynamic_cast<DesktopAds*>(engine.GetService<IAds>());
     if (!ads)

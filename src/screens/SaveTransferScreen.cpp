@@ -85,7 +85,20 @@ void GameManager::ImportSaveFromClipboard() {
 }
 
 bool GameManager::OfferSaveImport(std::string_view text) {
-  SaveReading reading = ReadSaveText(text);
+  return OfferReadSave(ReadSaveText(text));
+}
+
+bool GameManager::ImportSaveFromFile(const std::filesystem::path& file) {
+  SaveReading reading = ReadSaveFile(file);
+  if (!reading.save && !buttonPressed) {
+    // As if SETTINGS were pressed, so that the refusal under the import button can be read.
+    buttonPressed = true;
+    ShowSettingsScreen();
+  }
+  return OfferReadSave(std::move(reading));
+}
+
+bool GameManager::OfferReadSave(SaveReading reading) {
   if (!reading.save) {
     ShowSaveTransferMessage(RefusalMessage(reading.refusal));
     return false;

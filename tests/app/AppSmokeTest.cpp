@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "frontend/sdl/SdlHandles.h"
 
@@ -56,6 +58,17 @@ class AppSmokeTest : public testing::Test {
       }
     }
     return static_cast<int>(seen.size());
+  }
+
+  // The scenario's dumps, in order: the lines of the output that are JSON objects.
+  std::vector<nlohmann::json> Dumps() const {
+    std::ifstream out(folder / "out.txt");
+    std::vector<nlohmann::json> dumps;
+    for (std::string line; std::getline(out, line);) {
+      if (line.starts_with('{'))
+        dumps.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return dumps;
   }
 
   std::filesystem::path folder;
@@ -139,6 +152,55 @@ TEST_F(AppSmokeTest, ExportCopiesTheSaveToTheDesktopClipboardAndImportPastesIt) 
   const std::string output((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
   EXPECT_NE(output.find(R"("active":{"ImportPopup":true})"), std::string::npos) << output;
   EXPECT_NE(output.find(R"("lastExportFile":"quenvale-save-)"), std::string::npos) << output;
+}
+
+TEST_F(AppSmokeTest, ASaveFileDroppedOntoTheWindowIsPreviewedAndAJunkFileIsRefused) {
+  // One game exports its save with the button; another window gets that file and a junk file dropped.
+  std::ofstream(folder / "export.scenario")
+      << "set secure TotalPaperCount string 777\nframes 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 1\n"
+         "press SETTINGS\nwait 0.5\npress EXPORT_SAVE\n";
+  int code = RunApp("--scene game --scenario '" + (folder / "export.scenario").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  ASSERT_EQ(code, 0);
+  std::filesystem::path exported;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "data")) {
+    if (entry.path().filename().string().starts_with("quenvale-save-"))
+      exported = entry.path();
+  }
+  ASSERT_FALSE(exported.empty()) << "the export wrote its file";
+  const std::filesystem::path save = folder / "travel.txt";
+  std::filesystem::rename(exported, save);
+  std::filesystem::remove_all(folder / "data");
+  std::ofstream(folder / "junk.txt") << "a shopping list, not a save\n";
+
+  std::ofstream(folder / "drop.scenario")
+      << "frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 1\n"
+      << "dropfile " << (folder / "junk.txt").string() << "\nframes 2\ndump ImportPopup Settings\n"
+      << "dropfile " << save.string() << "\nframes 2\ndump ImportPopup\n"
+      << "press IMPORT_REPLACE\nframes 3\ndump ImportPopup\n";
+  code = RunApp("--scene game --scenario '" + (folder / "drop.scenario").string() + "'");
+  ASSERT_EQ(code, 0);
+  const std::vector<nlohmann::json> dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 3u) << std::ifstream(folder / "out.txt").rdbuf();
+
+  const nlohmann::json& junk = dumps[0];
+  EXPECT_FALSE(junk["active"]["ImportPopup"]);
+  EXPECT_TRUE(junk["active"]["Settings"]) << "the settings open to show why";
+  EXPECT_EQ(junk["game"]["saveTransferMessage"],
+            "Not imported: this is not a Quenvale save. Nothing was changed.");
+  EXPECT_EQ(junk["texts"]["TextTotalToiletPaperCounter"], "0");
+
+  const nlohmann::json& offered = dumps[1];
+  EXPECT_TRUE(offered["active"]["ImportPopup"]);
+  EXPECT_TRUE(offered["texts"]["ImportPreviewText"].get<std::string>().starts_with("Paper: <b>777</b>\n"))
+      << offered["texts"]["ImportPreviewText"];
+  EXPECT_EQ(offered["texts"]["TextTotalToiletPaperCounter"], "0")
+      << "nothing is replaced before the player confirms";
+
+  const nlohmann::json& replaced = dumps[2];
+  EXPECT_FALSE(replaced["active"]["ImportPopup"]);
+  EXPECT_EQ(replaced["texts"]["TextTotalToiletPaperCounter"], "777");
 }
 
 }  // namespace

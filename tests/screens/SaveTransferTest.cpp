@@ -56,6 +56,14 @@ void PlaySomeGame(GameFixture& f) {
   f.plain().SetFloat("Music_Volume", 0.1f);
 }
 
+// Starts from, plays some game and exports it to travel.txt in its folder: the file, or an empty path
+// when the export failed.
+fs::path ExportSomeGame(GameFixture& from) {
+  from.Start();
+  PlaySomeGame(from);
+  return from.game().ExportSave(from.folder() / "travel.txt").value_or(fs::path());
+}
+
 GameFixture::Options OtherMachine(const fs::path& nowhere) {
   GameFixture::Options options;
   options.machineIdFiles = std::vector<fs::path>{nowhere / "no-machine-id", nowhere / "no-dbus-id"};
@@ -74,10 +82,8 @@ std::string SaveJson(int version, const nlohmann::json& values) {
 
 TEST(SaveTransfer, ARoundTripToAnotherMachineRestoresEveryKeyExactly) {
   GameFixture from;
-  from.Start();
-  PlaySomeGame(from);
-  const fs::path file = from.folder() / "travel.txt";
-  ASSERT_TRUE(from.game().ExportSave(file));
+  const fs::path file = ExportSomeGame(from);
+  ASSERT_FALSE(file.empty());
   const StoreSnapshot exported = TakeSnapshot(from.secure());
   ASSERT_EQ(exported.at(keys::TotalPaperCount), PortableValue::Sealed("5")) << "the running amount, saved";
   EXPECT_EQ(exported.count(SecureStore::kInstallSaltKey), 0u) << "the machine's salt never travels";
@@ -147,10 +153,8 @@ TEST(SaveTransfer, TheSettingsButtonsExportToAFileAndTheClipboardAndImportFromIt
 
 TEST(SaveTransfer, CancelChangesNothing) {
   GameFixture from;
-  from.Start();
-  PlaySomeGame(from);
-  const fs::path file = from.folder() / "travel.txt";
-  ASSERT_TRUE(from.game().ExportSave(file));
+  const fs::path file = ExportSomeGame(from);
+  ASSERT_FALSE(file.empty());
 
   GameFixture to;
   to.Start();
@@ -174,10 +178,8 @@ TEST(SaveTransfer, CancelChangesNothing) {
 
 TEST(SaveTransfer, TheReplacedSaveIsKeptAsADatedCopyNeverOverwritten) {
   GameFixture from;
-  from.Start();
-  PlaySomeGame(from);
-  const fs::path file = from.folder() / "travel.txt";
-  ASSERT_TRUE(from.game().ExportSave(file));
+  const fs::path file = ExportSomeGame(from);
+  ASSERT_FALSE(file.empty());
   const std::string text = ReadFile(file);
 
   GameFixture to;
@@ -208,10 +210,8 @@ TEST(SaveTransfer, TheReplacedSaveIsKeptAsADatedCopyNeverOverwritten) {
 
 TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
   GameFixture from;
-  from.Start();
-  PlaySomeGame(from);
-  const fs::path file = from.folder() / "travel.txt";
-  ASSERT_TRUE(from.game().ExportSave(file));
+  const fs::path file = ExportSomeGame(from);
+  ASSERT_FALSE(file.empty());
   std::string good = ReadFile(file);
   good.pop_back();
   const std::size_t middle = good.size() / 2;
@@ -274,6 +274,60 @@ TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
   ASSERT_TRUE(to.Press("IMPORT_SAVE"));
   EXPECT_EQ(to.game().SaveTransferMessage->text(),
             "Not imported: copy a save text first. Nothing was changed.");
+}
+
+TEST(SaveTransfer, AGivenSaveFileIsOfferedAsItsTextAndAnyOtherFileIsRefused) {
+  GameFixture from;
+  const fs::path good = ExportSomeGame(from);
+  ASSERT_FALSE(good.empty());
+  const fs::path junk = from.folder() / "junk.txt";
+  std::ofstream(junk) << "a shopping list, not a save\n";
+  // Trimmed, this text would read: a file this large is refused before it is read.
+  const fs::path padded = from.folder() / "padded.txt";
+  std::ofstream(padded, std::ios::binary) << ReadFile(good) << std::string(kMaxSaveFileSize, ' ');
+
+  // Each file with why it is refused: junk, too large, missing, a folder.
+  const std::pair<fs::path, SaveRefusal> refused[] = {
+      {junk, SaveRefusal::NotASave},
+      {padded, SaveRefusal::NotASave},
+      {from.folder() / "nowhere.txt", SaveRefusal::Unreadable},
+      {from.folder(), SaveRefusal::Unreadable},
+  };
+
+  GameFixture to(OtherMachine(from.folder()));
+  to.Start();
+  to.TapRoll();
+  // The settings screen stores the flag it shows: seen once, it changes nothing more.
+  ASSERT_TRUE(to.Press("SETTINGS"));
+  ASSERT_TRUE(to.Press("SETTINGS_EXIT"));
+  const StoreSnapshot before = TakeSnapshot(to.secure());
+  for (const auto& [file, refusal] : refused) {
+    SCOPED_TRACE(file.string());
+    for (const bool settingsOpen : {false, true}) {
+      if (settingsOpen)
+        ASSERT_TRUE(to.Press("SETTINGS"));
+      EXPECT_FALSE(to.game().ImportSaveFromFile(file));
+      EXPECT_TRUE(to.Find("Settings")->activeSelf()) << "the refusal is shown where import lives";
+      EXPECT_EQ(to.game().SaveTransferMessage->text(), RefusalMessage(refusal));
+      EXPECT_FALSE(to.Find("ImportPopup")->activeSelf());
+      EXPECT_EQ(to.game().pendingImport, nullptr);
+      ASSERT_TRUE(to.Press("SETTINGS_EXIT"));
+    }
+  }
+  to.Frames(2);
+  EXPECT_EQ(TakeSnapshot(to.secure()), before);
+  EXPECT_TRUE(FilesMatching(to.folder(), R"(preferences-.*\.db)").empty());
+
+  // The export itself, on the main screen: the popup opens over it, and only the confirmation replaces.
+  ASSERT_TRUE(to.game().ImportSaveFromFile(good));
+  EXPECT_TRUE(to.Find("ImportPopup")->activeSelf());
+  EXPECT_FALSE(to.Find("Settings")->activeSelf());
+  EXPECT_TRUE(to.game().ImportPreviewText->text().starts_with("Paper: <b>5</b>\n"))
+      << to.game().ImportPreviewText->text();
+  EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(1));
+  ASSERT_TRUE(to.Press("IMPORT_REPLACE"));
+  to.Frames(1);
+  EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5));
 }
 
 TEST(SaveTransfer, TheSummaryCountsEveryItemLevelAndReadsBadAmountsAsNothing) {

@@ -80,6 +80,7 @@ SdlApp::SdlApp(Engine& engine, const SdlAppSettings& settings)
       std::make_unique<SdlSceneRenderer>(renderer_.get(), engine_, *fonts_, iconSetFile_, &engine_.log());
   // Typing starts only while an input field has the focus.
   SDL_StopTextInput();
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   UpdateScreenSize();
 }
 
@@ -178,6 +179,8 @@ void SdlApp::PollEvents() {
       Close();
     } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_.get())) {
       HandleWindowEvent(event.window);
+    } else if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+      HandleDrop(event.drop);
     } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
       PauseInBackground();
     } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
@@ -223,6 +226,15 @@ void SdlApp::HandleWindowEvent(const SDL_WindowEvent& event) {
     default:
       break;
   }
+}
+
+void SdlApp::HandleDrop(const SDL_DropEvent& event) {
+  // SDL hands over the dropped path (or text), which is freed here whoever it is for.
+  const std::unique_ptr<char, decltype(&SDL_free)> dropped(event.file, &SDL_free);
+  if (event.type != SDL_DROPFILE || !dropped || !onFileDropped)
+    return;
+  // The path is UTF-8 on every system.
+  onFileDropped(std::filesystem::path(reinterpret_cast<const char8_t*>(dropped.get())));
 }
 
 void SdlApp::PauseInBackground() {

@@ -27,7 +27,7 @@ struct SdlAppSettings {
 
 // The desktop window around the engine: it opens the window and its renderer, turns SDL's events into
 // the engine's input, steps the engine once per frame at its target frame rate, draws the scenes and
-// presents them.
+// presents them. Files dropped onto the window go to onFileDropped.
 //
 // Frame time is measured and capped at 0.25 s: frames never catch up. The window going to the background
 // (minimised or out of focus) pauses the engine, and coming back resumes it if this app paused it; closing
@@ -57,6 +57,8 @@ class SdlApp {
 
   // Called after the screen size changed (the window was resized), once the engine knows the new size.
   std::function<void()> onScreenResized;
+  // Called with each file dropped onto the window (the desktop's drag and drop), between frames.
+  std::function<void(const std::filesystem::path&)> onFileDropped;
 
   SdlFonts& fonts() { return *fonts_; }
   SdlSceneRenderer& sceneRenderer() { return *scene_; }
@@ -68,6 +70,7 @@ class SdlApp {
  private:
   void PollEvents();
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleDrop(const SDL_DropEvent& event);
   void UpdateScreenSize();
   void PrepareFrameSurface();
   void UpdateTextInput();
