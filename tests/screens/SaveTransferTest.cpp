@@ -304,8 +304,9 @@ TEST(SaveTransfer, AGivenSaveFileIsOfferedAsItsTextAndAnyOtherFileIsRefused) {
   for (const auto& [file, refusal] : refused) {
     SCOPED_TRACE(file.string());
     for (const bool settingsOpen : {false, true}) {
-      if (settingsOpen)
+      if (settingsOpen) {
         ASSERT_TRUE(to.Press("SETTINGS"));
+      }
       EXPECT_FALSE(to.game().ImportSaveFromFile(file));
       EXPECT_TRUE(to.Find("Settings")->activeSelf()) << "the refusal is shown where import lives";
       EXPECT_EQ(to.game().SaveTransferMessage->text(), RefusalMessage(refusal));
