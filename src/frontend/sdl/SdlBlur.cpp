@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "frontend/sdl/SdlDrawContext.h"
 #include "platform/render/Material.h"
@@ -76,8 +77,38 @@ void SdlBlur::SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_
   SDL_SetTextureAlphaMod(source, 255);
 }
 
+bool SdlBlur::ReadArea(SDL_Renderer* renderer, const SDL_Rect& area, std::vector<Uint32>& pixels) {
+  pixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+  return SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                              area.w * static_cast<int>(sizeof(Uint32))) == 0;
+}
+
+bool SdlBlur::KeptMatches(const SDL_Rect& area, float radiusPixels, const glm::vec4& tint) const {
+  return kept_.result && SDL_RectEquals(&area, &kept_.area) && radiusPixels == kept_.radiusPixels &&
+         tint == kept_.tint && read_ == kept_.under;
+}
+
+void SdlBlur::Keep(SDL_Renderer* renderer, const SDL_Rect& area, float radiusPixels, const glm::vec4& tint) {
+  const glm::ivec2 size{area.w, area.h};
+  if (!kept_.result || kept_.resultSize != size) {
+    kept_.result.reset(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size.x, size.y));
+    kept_.resultSize = size;
+  }
+  if (!kept_.result || !ReadArea(renderer, area, read_) ||
+      SDL_UpdateTexture(kept_.result.get(), nullptr, read_.data(),
+                        area.w * static_cast<int>(sizeof(Uint32))) != 0) {
+    Forget();
+    return;
+  }
+  SDL_SetTextureBlendMode(kept_.result.get(), SDL_BLENDMODE_NONE);
+  kept_.area = area;
+  kept_.radiusPixels = radiusPixels;
+  kept_.tint = tint;
+}
+
 void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
-                    const glm::vec4& tint) {
+                    const glm::vec4& tint, bool keep) {
   const int levels = Levels(radiusPixels);
   if (area.w <= 0 || area.h <= 0)
     return;
@@ -90,6 +121,18 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
       SDL_RenderFillRect(renderer, &area);
     }
     return;
+  }
+  if (keep && ReadArea(renderer, area, read_)) {
+    if (KeptMatches(area, radiusPixels, tint)) {
+      // The whole area, as the blur below leaves it (drawing it resets the clip with the target).
+      SDL_RenderSetClipRect(renderer, nullptr);
+      SDL_RenderCopy(renderer, kept_.result.get(), nullptr, &area);
+      return;
+    }
+    std::swap(kept_.under, read_);
+  } else {
+    keep = false;
+    Forget();
   }
   // Down: halve the area level by level.
   std::vector<glm::ivec2> sizes;
@@ -123,6 +166,8 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
   SDL_RenderCopy(renderer, previous, nullptr, &area);
   SDL_SetTextureColorMod(previous, 255, 255, 255);
   SDL_SetTextureAlphaMod(previous, 255);
+  if (keep)
+    Keep(renderer, area, radiusPixels, tint);
 }
 
 }  // namespace quenvale

@@ -34,9 +34,13 @@ class SdlBlur {
   // How many times the frame is halved for that radius (0: no blur).
   static int Levels(float radiusPixels);
 
-  // Blurs area of frame (the current render target) in place and tints it; radius in pixels.
+  // Blurs area of frame (the current render target) in place and tints it; radius in pixels. keep: the
+  // frame's pixels are cheap to read back (the software renderer), so the blurred area is kept and copied
+  // again, as it was, while the pixels under it, the area, the radius and the tint stay the same.
   void Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
-             const glm::vec4& tint);
+             const glm::vec4& tint, bool keep);
+  // Drops the kept result: the next Apply blurs anew.
+  void Forget() { kept_ = {}; }
 
  private:
   SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
@@ -50,6 +54,22 @@ class SdlBlur {
     glm::ivec2 size{0};
   };
   std::vector<LevelTexture> levels_;
+
+  // The last blurred area: what lay under it, what it became, and how it was blurred.
+  struct Kept {
+    SDL_Rect area{0, 0, 0, 0};
+    float radiusPixels = -1.0f;
+    glm::vec4 tint{0.0f};
+    std::vector<Uint32> under;  // ARGB, area.w pixels a row
+    TexturePtr result;
+    glm::ivec2 resultSize{0};
+  };
+  // Reads area of the current render target into pixels; false when the renderer cannot.
+  static bool ReadArea(SDL_Renderer* renderer, const SDL_Rect& area, std::vector<Uint32>& pixels);
+  bool KeptMatches(const SDL_Rect& area, float radiusPixels, const glm::vec4& tint) const;
+  void Keep(SDL_Renderer* renderer, const SDL_Rect& area, float radiusPixels, const glm::vec4& tint);
+  Kept kept_;
+  std::vector<Uint32> read_;
 };
 
 }  // namespace quenvale

@@ -32,6 +32,12 @@ glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) {
   return a * b;
 }
 
+// How a colour is filled in: an opaque one is written as it is (blending it would give the same pixels,
+// one at a time), any other blended.
+SDL_BlendMode OpaqueOrBlend(SDL_Color color) {
+  return color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 }  // namespace
 
 void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame) {
@@ -131,6 +137,12 @@ bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
   return false;
 }
 
+void SdlUiRenderer::SetCaching(bool on) {
+  keepBlur_ = on;
+  if (!on)
+    blur_.Forget();
+}
+
 void SdlUiRenderer::Visit(const GameObject& object) {
   if (!object.activeSelf() || object.destroyRequested())
     return;
@@ -211,7 +223,7 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
   if (fill <= 0.0f)
     return;
   const SDL_FRect rect = context_->CanvasToPixels(image.DrawnRect());
-  if (rect.w <= 0.0f || rect.h <= 0.0f)
+  if (rect.w <= 0.0f || rect.h <= 0.0f || !Shows(rect))
     return;
   SDL_Renderer* renderer = context_->renderer;
   if (!image.sprite) {
@@ -220,7 +232,7 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
       return;
     }
     const SDL_Color c = ToSdlColor(color);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, OpaqueOrBlend(c));
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer, &rect);
     return;
@@ -257,7 +269,7 @@ void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
                               std::min(rect.w, rect.h) / 2);
   SDL_Renderer* renderer = context_->renderer;
   const SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer, OpaqueOrBlend(c));
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   if (radius <= 0) {
     SDL_RenderFillRect(renderer, &rect);
@@ -340,7 +352,7 @@ void SdlUiRenderer::DrawBlur(const Image& image) {
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&area, &screen, &clipped))
     return;
-  blur_.Apply(context_->renderer, frame_, clipped, radius, tint);
+  blur_.Apply(context_->renderer, frame_, clipped, radius, tint, keepBlur_ && context_->software);
   // Changing targets forgets the clip rectangle.
   SDL_RenderSetClipRect(context_->renderer, clips_.empty() ? nullptr : &clips_.back());
 }
@@ -383,6 +395,8 @@ void SdlUiRenderer::DrawText(const Text& text) {
       const float thickness = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
       const float baseline = box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f + TTF_FontAscent(font);
       const SDL_FRect line{box.x, baseline + thickness, box.w, thickness};
+      if (!Shows(line))
+        continue;
       const SDL_Color c = ToSdlColor(color);
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -393,6 +407,8 @@ void SdlUiRenderer::DrawText(const Text& text) {
 
 void SdlUiRenderer::DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic,
                               const glm::vec4& color, const SDL_FRect& destination) {
+  if (!Shows(destination))
+    return;
   // Drawn by the processor, the tint goes into a copy of the piece.
   const SdlTextCache::Piece piece = context_->software
                                         ? texts_.Tinted(utf8, pixelSize, bold, italic, ToSdlColor(color))
@@ -444,6 +460,17 @@ void SdlUiRenderer::PushClip(const SDL_FRect& rect) {
   }
   clips_.push_back(clip);
   SDL_RenderSetClipRect(context_->renderer, &clips_.back());
+}
+
+bool SdlUiRenderer::Shows(const SDL_FRect& rect) const {
+  if (clips_.empty())
+    return true;
+  // A pixel to spare on each side: the renderer rounds the edges of what it draws.
+  const SDL_Rect& clip = clips_.back();
+  return rect.x - 1.0f < static_cast<float>(clip.x + clip.w) &&
+         rect.x + rect.w + 1.0f > static_cast<float>(clip.x) &&
+         rect.y - 1.0f < static_cast<float>(clip.y + clip.h) &&
+         rect.y + rect.h + 1.0f > static_cast<float>(clip.y);
 }
 
 void SdlUiRenderer::PopClip() {

@@ -39,6 +39,10 @@ class SdlUiRenderer {
   void DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
+  // Whether a blurred area is kept while what lies under it does not change (see SdlBlur::Apply).
+  void SetCaching(bool on);
+  // The renderer lost what was kept in its textures.
+  void ForgetCached() { blur_.Forget(); }
 
  private:
   void DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame, bool background);
@@ -58,6 +62,9 @@ class SdlUiRenderer {
   void DrawCaret(const InputField& field);
   void PushClip(const SDL_FRect& rect);
   void PopClip();
+  // Some of rect lies inside the clip rectangle (the screen when there is none): whatever lies wholly
+  // outside it would draw no pixel, so it is not drawn at all.
+  bool Shows(const SDL_FRect& rect) const;
 
   const SdlFonts& fonts_;
   SdlTextCache& texts_;
@@ -67,6 +74,7 @@ class SdlUiRenderer {
   SDL_Texture* frame_ = nullptr;
   const Image* cover_ = nullptr;  // drawing starts at this image: what comes before it is hidden
   std::vector<SDL_Rect> clips_;
+  bool keepBlur_ = true;
   std::vector<SDL_Vertex> vertices_;
 };
 
