@@ -577,6 +577,10 @@ TEST_F(SdlSceneRendererTest, AKeptBlurGivesTheSamePictureAsBlurringAnew) {
   overlay.material->SetFloat("_Size", 10.0f);
   overlay.material->SetColor(Color(0.8f, 0.75f, 0.8f));
   Box(*canvas, {540, 960}, {600, 400}).AddComponent<Image>(nullptr, Color(1, 1, 1, 0.5f));
+  // An opaque panel over much of it: what it hides need not be blurred.
+  GameObject& panel = Box(*canvas, {540, 960}, {700, 1200});
+  panel.AddComponent<Image>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {96, 96}),
+                            Color(0.9f, 0.9f, 0.85f));
   // The same frames drawn anew each time, by a renderer that keeps nothing.
   SdlSceneRenderer fresh(renderer.get(), engine, fonts, "", &engine.log());
   fresh.SetFrameSurface(surface.get());
@@ -595,6 +599,11 @@ TEST_F(SdlSceneRendererTest, AKeptBlurGivesTheSamePictureAsBlurringAnew) {
        [&] {
          overlay.gameObject().rect.size = {900, 1500};
        }},
+      {"the panel over it shrinks",
+       [&] {
+         panel.rect.size = {500, 900};
+       }},
+      {"the panel goes", [&] { panel.SetActive(false); }},
   };
   for (const Step& step : steps) {
     step.apply();

@@ -93,6 +93,7 @@ const Image* SdlUiRenderer::LastCover(const GameObject& object, const Image* fou
 void SdlUiRenderer::DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame,
                               bool background) {
   context_ = &context;
+  engine_ = &engine;
   frame_ = frame;
   clips_.clear();
   SDL_RenderSetClipRect(context.renderer, nullptr);
@@ -265,8 +266,7 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
 void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
   // Whole pixels, so that the corners and the strips between them meet without gaps or overlaps.
   const SDL_Rect rect = ToPixelRect(area);
-  const int radius = std::min(static_cast<int>(std::lround(kCornerRadius * context_->canvasScale())),
-                              std::min(rect.w, rect.h) / 2);
+  const int radius = RoundedRadius(rect);
   SDL_Renderer* renderer = context_->renderer;
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawBlendMode(renderer, OpaqueOrBlend(c));
@@ -294,6 +294,11 @@ void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
   };
   for (int i = 0; i < 4; ++i)
     SDL_RenderCopy(renderer, circle.texture, &sources[i], &corners[i]);
+}
+
+int SdlUiRenderer::RoundedRadius(const SDL_Rect& rect) const {
+  return std::min(static_cast<int>(std::lround(kCornerRadius * context_->canvasScale())),
+                  std::min(rect.w, rect.h) / 2);
 }
 
 void SdlUiRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill,
@@ -352,9 +357,81 @@ void SdlUiRenderer::DrawBlur(const Image& image) {
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&area, &screen, &clipped))
     return;
-  blur_.Apply(context_->renderer, frame_, clipped, radius, tint, keepBlur_ && context_->software);
+  SdlBlur::Options options;
+  options.software = context_->software;
+  options.keep = keepBlur_;
+  if (options.software)
+    options.hidden = HiddenAfter(image);
+  blur_.Apply(context_->renderer, frame_, clipped, radius, tint, options);
   // Changing targets forgets the clip rectangle.
   SDL_RenderSetClipRect(context_->renderer, clips_.empty() ? nullptr : &clips_.back());
+}
+
+SDL_Rect SdlUiRenderer::HiddenAfter(const Image& blur) const {
+  SDL_Rect largest{0, 0, 0, 0};
+  int state = 0;
+  for (const auto& scene : engine_->sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount() && state < 2; ++i) {
+      const GameObject& root = scene->root(i);
+      if (!root.GetComponent<BackgroundLayer>())
+        FindHidden(root, blur, state, largest);
+    }
+  }
+  return largest;
+}
+
+void SdlUiRenderer::FindHidden(const GameObject& object, const Image& blur, int& state,
+                               SDL_Rect& largest) const {
+  if (state == 2 || !object.activeSelf() || object.destroyRequested())
+    return;
+  if (const auto* image = object.GetComponent<Image>()) {
+    if (state == 1 && SdlBlur::IsBlurImage(*image)) {
+      state = 2;  // it reads what was drawn so far
+      return;
+    }
+    if (image == &blur) {
+      state = 1;
+    } else if (state == 1) {
+      const SDL_Rect rect = Replaces(*image);
+      if (rect.w * rect.h > largest.w * largest.h)
+        largest = rect;
+    }
+  }
+  // What a scroll view holds is clipped to it (and a blur inside one is not looked for).
+  if (object.GetComponent<ScrollView>() && state == 1)
+    return;
+  for (std::size_t i = 0; i < object.childCount() && state < 2; ++i)
+    FindHidden(object.child(i), blur, state, largest);
+}
+
+SDL_Rect SdlUiRenderer::Replaces(const Image& image) const {
+  const SDL_Rect none{0, 0, 0, 0};
+  glm::vec4 color = image.color;
+  if (const auto* button = image.gameObject().GetComponent<Button>())
+    color = Multiply(color, button->CurrentTint());
+  if (image.fillMethod != FillMethod::None || ToSdlColor(color).a != 255)
+    return none;
+  const SDL_FRect area = context_->CanvasToPixels(image.DrawnRect());
+  if (area.w <= 0.0f || area.h <= 0.0f)
+    return none;
+  if (!image.sprite) {
+    // Whole pixels well inside: the renderer rounds the edges of what it fills.
+    const int x0 = static_cast<int>(std::ceil(area.x)) + 1;
+    const int y0 = static_cast<int>(std::ceil(area.y)) + 1;
+    const int x1 = static_cast<int>(std::floor(area.x + area.w)) - 1;
+    const int y1 = static_cast<int>(std::floor(area.y + area.h)) - 1;
+    return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : none;
+  }
+  if (!IsRounded(*image.sprite))
+    return none;
+  // The wider of the two strips DrawRounded fills between the corners.
+  const SDL_Rect rect = ToPixelRect(area);
+  const int radius = RoundedRadius(rect);
+  const SDL_Rect across{rect.x, rect.y + radius, rect.w, rect.h - 2 * radius};
+  const SDL_Rect down{rect.x + radius, rect.y, rect.w - 2 * radius, rect.h};
+  return across.w * across.h >= down.w * down.h ? across : down;
 }
 
 void SdlUiRenderer::DrawText(const Text& text) {

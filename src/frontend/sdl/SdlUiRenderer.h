@@ -52,8 +52,17 @@ class SdlUiRenderer {
   bool Covers(const Image& image) const;
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
+  // The largest rectangle that the UI drawn after blur (up to the next blur) fills with an opaque colour,
+  // every pixel replaced, outside any scroll view; empty for none.
+  SDL_Rect HiddenAfter(const Image& blur) const;
+  // One object of that search, in drawing order; state: 0 before the blur, 1 after it, 2 done.
+  void FindHidden(const GameObject& object, const Image& blur, int& state, SDL_Rect& largest) const;
+  // The pixels an opaque image replaces whole when it is drawn, or an empty rectangle.
+  SDL_Rect Replaces(const Image& image) const;
   void DrawParticles(const ParticleEmitter& emitter);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
+  // The corner radius in pixels of a rounded panel drawn in rect.
+  int RoundedRadius(const SDL_Rect& rect) const;
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);
   // One piece of text, tinted, at destination (the part its letters cover).
@@ -71,6 +80,7 @@ class SdlUiRenderer {
   SdlBlur blur_;
   SdlVideoDrawer video_;
   const SdlDrawContext* context_ = nullptr;
+  const Engine* engine_ = nullptr;
   SDL_Texture* frame_ = nullptr;
   const Image* cover_ = nullptr;  // drawing starts at this image: what comes before it is hidden
   std::vector<SDL_Rect> clips_;
