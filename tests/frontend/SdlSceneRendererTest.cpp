@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,72 @@ TEST_F(SdlSceneRendererTest, ScrollViewsClipTheirContent) {
   Render();
   EXPECT_EQ(At({540, 960}), 0xFFFFFFFFu);
   EXPECT_EQ(At({540, 1300}), 0x000000FFu) << "outside the viewport";
+}
+
+TEST_F(SdlSceneRendererTest, WhatScrollsIntoTheViewportIsDrawnAndWhatScrollsOutIsNot) {
+  // Side by side, three lists whose second row (a plain box, a rounded panel, a text) lies below the
+  // viewport at first, under a first row that fills it.
+  AddCamera(Color::black);
+  enum class Kind { Plain, Rounded, Label };
+  const Kind kinds[] = {Kind::Plain, Kind::Rounded, Kind::Label};
+  std::vector<GameObject*> contents;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& view = Box(*canvas, {180.0f + 360.0f * static_cast<float>(i), 960}, {300, 400});
+    view.AddComponent<ScrollView>();
+    GameObject& content = view.CreateChild("Content");
+    content.rect.size = {300, 2000};  // canvas y -40 to 1960; the viewport shows 760 to 1160
+    Box(content, {150, 1000}, {300, 400}).AddComponent<Image>(nullptr, Color(1, 0, 0));
+    GameObject& row = Box(content, {150, 300}, {300, 400});
+    switch (kinds[i]) {
+      case Kind::Plain:
+        row.AddComponent<Image>(nullptr, Color(0, 0, 1));
+        break;
+      case Kind::Rounded:
+        row.AddComponent<Image>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {96, 96}),
+                                Color(0, 0, 1));
+        break;
+      case Kind::Label: {
+        Text& text = row.AddComponent<Text>();
+        text.fontSize = 300;
+        text.bold = true;
+        text.color = Color(0, 0, 1);
+        text.SetText("W");
+        break;
+      }
+    }
+    contents.push_back(&content);
+  }
+  auto scroll = [&](float by) {
+    for (GameObject* content : contents)
+      content->rect.anchoredPosition.y += by;
+    Render();
+  };
+  // Blue pixels of list i between two heights of the canvas.
+  auto blue = [&](int i, float from, float to) {
+    int count = 0;
+    const float middle = 180.0f + 360.0f * static_cast<float>(i);
+    for (float y = from; y < to; y += 10)
+      for (float x = middle - 140; x < middle + 140; x += 10)
+        count += Blue(At({x, y})) > 128 ? 1 : 0;
+    return count;
+  };
+  scroll(0.0f);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(At({180.0f + 360.0f * static_cast<float>(i), 960}), 0xFF0000FFu);
+    EXPECT_EQ(blue(i, 0, 1920), 0) << "the second row lies below the viewport";
+  }
+  scroll(700.0f);  // the second row fills the viewport, the first lies above it
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(blue(i, 770, 1160), 20) << "scrolled in";
+    EXPECT_EQ(blue(i, 1170, 1920) + blue(i, 0, 750), 0) << "clipped to the viewport";
+    EXPECT_EQ(At({180.0f + 360.0f * static_cast<float>(i), 1300}), 0x000000FFu) << "scrolled out above";
+  }
+  scroll(-300.0f);  // the second row lies across the viewport's foot: its top quarter shows
+  EXPECT_GT(blue(0, 770, 850), 20);
+  EXPECT_GT(blue(1, 770, 850), 20);
+  EXPECT_EQ(blue(0, 0, 750), 0);
 }
 
 TEST_F(SdlSceneRendererTest, TextDrawsItsRunsInTheirColours) {
@@ -498,6 +565,55 @@ TEST_F(SdlSceneRendererTest, KeptTurnedSpritesGiveTheSamePictureAsTheirTriangles
     const FrameDifference d = Compare(full, kept);
     // A turn rounded to the degree and a place to the pixel move an edge by half a pixel at most.
     EXPECT_LT(d.visible, 0.02) << "turn " << extra;
+  }
+}
+
+TEST_F(SdlSceneRendererTest, AKeptBlurGivesTheSamePictureAsBlurringAnew) {
+  AddCamera(Color(0.1f, 0.2f, 0.3f));
+  GameObject& moving = Box(*canvas, {300, 960}, {300, 600});
+  moving.AddComponent<Image>(nullptr, Color(1.0f, 0.9f, 0.2f));
+  Image& overlay = Box(*canvas, {540, 960}, {1080, 1920}).AddComponent<Image>(nullptr, Color::white);
+  overlay.material = std::make_shared<Material>("Blur", "blur");
+  overlay.material->SetFloat("_Size", 10.0f);
+  overlay.material->SetColor(Color(0.8f, 0.75f, 0.8f));
+  Box(*canvas, {540, 960}, {600, 400}).AddComponent<Image>(nullptr, Color(1, 1, 1, 0.5f));
+  // An opaque panel over much of it: what it hides need not be blurred.
+  GameObject& panel = Box(*canvas, {540, 960}, {700, 1200});
+  panel.AddComponent<Image>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {96, 96}),
+                            Color(0.9f, 0.9f, 0.85f));
+  // The same frames drawn anew each time, by a renderer that keeps nothing.
+  SdlSceneRenderer fresh(renderer.get(), engine, fonts, "", &engine.log());
+  fresh.SetFrameSurface(surface.get());
+  fresh.SetCaching(false);
+
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"what lies behind moves", [&] { moving.rect.anchoredPosition.x += 7.0f; }},
+      {"the tint", [&] { overlay.color = Color(1.0f, 1.0f, 1.0f, 0.6f); }},
+      {"the radius", [&] { overlay.material->SetFloat("_Size", 12.0f); }},
+      {"the blurred box",
+       [&] {
+         overlay.gameObject().rect.size = {900, 1500};
+       }},
+      {"the panel over it shrinks",
+       [&] {
+         panel.rect.size = {500, 900};
+       }},
+      {"the panel goes", [&] { panel.SetActive(false); }},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    fresh.Render();
+    const auto full = Pixels(*surface);
+    // The second frame comes from what the first kept, when nothing changed in between.
+    for (int frame = 0; frame < 2; ++frame) {
+      Render();
+      EXPECT_EQ(Compare(full, Pixels(*surface)).largest, 0) << step.change << ", frame " << frame;
+    }
   }
 }
 

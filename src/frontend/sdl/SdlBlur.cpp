@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "frontend/sdl/SdlDrawContext.h"
 #include "platform/render/Material.h"
@@ -54,9 +55,18 @@ SDL_Texture* SdlBlur::Level(SDL_Renderer* renderer, int index, glm::ivec2 size) 
 }
 
 void SdlBlur::SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* sourceRect,
-                         SDL_Texture* target, glm::ivec2 targetSize, int spread) {
-  SDL_SetRenderTarget(renderer, target);
+                         SDL_Texture* target, glm::ivec2 targetSize, int spread, SDL_Texture* scaled) {
   SDL_SetTextureColorMod(source, 255, 255, 255);
+  if (scaled) {
+    // The software renderer would scale source anew for each of the copies, each time the same.
+    SDL_SetRenderTarget(renderer, scaled);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(renderer, source, sourceRect, nullptr);
+    source = scaled;
+    sourceRect = nullptr;
+  }
+  SDL_SetRenderTarget(renderer, target);
   // The first copy replaces the target; the next three are blended in at 1/2, 1/3 and 1/4, so all four
   // count the same.
   static constexpr int kOffsets[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
@@ -76,8 +86,44 @@ void SdlBlur::SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_
   SDL_SetTextureAlphaMod(source, 255);
 }
 
+bool SdlBlur::ReadArea(SDL_Renderer* renderer, const SDL_Rect& area, std::vector<Uint32>& pixels) {
+  pixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+  return SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                              area.w * static_cast<int>(sizeof(Uint32))) == 0;
+}
+
+bool SdlBlur::KeptMatches(const SDL_Rect& area, float radiusPixels, const glm::vec4& tint,
+                          const SDL_Rect& hidden) const {
+  // What the last blur left hidden is not blurred in what it kept.
+  return kept_.result && SDL_RectEquals(&area, &kept_.area) && SDL_RectEquals(&hidden, &kept_.hidden) &&
+         radiusPixels == kept_.radiusPixels && tint == kept_.tint && read_ == kept_.under;
+}
+
+void SdlBlur::Keep(SDL_Renderer* renderer, const SDL_Rect& area, float radiusPixels, const glm::vec4& tint,
+                   const SDL_Rect& hidden) {
+  const glm::ivec2 size{area.w, area.h};
+  if (!kept_.result || kept_.resultSize != size) {
+    kept_.result.reset(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size.x, size.y));
+    kept_.resultSize = size;
+  }
+  if (!kept_.result || !ReadArea(renderer, area, read_) ||
+      SDL_UpdateTexture(kept_.result.get(), nullptr, read_.data(),
+                        area.w * static_cast<int>(sizeof(Uint32))) != 0) {
+    Forget();
+    return;
+  }
+  SDL_SetTextureBlendMode(kept_.result.get(), SDL_BLENDMODE_NONE);
+  kept_.area = area;
+  kept_.radiusPixels = radiusPixels;
+  kept_.tint = tint;
+  kept_.hidden = hidden;
+}
+
 void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
-                    const glm::vec4& tint) {
+                    const glm::vec4& tint, const Options& options) {
+  const SDL_Rect hidden = options.software ? options.hidden : SDL_Rect{0, 0, 0, 0};
+  bool keep = options.software && options.keep;
   const int levels = Levels(radiusPixels);
   if (area.w <= 0 || area.h <= 0)
     return;
@@ -90,6 +136,18 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
       SDL_RenderFillRect(renderer, &area);
     }
     return;
+  }
+  if (keep && ReadArea(renderer, area, read_)) {
+    if (KeptMatches(area, radiusPixels, tint, hidden)) {
+      // The whole area, as the blur below leaves it (drawing it resets the clip with the target).
+      SDL_RenderSetClipRect(renderer, nullptr);
+      SDL_RenderCopy(renderer, kept_.result.get(), nullptr, &area);
+      return;
+    }
+    std::swap(kept_.under, read_);
+  } else {
+    keep = false;
+    Forget();
   }
   // Down: halve the area level by level.
   std::vector<glm::ivec2> sizes;
@@ -111,18 +169,58 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
   // Up again through the same sizes (into spare textures), spreading once more on the way.
   for (int i = levels - 2; i >= 0; --i) {
     SDL_Texture* up = Level(renderer, kMaxLevels + i, sizes[static_cast<std::size_t>(i)]);
-    SpreadCopy(renderer, previous, nullptr, up, sizes[static_cast<std::size_t>(i)], 1);
+    SDL_Texture* scaled = options.software
+                              ? Level(renderer, 2 * kMaxLevels + 1 + i, sizes[static_cast<std::size_t>(i)])
+                              : nullptr;
+    SpreadCopy(renderer, previous, nullptr, up, sizes[static_cast<std::size_t>(i)], 1, scaled);
     previous = up;
   }
   // Back onto the frame, tinted; a small radius fades in, so the start of a fade does not jump.
   SDL_SetRenderTarget(renderer, frame);
   const float strength = std::clamp(radiusPixels / 2.0f, 0.0f, 1.0f);
   const glm::vec4 color(glm::vec3(tint), tint.a * strength);
+  PutBack(renderer, previous, frame, area, hidden, color);
+  if (keep)
+    Keep(renderer, area, radiusPixels, tint, hidden);
+}
+
+void SdlBlur::PutBack(SDL_Renderer* renderer, SDL_Texture* previous, SDL_Texture* frame, const SDL_Rect& area,
+                      const SDL_Rect& hidden, const glm::vec4& color) {
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&hidden, &area, &cut)) {
+    SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_BLEND);
+    SetTextureTint(previous, color);
+    SDL_RenderCopy(renderer, previous, nullptr, &area);
+    SDL_SetTextureColorMod(previous, 255, 255, 255);
+    SDL_SetTextureAlphaMod(previous, 255);
+    return;
+  }
+  // The two steps the software renderer takes for a tinted copy that is scaled: scaled as it is into a
+  // picture of the area's size, then tinted onto the frame, here only around what is hidden.
+  SDL_Texture* scaled = Level(renderer, 2 * kMaxLevels, {area.w, area.h});
+  SDL_SetRenderTarget(renderer, scaled);
+  SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, previous, nullptr, nullptr);
   SDL_SetTextureBlendMode(previous, SDL_BLENDMODE_BLEND);
-  SetTextureTint(previous, color);
-  SDL_RenderCopy(renderer, previous, nullptr, &area);
-  SDL_SetTextureColorMod(previous, 255, 255, 255);
-  SDL_SetTextureAlphaMod(previous, 255);
+  SDL_SetRenderTarget(renderer, frame);
+  SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+  SetTextureTint(scaled, color);
+  const int right = area.x + area.w;
+  const int bottom = area.y + area.h;
+  const SDL_Rect bands[4] = {
+      {area.x, area.y, area.w, cut.y - area.y},
+      {area.x, cut.y + cut.h, area.w, bottom - cut.y - cut.h},
+      {area.x, cut.y, cut.x - area.x, cut.h},
+      {cut.x + cut.w, cut.y, right - cut.x - cut.w, cut.h},
+  };
+  for (const SDL_Rect& band : bands) {
+    if (band.w <= 0 || band.h <= 0)
+      continue;
+    const SDL_Rect source{band.x - area.x, band.y - area.y, band.w, band.h};
+    SDL_RenderCopy(renderer, scaled, &source, &band);
+  }
+  SDL_SetTextureColorMod(scaled, 255, 255, 255);
+  SDL_SetTextureAlphaMod(scaled, 255);
 }
 
 }  // namespace quenvale

@@ -34,22 +34,60 @@ class SdlBlur {
   // How many times the frame is halved for that radius (0: no blur).
   static int Levels(float radiusPixels);
 
+  // How a blur may save work on the renderer at hand; the picture is the same either way.
+  struct Options {
+    // The renderer draws with the processor: reading pixels back is cheap, and a scaled copy that is
+    // tinted or blended is scaled as it is first and then copied (so the two steps may be taken apart).
+    bool software = false;
+    // On the software renderer: the blurred area is kept and copied again, as it was, while the pixels
+    // under it, the area, the radius, the tint and hidden stay the same.
+    bool keep = false;
+    // On the software renderer: a part of the area that is drawn over, every pixel replaced, before
+    // anything reads the frame again; the blurred picture is not put back there (empty: none).
+    SDL_Rect hidden{0, 0, 0, 0};
+  };
+
   // Blurs area of frame (the current render target) in place and tints it; radius in pixels.
   void Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& area, float radiusPixels,
-             const glm::vec4& tint);
+             const glm::vec4& tint, const Options& options);
+  // Drops the kept result: the next Apply blurs anew.
+  void Forget() { kept_ = {}; }
 
  private:
   SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
+  // Tints the blurred picture (previous) onto area of frame, leaving out hidden.
+  void PutBack(SDL_Renderer* renderer, SDL_Texture* previous, SDL_Texture* frame, const SDL_Rect& area,
+               const SDL_Rect& hidden, const glm::vec4& color);
   // Draws source into the whole of target four times, each nudged diagonally by spread target pixels, all
   // four weighing the same.
+  // On the software renderer source is scaled to target's size once, into scaled, for all four.
   static void SpreadCopy(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect* sourceRect,
-                         SDL_Texture* target, glm::ivec2 targetSize, int spread);
+                         SDL_Texture* target, glm::ivec2 targetSize, int spread, SDL_Texture* scaled);
 
   struct LevelTexture {
     TexturePtr texture;
     glm::ivec2 size{0};
   };
   std::vector<LevelTexture> levels_;
+
+  // The last blurred area: what lay under it, what it became, and how it was blurred.
+  struct Kept {
+    SDL_Rect area{0, 0, 0, 0};
+    float radiusPixels = -1.0f;
+    glm::vec4 tint{0.0f};
+    SDL_Rect hidden{0, 0, 0, 0};
+    std::vector<Uint32> under;  // ARGB, area.w pixels a row
+    TexturePtr result;
+    glm::ivec2 resultSize{0};
+  };
+  // Reads area of the current render target into pixels; false when the renderer cannot.
+  static bool ReadArea(SDL_Renderer* renderer, const SDL_Rect& area, std::vector<Uint32>& pixels);
+  bool KeptMatches(const SDL_Rect& area, float radiusPixels, const glm::vec4& tint,
+                   const SDL_Rect& hidden) const;
+  void Keep(SDL_Renderer* renderer, const SDL_Rect& area, float radiusPixels, const glm::vec4& tint,
+            const SDL_Rect& hidden);
+  Kept kept_;
+  std::vector<Uint32> read_;
 };
 
 }  // namespace quenvale

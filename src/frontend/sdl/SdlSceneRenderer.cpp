@@ -20,11 +20,13 @@ void SdlSceneRenderer::SetCaching(bool on) {
   caching_ = on;
   world_.rolls().SetCaching(on);
   world_.SetSpriteCaching(on);
+  ui_.SetCaching(on);
 }
 
 void SdlSceneRenderer::ForgetCachedLayers() {
   world_.rolls().Forget();
   world_.ForgetTurned();
+  ui_.ForgetCached();
 }
 
 SDL_Texture* SdlSceneRenderer::FrameTarget(glm::ivec2 size) {

@@ -32,6 +32,12 @@ glm::vec4 Multiply(const glm::vec4& a, const glm::vec4& b) {
   return a * b;
 }
 
+// How a colour is filled in: an opaque one is written as it is (blending it would give the same pixels,
+// one at a time), any other blended.
+SDL_BlendMode OpaqueOrBlend(SDL_Color color) {
+  return color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 }  // namespace
 
 void SdlUiRenderer::Draw(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame) {
@@ -87,6 +93,7 @@ const Image* SdlUiRenderer::LastCover(const GameObject& object, const Image* fou
 void SdlUiRenderer::DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame,
                               bool background) {
   context_ = &context;
+  engine_ = &engine;
   frame_ = frame;
   clips_.clear();
   SDL_RenderSetClipRect(context.renderer, nullptr);
@@ -129,6 +136,12 @@ bool SdlUiRenderer::Blurs(const Engine& engine, float screenWidth) {
     }
   }
   return false;
+}
+
+void SdlUiRenderer::SetCaching(bool on) {
+  keepBlur_ = on;
+  if (!on)
+    blur_.Forget();
 }
 
 void SdlUiRenderer::Visit(const GameObject& object) {
@@ -211,7 +224,7 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
   if (fill <= 0.0f)
     return;
   const SDL_FRect rect = context_->CanvasToPixels(image.DrawnRect());
-  if (rect.w <= 0.0f || rect.h <= 0.0f)
+  if (rect.w <= 0.0f || rect.h <= 0.0f || !Shows(rect))
     return;
   SDL_Renderer* renderer = context_->renderer;
   if (!image.sprite) {
@@ -220,7 +233,7 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
       return;
     }
     const SDL_Color c = ToSdlColor(color);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, OpaqueOrBlend(c));
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer, &rect);
     return;
@@ -253,11 +266,10 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
 void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
   // Whole pixels, so that the corners and the strips between them meet without gaps or overlaps.
   const SDL_Rect rect = ToPixelRect(area);
-  const int radius = std::min(static_cast<int>(std::lround(kCornerRadius * context_->canvasScale())),
-                              std::min(rect.w, rect.h) / 2);
+  const int radius = RoundedRadius(rect);
   SDL_Renderer* renderer = context_->renderer;
   const SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer, OpaqueOrBlend(c));
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
   if (radius <= 0) {
     SDL_RenderFillRect(renderer, &rect);
@@ -282,6 +294,11 @@ void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {
   };
   for (int i = 0; i < 4; ++i)
     SDL_RenderCopy(renderer, circle.texture, &sources[i], &corners[i]);
+}
+
+int SdlUiRenderer::RoundedRadius(const SDL_Rect& rect) const {
+  return std::min(static_cast<int>(std::lround(kCornerRadius * context_->canvasScale())),
+                  std::min(rect.w, rect.h) / 2);
 }
 
 void SdlUiRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill,
@@ -340,9 +357,81 @@ void SdlUiRenderer::DrawBlur(const Image& image) {
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&area, &screen, &clipped))
     return;
-  blur_.Apply(context_->renderer, frame_, clipped, radius, tint);
+  SdlBlur::Options options;
+  options.software = context_->software;
+  options.keep = keepBlur_;
+  if (options.software)
+    options.hidden = HiddenAfter(image);
+  blur_.Apply(context_->renderer, frame_, clipped, radius, tint, options);
   // Changing targets forgets the clip rectangle.
   SDL_RenderSetClipRect(context_->renderer, clips_.empty() ? nullptr : &clips_.back());
+}
+
+SDL_Rect SdlUiRenderer::HiddenAfter(const Image& blur) const {
+  SDL_Rect largest{0, 0, 0, 0};
+  int state = 0;
+  for (const auto& scene : engine_->sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount() && state < 2; ++i) {
+      const GameObject& root = scene->root(i);
+      if (!root.GetComponent<BackgroundLayer>())
+        FindHidden(root, blur, state, largest);
+    }
+  }
+  return largest;
+}
+
+void SdlUiRenderer::FindHidden(const GameObject& object, const Image& blur, int& state,
+                               SDL_Rect& largest) const {
+  if (state == 2 || !object.activeSelf() || object.destroyRequested())
+    return;
+  if (const auto* image = object.GetComponent<Image>()) {
+    if (state == 1 && SdlBlur::IsBlurImage(*image)) {
+      state = 2;  // it reads what was drawn so far
+      return;
+    }
+    if (image == &blur) {
+      state = 1;
+    } else if (state == 1) {
+      const SDL_Rect rect = Replaces(*image);
+      if (rect.w * rect.h > largest.w * largest.h)
+        largest = rect;
+    }
+  }
+  // What a scroll view holds is clipped to it (and a blur inside one is not looked for).
+  if (object.GetComponent<ScrollView>() && state == 1)
+    return;
+  for (std::size_t i = 0; i < object.childCount() && state < 2; ++i)
+    FindHidden(object.child(i), blur, state, largest);
+}
+
+SDL_Rect SdlUiRenderer::Replaces(const Image& image) const {
+  const SDL_Rect none{0, 0, 0, 0};
+  glm::vec4 color = image.color;
+  if (const auto* button = image.gameObject().GetComponent<Button>())
+    color = Multiply(color, button->CurrentTint());
+  if (image.fillMethod != FillMethod::None || ToSdlColor(color).a != 255)
+    return none;
+  const SDL_FRect area = context_->CanvasToPixels(image.DrawnRect());
+  if (area.w <= 0.0f || area.h <= 0.0f)
+    return none;
+  if (!image.sprite) {
+    // Whole pixels well inside: the renderer rounds the edges of what it fills.
+    const int x0 = static_cast<int>(std::ceil(area.x)) + 1;
+    const int y0 = static_cast<int>(std::ceil(area.y)) + 1;
+    const int x1 = static_cast<int>(std::floor(area.x + area.w)) - 1;
+    const int y1 = static_cast<int>(std::floor(area.y + area.h)) - 1;
+    return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : none;
+  }
+  if (!IsRounded(*image.sprite))
+    return none;
+  // The wider of the two strips DrawRounded fills between the corners.
+  const SDL_Rect rect = ToPixelRect(area);
+  const int radius = RoundedRadius(rect);
+  const SDL_Rect across{rect.x, rect.y + radius, rect.w, rect.h - 2 * radius};
+  const SDL_Rect down{rect.x + radius, rect.y, rect.w - 2 * radius, rect.h};
+  return across.w * across.h >= down.w * down.h ? across : down;
 }
 
 void SdlUiRenderer::DrawText(const Text& text) {
@@ -383,6 +472,8 @@ void SdlUiRenderer::DrawText(const Text& text) {
       const float thickness = std::max(1.0f, static_cast<float>(pixelSize) / 16.0f);
       const float baseline = box.y + (box.h - static_cast<float>(piece.size.y)) * 0.5f + TTF_FontAscent(font);
       const SDL_FRect line{box.x, baseline + thickness, box.w, thickness};
+      if (!Shows(line))
+        continue;
       const SDL_Color c = ToSdlColor(color);
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -393,6 +484,8 @@ void SdlUiRenderer::DrawText(const Text& text) {
 
 void SdlUiRenderer::DrawPiece(const std::string& utf8, int pixelSize, bool bold, bool italic,
                               const glm::vec4& color, const SDL_FRect& destination) {
+  if (!Shows(destination))
+    return;
   // Drawn by the processor, the tint goes into a copy of the piece.
   const SdlTextCache::Piece piece = context_->software
                                         ? texts_.Tinted(utf8, pixelSize, bold, italic, ToSdlColor(color))
@@ -444,6 +537,17 @@ void SdlUiRenderer::PushClip(const SDL_FRect& rect) {
   }
   clips_.push_back(clip);
   SDL_RenderSetClipRect(context_->renderer, &clips_.back());
+}
+
+bool SdlUiRenderer::Shows(const SDL_FRect& rect) const {
+  if (clips_.empty())
+    return true;
+  // A pixel to spare on each side: the renderer rounds the edges of what it draws.
+  const SDL_Rect& clip = clips_.back();
+  return rect.x - 1.0f < static_cast<float>(clip.x + clip.w) &&
+         rect.x + rect.w + 1.0f > static_cast<float>(clip.x) &&
+         rect.y - 1.0f < static_cast<float>(clip.y + clip.h) &&
+         rect.y + rect.h + 1.0f > static_cast<float>(clip.y);
 }
 
 void SdlUiRenderer::PopClip() {

@@ -39,6 +39,10 @@ class SdlUiRenderer {
   void DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
+  // Whether a blurred area is kept while what lies under it does not change (see SdlBlur::Apply).
+  void SetCaching(bool on);
+  // The renderer lost what was kept in its textures.
+  void ForgetCached() { blur_.Forget(); }
 
  private:
   void DrawRoots(const SdlDrawContext& context, const Engine& engine, SDL_Texture* frame, bool background);
@@ -48,8 +52,17 @@ class SdlUiRenderer {
   bool Covers(const Image& image) const;
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
+  // The largest rectangle that the UI drawn after blur (up to the next blur) fills with an opaque colour,
+  // every pixel replaced, outside any scroll view; empty for none.
+  SDL_Rect HiddenAfter(const Image& blur) const;
+  // One object of that search, in drawing order; state: 0 before the blur, 1 after it, 2 done.
+  void FindHidden(const GameObject& object, const Image& blur, int& state, SDL_Rect& largest) const;
+  // The pixels an opaque image replaces whole when it is drawn, or an empty rectangle.
+  SDL_Rect Replaces(const Image& image) const;
   void DrawParticles(const ParticleEmitter& emitter);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
+  // The corner radius in pixels of a rounded panel drawn in rect.
+  int RoundedRadius(const SDL_Rect& rect) const;
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);
   // One piece of text, tinted, at destination (the part its letters cover).
@@ -58,15 +71,20 @@ class SdlUiRenderer {
   void DrawCaret(const InputField& field);
   void PushClip(const SDL_FRect& rect);
   void PopClip();
+  // Some of rect lies inside the clip rectangle (the screen when there is none): whatever lies wholly
+  // outside it would draw no pixel, so it is not drawn at all.
+  bool Shows(const SDL_FRect& rect) const;
 
   const SdlFonts& fonts_;
   SdlTextCache& texts_;
   SdlBlur blur_;
   SdlVideoDrawer video_;
   const SdlDrawContext* context_ = nullptr;
+  const Engine* engine_ = nullptr;
   SDL_Texture* frame_ = nullptr;
   const Image* cover_ = nullptr;  // drawing starts at this image: what comes before it is hidden
   std::vector<SDL_Rect> clips_;
+  bool keepBlur_ = true;
   std::vector<SDL_Vertex> vertices_;
 };
 
