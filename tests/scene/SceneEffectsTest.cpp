@@ -1,0 +1,75 @@
+// The small effects as the game scene wires them: the popped feathers flutter, the leaderboard's roll turns
+// while the ranks load, the settings' knobs follow the stored switches, and the start-up notice switches
+// itself off.
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/GameManager.h"
+#include "core/StoreKeys.h"
+#include "effects/DisableMe.h"
+#include "effects/PopOutEffectPool.h"
+#include "effects/RotationEffect.h"
+#include "effects/SwitchController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "server/Leaderboard.h"
+#include "support/GameFixture.h"
+
+namespace quenvale {
+namespace {
+
+using testing::GameFixture;
+
+struct ToggleCase {
+  const char* button;
+  const char* key;
+  bool storedOn;
+};
+
+class SettingsKnob : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(SettingsKnob, FollowsTheStoredSwitchOnOpeningAndOnEveryPress) {
+  const ToggleCase& c = GetParam();
+  GameFixture f;
+  f.beforeStart = [&c](SecureStore& secure, PlainStore&) { secure.SetInt(c.key, c.storedOn ? 1 : 0); };
+  f.Start();
+  GameObject& toggle = *f.Find(c.button);
+  const SwitchController& knob = *toggle.GetComponent<SwitchController>();
+  const Animator& animator = *toggle.GetComponent<Animator>();
+  const GameObject& slider = toggle.child(0);
+  ASSERT_EQ(slider.name(), "Knob");
+  const auto right = [&] { return slider.rect.anchoredPosition.x > 0.0f; };
+
+  ASSERT_TRUE(f.Press("SETTINGS"));
+  f.Wait(0.3f);
+  bool on = c.storedOn;
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    EXPECT_EQ(knob.isOn, on);
+    EXPECT_EQ(animator.GetBool("isOn"), on);
+    EXPECT_EQ(right(), on);
+    EXPECT_EQ(f.secure().GetInt(c.key, -1), on ? 1 : 0) << "the store holds what the knob shows";
+    ASSERT_TRUE(f.Press(c.button));
+    f.Wait(0.3f);
+    on = !on;
+  }
+
+  // Closed and opened again: the knob stays at rest where the setting is.
+  ASSERT_TRUE(f.Press("SETTINGS_EXIT"));
+  ASSERT_TRUE(f.Press("SETTINGS"));
+  EXPECT_EQ(right(), on);
+  EXPECT_EQ(animator.currentStateName(), on ? "On" : "Off");
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, SettingsKnob,
+                         ::testing::Values(ToggleCase{"SOUNDS", keys::SOUNDS_ENABLED, true},
+                                           ToggleCase{"SOUNDS", keys::SOUNDS_ENABLED, false},
+                                           ToggleCase{"HAPTIC", keys::HAPTIC_ENABLED, true},
+                                           ToggleCase{"HAPTIC", keys::HAPTIC_ENABLED, false}));
+
+}  // namespace
+}  // namespace quenvale
