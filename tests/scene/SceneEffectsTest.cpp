@@ -24,6 +24,25 @@ namespace {
 
 using testing::GameFixture;
 
+TEST(SceneEffects, TheLeaderboardsRollTurnsWhileTheRanksLoad) {
+  GameFixture f;
+  f.Start();
+  ASSERT_TRUE(f.Press("LEADERBOARD"));
+  GameObject* spinner = f.Find("LoadingSpinner");
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_TRUE(spinner->activeInHierarchy());
+  ASSERT_NE(spinner->GetComponent<Image>(), nullptr);
+  const RotationEffect* spin = spinner->GetComponent<RotationEffect>();
+  ASSERT_NE(spin, nullptr);
+
+  const glm::quat before = spinner->transform.localRotation;
+  f.Frames(6);
+  const glm::quat turned = glm::inverse(before) * spinner->transform.localRotation;
+  EXPECT_NEAR(glm::degrees(glm::angle(turned)), spin->Speed * 6 * GameFixture::kDt, 0.5f);
+  EXPECT_NEAR(std::abs(glm::axis(turned).y), 1.0f, 1e-3f) << "about its own up axis";
+  EXPECT_EQ(spinner->parent(), f.game().LeaderboardScreen()->LoadingBar) << "it goes with the loading bar";
+}
+
 struct ToggleCase {
   const char* button;
   const char* key;

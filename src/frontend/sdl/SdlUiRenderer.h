@@ -49,6 +49,10 @@ class SdlUiRenderer {
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
   void DrawParticles(const ParticleEmitter& emitter);
+  // A picture whose object is turned (a spinner): its box rotated in 3D and seen straight on, so a turn
+  // about the up axis narrows it and shows it mirrored from behind.
+  void DrawTurned(SDL_Texture* texture, const CanvasRect& rect, const glm::quat& turn,
+                  const glm::vec4& color);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
   void DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, float fill, const glm::vec4& color);
   void DrawText(const Text& text);
