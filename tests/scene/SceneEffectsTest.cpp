@@ -24,6 +24,44 @@ namespace {
 
 using testing::GameFixture;
 
+// The busy feathers of the pool.
+std::vector<PopOutEffect*> Flying(GameManager& game) {
+  std::vector<PopOutEffect*> flying;
+  for (PopOutEffect* feather : game.ThePopoutEffectPool->pooledObjects) {
+    if (feather->gameObject().activeSelf())
+      flying.push_back(feather);
+  }
+  return flying;
+}
+
+// How far the feather's picture has turned out of the plane it pops out in: the pop-out's own spin keeps
+// it flat, the flutter tips it.
+float OutOfPlane(const GameObject& child) {
+  return std::abs((child.transform.localRotation * glm::vec3(1.0f, 0.0f, 0.0f)).z);
+}
+
+TEST(SceneEffects, APoppedFeatherFluttersAndStillDoesOnItsNextFlight) {
+  GameFixture f;
+  f.Start();
+  for (int flight = 0; flight < 2; ++flight) {
+    SCOPED_TRACE(flight);
+    f.TapRoll();
+    const std::vector<PopOutEffect*> flying = Flying(f.game());
+    ASSERT_EQ(flying.size(), 1u);
+    GameObject& child = flying[0]->gameObject().child(0);
+    const RotationEffect* flutter = child.GetComponent<RotationEffect>();
+    ASSERT_NE(flutter, nullptr);
+    EXPECT_GT(flutter->Speed, 0);
+    const float before = OutOfPlane(child);
+    EXPECT_LT(before, 0.2f) << "a flight starts flat, whatever the last one left";
+    f.Frames(10);
+    EXPECT_GT(OutOfPlane(child), before + 0.2f);
+    f.Wait(1.5f);
+    EXPECT_TRUE(Flying(f.game()).empty()) << "the feather came back to the pool";
+  }
+  EXPECT_EQ(f.game().ThePopoutEffectPool->currentPoolSize, f.game().ThePopoutEffectPool->StartSize);
+}
+
 TEST(SceneEffects, TheLeaderboardsRollTurnsWhileTheRanksLoad) {
   GameFixture f;
   f.Start();
