@@ -128,5 +128,30 @@ INSTANTIATE_TEST_SUITE_P(Toggles, SettingsKnob,
                                            ToggleCase{"HAPTIC", keys::HAPTIC_ENABLED, true},
                                            ToggleCase{"HAPTIC", keys::HAPTIC_ENABLED, false}));
 
+class StartupNoticeOff : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StartupNoticeOff, ATapOrTheEndOfItsFadeSwitchesTheNoticeOff) {
+  GameFixture f;
+  // Bytes that are no database: the game starts with the notice of a damaged save.
+  std::ofstream(f.folder() / "preferences.db", std::ios::binary) << std::string(4096, '\x5a');
+  f.Start();
+  GameObject& notice = *f.Find("StartupNotice");
+  ASSERT_TRUE(notice.activeSelf());
+  const DisableMe* off = notice.GetComponent<DisableMe>();
+  ASSERT_NE(off, nullptr);
+  EXPECT_FALSE(off->DisableParent) << "only the notice goes, not the canvas";
+  if (GetParam()) {
+    ASSERT_TRUE(f.Press("StartupNotice"));
+  } else {
+    f.Wait(10.0f);
+    EXPECT_TRUE(notice.activeSelf()) << "still fading";
+    f.Wait(2.0f);
+  }
+  EXPECT_FALSE(notice.activeSelf());
+  EXPECT_TRUE(notice.parent()->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(TapOrFade, StartupNoticeOff, ::testing::Bool());
+
 }  // namespace
 }  // namespace quenvale
