@@ -61,7 +61,8 @@ class ProceduralArt {
   static constexpr const char* kGlow = "glow";                 // wide soft radial light
   static constexpr const char* kShadow = "shadow";             // soft dark ellipse
   static constexpr const char* kGradient = "gradient";         // white at the top to light grey at the bottom
-  static constexpr const char* kToggleOff = "toggle-off";      // a switch turned off (coloured, not tinted)
+  // The track of a switch, off and on (coloured, not tinted); its knob is a circle slid over it.
+  static constexpr const char* kToggleOff = "toggle-off";
   static constexpr const char* kToggleOn = "toggle-on";
   static constexpr const char* kBackground = "background";  // followed by "-N"
   static constexpr const char* kRollWhite = "roll-white";

@@ -159,18 +159,10 @@ Pixels ProceduralArt::Toggle(int width, int height, bool on) {
   const float trackHalfHeight = h * 0.32f;
   const glm::vec2 centre{w * 0.5f, h * 0.5f};
   const glm::vec2 trackHalf{w * 0.5f - h * 0.1f, trackHalfHeight};
-  const float knobRadius = trackHalfHeight * 0.82f;
-  const glm::vec2 knob{on ? w - h * 0.1f - trackHalfHeight : h * 0.1f + trackHalfHeight, centre.y};
   const Rgba track = Unpack(on ? 0x4CC26AFF : 0xCFC6BBFF);
   return PaintPixels(width, height, [&](float x, float y) {
-    const glm::vec2 p{x, y};
-    Rgba color = WithAlpha(track, Coverage(RoundedBoxDistance(p, centre, trackHalf, trackHalfHeight)));
-    // The knob, with a soft shadow below it.
-    const float shadow =
-        1.0f - SmoothStep(-2.0f, 5.0f, CircleDistance(p, knob + glm::vec2(0.0f, 3.0f), knobRadius));
-    color = Over(color, Rgba(0.0f, 0.0f, 0.0f, 0.22f * shadow));
-    color = Over(color, Rgba(1.0f, 1.0f, 1.0f, Coverage(CircleDistance(p, knob, knobRadius))));
-    return color;
+    return WithAlpha(track,
+                     Coverage(RoundedBoxDistance(glm::vec2(x, y), centre, trackHalf, trackHalfHeight)));
   });
 }
 

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
+#include "effects/RotationEffect.h"
 #include "effects/ToiletPaperPool.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
@@ -33,6 +34,9 @@ constexpr glm::vec2 kArtFeatherPicture{64.0f, 128.0f};
 constexpr glm::vec2 kCurledFeatherPicture{88.0f, 128.0f};
 constexpr float kBackgroundFeatherPixelsPerUnit = 110.0f;
 constexpr float kPopOutFeatherPixelsPerUnit = 210.0f;
+// A popped feather also turns about its quill, so it rocks edge-on as it drifts: about half a turn in its
+// flight of under a second, slow enough to read as a feather and not as a propeller.
+constexpr int kFeatherFlutterSpeed = 160;  // degrees per second
 
 // A floating score text: the object that is placed, its child that rises and scales, the tick it plays.
 // Idle texts are fully transparent.
@@ -74,9 +78,13 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   // A feather starts transparent and fades in; its child is the part that spins.
   GameObject& featherTemplate = templates.CreateChild("PopOutEffect");
   featherTemplate.SetActive(false);
-  SpriteRenderer& feather = featherTemplate.CreateChild("Feather").AddComponent<SpriteRenderer>(MakeSprite(
+  GameObject& featherChild = featherTemplate.CreateChild("Feather");
+  SpriteRenderer& feather = featherChild.AddComponent<SpriteRenderer>(MakeSprite(
       sprite_names::Art(ProceduralArt::kFeather), kArtFeatherPicture, kPopOutFeatherPixelsPerUnit));
   feather.color = Color::FromHex("#FFFDF6").WithAlpha(0.0f);
+  // The flutter is on the child the pop-out spins and resets at every Init, never on the feather itself,
+  // whose own rotation would turn its drift.
+  featherChild.AddComponent<RotationEffect>().Speed = kFeatherFlutterSpeed;
   featherTemplate.AddComponent<PopOutEffect>();
   GameObject& featherNode = world.CreateChild("PopOutEffectPool");
   featherNode.transform.localPosition = {0.0f, 0.0f, kFeatherPlaneZ};

@@ -10,6 +10,7 @@
 #include "core/StoreKeys.h"
 #include "economy/X3Drop.h"
 #include "effects/CoverFade.h"
+#include "effects/DisableMe.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
@@ -155,8 +156,13 @@ class FadingNotice : public ComponentBase<FadingNotice> {
       if (auto* text = gameObject().child(i).GetComponent<Text>())
         text->color.a = alpha;
     }
-    if (alpha <= 0.0f)
-      gameObject().SetActive(false);
+    if (alpha <= 0.0f) {
+      // The fade ends as the tap does: through the notice's switch-off.
+      if (auto* hide = gameObject().GetComponent<DisableMe>())
+        hide->DisableMeMethod();
+      else
+        gameObject().SetActive(false);
+    }
   }
 
   float panelAlpha = 1.0f;
@@ -172,7 +178,8 @@ void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNoti
   Image& panel = ui::Panel(canvas, "StartupNotice", {0.5f, 1.0f}, {0.0f, -38.0f}, {1020.0f, 64.0f},
                            Palette::kPanel, ui::RoundedSprite());
   Button& dismiss = panel.gameObject().AddComponent<Button>();
-  dismiss.AddListener([&panel](const std::string&) { panel.gameObject().SetActive(false); });
+  DisableMe& hide = panel.gameObject().AddComponent<DisableMe>();
+  dismiss.AddListener([&hide](const std::string&) { hide.DisableMeMethod(); });
   FadingNotice& fade = panel.gameObject().AddComponent<FadingNotice>();
   fade.panelAlpha = panel.color.a;
   Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "Config.h"
+#include "art/ProceduralArt.h"
 #include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/MyUtils.h"
+#include "effects/SwitchController.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Animator.h"
@@ -99,6 +101,29 @@ std::string AnalyticsConsentText() {
          PrivacyLink("privacy policy") + ".";
 }
 
+// A settings toggle: its picture is the track (off or on), over which a round knob slides. The knob is
+// moved by the toggle's animator, which its switch drives; the switch starts off, as the animator does, and
+// the settings screen turns it to the stored state.
+constexpr glm::vec2 kToggleSize{160.0f, 96.0f};
+constexpr float kKnobTravel = 39.7f;  // from the middle to either end of the track
+constexpr float kKnobSize = 50.0f;
+
+void AddToggleKnob(GameObject& toggle) {
+  GameObject& knob = ui::Box(toggle, "Knob", {0.5f, 0.5f}, {-kKnobTravel, 0.0f}, {kKnobSize, kKnobSize});
+  const SpriteRef circle = MakeSprite(sprite_names::Art(ProceduralArt::kCircle), {128.0f, 128.0f});
+  Image& shadow = ui::Panel(knob, "Shadow", {0.5f, 0.5f}, {0.0f, -3.0f}, glm::vec2(kKnobSize + 4.0f),
+                            Color(0.0f, 0.0f, 0.0f, 0.2f), circle);
+  Image& face =
+      ui::Panel(knob, "Face", {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(kKnobSize), Color::white, circle);
+  shadow.raycastTarget = false;
+  face.raycastTarget = false;
+  Animator& animator =
+      toggle.AddComponent<Animator>(MakeToggleController("Knob", {-kKnobTravel, 0.0f}, {kKnobTravel, 0.0f}));
+  // The knob stays where it was while the screen is closed, so reopening does not replay its slide.
+  animator.keepStateOnDisable = true;
+  toggle.AddComponent<SwitchController>().isOn = false;
+}
+
 }  // namespace
 
 void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder) {
@@ -106,8 +131,8 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "SETTINGS_EXIT");
 
-  game.SettingsButtonSprites = {MakeSprite(sprite_names::Art("toggle-off"), {160.0f, 96.0f}),
-                                MakeSprite(sprite_names::Art("toggle-on"), {160.0f, 96.0f})};
+  game.SettingsButtonSprites = {MakeSprite(sprite_names::Art(ProceduralArt::kToggleOff), kToggleSize),
+                                MakeSprite(sprite_names::Art(ProceduralArt::kToggleOn), kToggleSize)};
 
   auto toggleRow = [&](const std::string& name, const std::string& caption, const std::string& icon,
                        float y) {
@@ -117,9 +142,11 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
     glyph.raycastTarget = false;
     ui::Label(row, "Caption", {0.0f, 0.5f}, {330.0f, 0.0f}, {420.0f, 100.0f}, caption, 52.0f, Palette::kInk,
               TextAnchor::MiddleLeft);
-    Image& toggle = ui::Panel(row, name, {1.0f, 0.5f}, {-90.0f, 0.0f}, {160.0f, 96.0f}, Color::white,
+    Image& toggle = ui::Panel(row, name, {1.0f, 0.5f}, {-90.0f, 0.0f}, kToggleSize, Color::white,
                               game.SettingsButtonSprites[1]);
-    toggle.gameObject().AddComponent<Button>();
+    GameObject& box = toggle.gameObject();
+    box.AddComponent<Button>();
+    AddToggleKnob(box);
     return &toggle;
   };
   game.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -230.0f);

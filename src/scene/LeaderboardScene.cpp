@@ -8,8 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/ProceduralArt.h"
+#include "art/SpriteNames.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "effects/RotationEffect.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -36,6 +39,7 @@ constexpr float kListTop = -370.0f;
 constexpr float kRowHeight = 96.0f;
 constexpr float kRowStep = 106.0f;
 constexpr glm::vec2 kRowFlagSize{80.0f, 60.0f};
+constexpr int kLoadingSpinnerSpeed = 180;  // degrees per second: a turn every two seconds
 
 const Color kRowColor = Color::FromHex("#F7F0E6");
 const Color kOwnRowColor = Color::FromHex("#FFE3A3");
@@ -171,6 +175,11 @@ void BuildList(GameObject& panel, Leaderboard& board) {
   Image& segment = Picture(track.gameObject(), "Segment", {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 22.0f},
                            Palette::kAccent, ui::RoundedSprite());
   loading.AddComponent<LoadingBarMotion>().segment = &segment.gameObject();
+  // A roll above the caption turns on its own axis while the ranks load, and stops with the bar.
+  Image& roll =
+      Picture(loading, "LoadingSpinner", {0.5f, 1.0f}, {0.0f, 75.0f}, {110.0f, 110.0f}, Color::white,
+              MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), {128.0f, 128.0f}));
+  roll.gameObject().AddComponent<RotationEffect>().Speed = kLoadingSpinnerSpeed;
   board.LoadingBar = &loading;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "effects/SwitchController.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -18,9 +19,14 @@
 namespace quenvale {
 namespace {
 
+// The track shows the state; a toggle the scene gave a switch also slides its knob there, so the knob
+// always follows the stored setting, on a press as on opening the screen.
 void ShowToggle(Image* image, const std::array<SpriteRef, 2>& sprites, bool on) {
-  if (image)
-    image->sprite = sprites[on ? 1 : 0];
+  if (!image)
+    return;
+  image->sprite = sprites[on ? 1 : 0];
+  if (auto* knob = image->gameObject().GetComponent<SwitchController>(); knob && knob->isOn != on)
+    knob->Switch();
 }
 
 }  // namespace

@@ -247,6 +247,10 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
     DrawRadial(texture.texture, rect, fill, color);
     return;
   }
+  if (const glm::quat turn = image.gameObject().WorldRotation(); std::abs(turn.w) < 1.0f - 1e-6f) {
+    DrawTurned(texture.texture, image.DrawnRect(), turn, color);
+    return;
+  }
   SetTextureTint(texture.texture, color);
   if (image.fillMethod == FillMethod::Horizontal && fill < 1.0f) {
     // DrawnRect already holds only the filled part: show the same part of the picture.
@@ -261,6 +265,26 @@ void SdlUiRenderer::DrawImage(const Image& image, const Button* button) {
   } else {
     SDL_RenderCopyF(renderer, texture.texture, nullptr, &rect);
   }
+}
+
+void SdlUiRenderer::DrawTurned(SDL_Texture* texture, const CanvasRect& rect, const glm::quat& turn,
+                               const glm::vec4& color) {
+  const glm::vec2 centre = rect.Center();
+  const glm::vec2 half = rect.Size() * 0.5f;
+  // Top left, top right, bottom right, bottom left (canvas y up), each with its picture corner.
+  const glm::vec2 local[4] = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
+  const glm::vec2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  glm::vec2 corners[4];
+  for (int i = 0; i < 4; ++i)
+    corners[i] = context_->CanvasToPixels(centre + glm::vec2(turn * glm::vec3(local[i], 0.0f)));
+  const SDL_Color c = ToSdlColor(color);
+  vertices_.clear();
+  for (int index : {0, 1, 2, 0, 2, 3})
+    vertices_.push_back({{corners[index].x, corners[index].y}, c, {uvs[index].x, uvs[index].y}});
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderGeometry(context_->renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     nullptr, 0);
 }
 
 void SdlUiRenderer::DrawRounded(const SDL_FRect& area, const glm::vec4& color) {

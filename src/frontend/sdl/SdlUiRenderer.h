@@ -60,6 +60,10 @@ class SdlUiRenderer {
   // The pixels an opaque image replaces whole when it is drawn, or an empty rectangle.
   SDL_Rect Replaces(const Image& image) const;
   void DrawParticles(const ParticleEmitter& emitter);
+  // A picture whose object is turned (a spinner): its box rotated in 3D and seen straight on, so a turn
+  // about the up axis narrows it and shows it mirrored from behind.
+  void DrawTurned(SDL_Texture* texture, const CanvasRect& rect, const glm::quat& turn,
+                  const glm::vec4& color);
   void DrawRounded(const SDL_FRect& rect, const glm::vec4& color);
   // The corner radius in pixels of a rounded panel drawn in rect.
   int RoundedRadius(const SDL_Rect& rect) const;
