@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +20,7 @@
 #include "server/Leaderboard.h"
 #include "support/DriverProcess.h"
 #include "support/GameFixture.h"
+#include "support/RecordingHttpClient.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -247,22 +247,6 @@ TEST_F(LeaderboardAgainstServer, TheResetGoesThroughTheSplashAndTheGameJoinsTheR
   EXPECT_FALSE(dump["game"]["buttonPressed"]);
 }
 
-// A network client that passes every request on and keeps it, so the test can see when each one ends.
-class RecordingClient : public IHttpClient {
- public:
-  explicit RecordingClient(IHttpClient& inner) : inner_(inner) {}
-  std::shared_ptr<HttpRequest> Post(std::string url, std::string body, HttpHeaders headers,
-                                    float timeout) override {
-    std::shared_ptr<HttpRequest> request = inner_.Post(url, std::move(body), std::move(headers), timeout);
-    posted.emplace_back(std::move(url), request);
-    return request;
-  }
-  std::vector<std::pair<std::string, std::shared_ptr<HttpRequest>>> posted;
-
- private:
-  IHttpClient& inner_;
-};
-
 // Frame by frame in this process, so that the tab can be switched between the list request and its answer.
 TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldTabIsIgnored) {
   for (unsigned n = 1; n <= 5; ++n)
@@ -270,7 +254,7 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   const std::string previousUrl = GameManager::SERVER_IP;
   GameManager::SERVER_IP = Url();
   CurlHttpClient network(CurlHttpSettings{"", true});
-  RecordingClient http(network);
+  testing::RecordingHttpClient http(network);
   testing::GameFixture f;
   f.http = &http;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -289,8 +273,8 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   while (board.listRequestsPosted == 0 && step()) {
   }
   ASSERT_EQ(board.listRequestsPosted, 1);
-  const std::shared_ptr<HttpRequest> players = http.posted.back().second;
-  ASSERT_TRUE(http.posted.back().first.ends_with("getleaderboard"));
+  const std::shared_ptr<HttpRequest> players = http.posted.back().request;
+  ASSERT_TRUE(http.posted.back().url.ends_with("getleaderboard"));
   ASSERT_FALSE(players->IsDone()) << "asked for in this very frame";
 
   const std::size_t before = http.posted.size();

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LoopbackHttpServer;
+using test::RefusingPort;
 using Clock = std::chrono::steady_clock;
 using ::testing::HasSubstr;
 
@@ -62,13 +63,6 @@ CurlHttpSettings TrustingCa(std::string caFile) {
   CurlHttpSettings settings;
   settings.caFile = std::move(caFile);
   return settings;
-}
-
-// A loopback port nothing listens on: bound, never listened to, then closed.
-unsigned short RefusingPort() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-  return acceptor.local_endpoint().port();
 }
 
 std::string LargeBody() {

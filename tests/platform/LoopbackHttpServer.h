@@ -67,6 +67,13 @@ inline std::string Gunzip(const std::string& data) {
   return out;
 }
 
+// A loopback port nothing listens on: bound, never listened to, then closed.
+inline unsigned short RefusingPort() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  return acceptor.local_endpoint().port();
+}
+
 // An HTTP/1.1 server with keep-alive on 127.0.0.1 and an ephemeral port, run by its own thread, that
 // records what it reads and either answers every request alike or never answers. With a certificate and
 // key it speaks TLS.
