@@ -25,6 +25,18 @@ std::uint64_t Digits(std::string_view score, std::size_t from, std::size_t count
   return value;
 }
 
+// An index of items to fill: one given back earlier if there is one, else a new element at the end.
+template <typename Items>
+std::uint32_t TakeIndex(std::vector<std::uint32_t>& free, Items& items) {
+  if (free.empty()) {
+    items.emplace_back();
+    return static_cast<std::uint32_t>(items.size() - 1);
+  }
+  const std::uint32_t index = free.back();
+  free.pop_back();
+  return index;
+}
+
 // The first of data[0, n) for which before is false, all before it true: a binary search whose steps
 // choose by a conditional move rather than a branch the processor would guess wrong half the time.
 template <typename T, typename Before>
@@ -306,14 +318,7 @@ void Ranking::OpenLeaf(std::size_t position) {
   if (position == 0)
     return;
   // Its bound is set by the share that fills it.
-  std::uint32_t texts;
-  if (freeBoundTexts_.empty()) {
-    texts = static_cast<std::uint32_t>(boundTexts_.size());
-    boundTexts_.emplace_back();
-  } else {
-    texts = freeBoundTexts_.back();
-    freeBoundTexts_.pop_back();
-  }
+  const std::uint32_t texts = TakeIndex(freeBoundTexts_, boundTexts_);
   const auto at = static_cast<std::ptrdiff_t>(position - 1);
   bounds_.insert(bounds_.begin() + at, Key{0, 0, 0, 0, texts});
   boundHeads_.insert(boundHeads_.begin() + at, Head{});
@@ -433,13 +438,7 @@ void Ranking::Update(std::string_view id, std::string_view score) {
       return;
     TakeOut(place);
   } else {
-    if (freeSlots_.empty()) {
-      slot = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
-    } else {
-      slot = freeSlots_.back();
-      freeSlots_.pop_back();
-    }
+    slot = TakeIndex(freeSlots_, slots_);
     slots_[slot].SetId(id);
     places_[place] = Place{static_cast<std::uint32_t>(hash), slot, to, 0};
     ++size_;
