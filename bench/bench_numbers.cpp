@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "core/BigRational.h"
-#include "core/MyUtils.h"
+#include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
+#include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/SecureStore.h"
 #include "scene/GameScene.h"

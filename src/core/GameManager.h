@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"

@@ -6,10 +6,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
 #include "core/VectorMath.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"

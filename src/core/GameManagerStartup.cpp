@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/NumberError.h"
 #include "core/StoreKeys.h"
+#include "numbers/NumberError.h"
 #include "platform/storage/PortableText.h"
 
 namespace quenvale {

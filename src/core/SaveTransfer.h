@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 #include "platform/storage/StoreSnapshot.h"
 
 // The whole save as one text a player can copy to another machine and paste there:

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/ShrinkToFit.h"
 #include "core/StoreKeys.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

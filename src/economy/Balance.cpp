@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"

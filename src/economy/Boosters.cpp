@@ -6,13 +6,13 @@
 #include <exception>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
 #include "core/VectorMath.h"
 #include "economy/HandBooster.h"
 #include "economy/X3Drop.h"
 #include "effects/PopOutEffectPool.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

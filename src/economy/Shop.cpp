@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "economy/ShopDatas.h"
+#include "numbers/MyUtils.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
@@ -243,7 +243,7 @@ void GameManager::InitShop() {
     }
   }
 
-  const int activeBackground = MyUtils::GetBackgroundIndex(shopStoredBackground_, false);
+  const int activeBackground = ShopDatas::GetBackgroundIndex(shopStoredBackground_, false);
   const int activeRoll = RollSkinOf(shopStoredRoll_);
   const int activeObjects = BackgroundObjectsSkinOf(shopStoredBackgroundObjects_);
 
@@ -355,14 +355,14 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   const int active = category == SkinCategory::Roll ? RollSkinOf(shopStoredRoll_)
                      : category == SkinCategory::BackgroundObjects
                          ? BackgroundObjectsSkinOf(shopStoredBackgroundObjects_)
-                         : MyUtils::GetBackgroundIndex(nextActiveColorIndex, false);
+                         : ShopDatas::GetBackgroundIndex(nextActiveColorIndex, false);
   if (skin == active)
     return false;
   if (skin >= 3 && !unlocked && UpgradePrices[skin - 3] > totalToiletPaperCount)
     return false;
 
   // The choice is stored with the payment, so a skin bought is also the one shown, whatever ends the app.
-  const int value = category == SkinCategory::Background ? MyUtils::GetBackgroundIndex(skin, true)
+  const int value = category == SkinCategory::Background ? ShopDatas::GetBackgroundIndex(skin, true)
                     : category == SkinCategory::Roll     ? RollValueOf(skin)
                                                          : (skin == 2 ? 0 : 1);
   const char* const activeKey = category == SkinCategory::Background ? keys::Active_Background_Index

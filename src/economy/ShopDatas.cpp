@@ -53,4 +53,15 @@ const std::array<std::string_view, 14> ShopDatas::SKIN_ITEM_NAMES = {
     "VIP Black",       "Golden TP Roll",
 };
 
+int ShopDatas::GetBackgroundIndex(int index, bool inArrayIndex) {
+  if (inArrayIndex) {
+    if (index == 0)
+      return 0;
+    return index == 3 ? 1 : index - 4;
+  }
+  if (index == 0)
+    return 0;
+  return index == 1 ? 3 : index + 4;
+}
+
 }  // namespace quenvale

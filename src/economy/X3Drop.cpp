@@ -1,7 +1,7 @@
 #include "economy/X3Drop.h"
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/runtime/Engine.h"

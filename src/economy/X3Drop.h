@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 #include "platform/runtime/Component.h"
 
 namespace quenvale {

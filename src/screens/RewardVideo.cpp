@@ -6,13 +6,13 @@
 #include <glm/glm.hpp>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "economy/X3Drop.h"
 #include "effects/IncreaseScoreText.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffect.h"
 #include "effects/PopOutEffectPool.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasSize.h"
 #include "platform/runtime/Engine.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/SaveTransfer.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"

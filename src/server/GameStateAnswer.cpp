@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "core/ValueText.h"
 #include "effects/IncreaseScoreText.h"
 #include "effects/IncreaseScoreTextPool.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Device.h"

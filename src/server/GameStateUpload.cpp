@@ -8,8 +8,8 @@
 
 #include "Config.h"
 #include "core/GameManager.h"
-#include "core/NumberError.h"
 #include "core/StoreKeys.h"
+#include "numbers/NumberError.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/storage/PlainStore.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
-#include "core/NumberError.h"
 #include "core/StoreKeys.h"
+#include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
+#include "numbers/NumberError.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Image.h"

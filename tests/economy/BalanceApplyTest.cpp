@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "numbers/BigRational.h"
 #include "platform/runtime/Log.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/HandBooster.h"
 #include "economy/X3Drop.h"
 #include "effects/PopOutEffectPool.h"
+#include "numbers/BigRational.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/storage/SecureStore.h"

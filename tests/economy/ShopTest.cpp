@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/StoreKeys.h"
 #include "economy/ShopDatas.h"
+#include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -406,8 +406,8 @@ TEST(BackgroundIndex, MapsSkinsAndBackgroundNumbersBothWays) {
     int background;
   } cases[] = {{0, 0}, {3, 1}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {12, 8}};
   for (const auto& c : cases) {
-    EXPECT_EQ(MyUtils::GetBackgroundIndex(c.skin, true), c.background) << c.skin;
-    EXPECT_EQ(MyUtils::GetBackgroundIndex(c.background, false), c.skin) << c.background;
+    EXPECT_EQ(ShopDatas::GetBackgroundIndex(c.skin, true), c.background) << c.skin;
+    EXPECT_EQ(ShopDatas::GetBackgroundIndex(c.background, false), c.skin) << c.background;
   }
 }
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BigRational.h"
 #include "core/GameManager.h"
+#include "numbers/BigRational.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 

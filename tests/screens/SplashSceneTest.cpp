@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "art/IntroAnimation.h"
-#include "core/BigRational.h"
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "numbers/BigRational.h"
 #include "platform/render/VideoPlayer.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/ui/Image.h"

@@ -11,8 +11,8 @@
 
 #include "Config.h"
 #include "core/GameManager.h"
-#include "core/MyUtils.h"
 #include "core/ValueText.h"
+#include "numbers/MyUtils.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
 #include "scene/GameScene.h"

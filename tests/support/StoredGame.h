@@ -13,8 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/BigRational.h"
-#include "core/MyUtils.h"
+#include "economy/ShopDatas.h"
+#include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 #include "support/DriverProcess.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -147,7 +148,7 @@ inline bool ShowsTheLastSkinBought(const StoredGame& stored) {
     last = skin;
   }
   const int rollValue = roll == 1 ? 0 : roll == 4 ? 1 : 2;
-  return stored.activeBackground == MyUtils::GetBackgroundIndex(background, true) &&
+  return stored.activeBackground == ShopDatas::GetBackgroundIndex(background, true) &&
          stored.activeRoll == rollValue && stored.activeObjects == (objects == 2 ? 0 : 1);
 }
 

@@ -1,4 +1,4 @@
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/NumberError.h"
+#include "numbers/NumberError.h"
 
 namespace quenvale {
 

@@ -1,4 +1,4 @@
-#include "core/MyUtils.h"
+#include "numbers/MyUtils.h"
 
 #include <array>
 #include <charconv>
@@ -212,17 +212,6 @@ std::string MyUtils::getEnding(int pp) {
 
 std::span<const NumberUnit> MyUtils::NamedUnits() {
   return kNamedUnits;
-}
-
-int MyUtils::GetBackgroundIndex(int index, bool inArrayIndex) {
-  if (inArrayIndex) {
-    if (index == 0)
-      return 0;
-    return index == 3 ? 1 : index - 4;
-  }
-  if (index == 0)
-    return 0;
-  return index == 1 ? 3 : index + 4;
 }
 
 }  // namespace quenvale

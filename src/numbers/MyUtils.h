@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BigRational.h"
+#include "numbers/BigRational.h"
 
 namespace quenvale {
 
@@ -39,10 +39,6 @@ class MyUtils {
   // The ten named units, from "Million" (7 digits) to "Decillion" (34 to 36 digits), in order; Format uses
   // this same table.
   static std::span<const NumberUnit> NamedUnits();
-
-  // Skin index to background number (inArrayIndex true: 0 -> 0, 3 -> 1, j -> j - 4) and back
-  // (false: 0 -> 0, 1 -> 3, n -> n + 4).
-  static int GetBackgroundIndex(int index, bool inArrayIndex);
 };
 
 }  // namespace quenvale

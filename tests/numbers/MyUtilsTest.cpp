@@ -1,4 +1,4 @@
-#include "core/MyUtils.h"
+#include "numbers/MyUtils.h"
 
 #include <gtest/gtest.h>
 
