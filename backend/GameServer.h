@@ -28,6 +28,8 @@
 
 namespace quenvale::backend {
 
+class LeaderboardSnapshot;
+
 // The server's clock: the system clock in milliseconds, plus what a test has advanced it by.
 class ServerClock {
  public:
@@ -66,6 +68,10 @@ class GameServer {
   void UploadSave(std::string_view body, std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
+
+  // The public lists' copy: reads the state under the shared lock.
+  friend std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game,
+                                                                            std::int64_t now);
 
  private:
   struct Upload {

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace quenvale::backend {
+
+class GameServer;
+class ServerClock;
+
+// One row of a public list: what anyone may see of a player or a country, and no identifier.
+struct BoardEntry {
+  std::string name;     // as ranked; a country's name for the countries list
+  std::string country;  // a code of the country table ("UNKNOWN" included)
+  std::string score;    // canonical whole number
+};
+
+// One list in ranking order, with an index by name for the search.
+class BoardList {
+ public:
+  BoardList() = default;
+  explicit BoardList(std::vector<BoardEntry> entries);
+
+  const std::vector<BoardEntry>& Entries() const { return entries_; }
+  std::size_t Size() const { return entries_.size(); }
+  // The 0-based places of the entries named exactly name, best first, at most max of them.
+  std::vector<std::size_t> PlacesOf(std::string_view name, std::size_t max) const;
+
+ private:
+  std::vector<BoardEntry> entries_;
+  std::vector<std::uint32_t> byName_;  // places, sorted by name then place
+};
+
+enum class BoardKind { kPlayers, kCountries, kRound };
+
+// The running round as the operator set it.
+struct RoundState {
+  std::int32_t number = -1;  // -1: no round was ever started
+  std::int64_t endMillis = -1;
+  std::string text;
+  bool running = false;  // when the snapshot was taken
+};
+
+// An answer made from a snapshot: its text, and where the live countdown goes into it (npos: nowhere), as
+// the one part of a page that changes between snapshots.
+struct RenderedAnswer {
+  std::string body;
+  std::size_t countdownAt = std::string::npos;
+};
+
+// The three public lists as they stood at one moment; never changed once made, so any number of readers
+// share it without a lock. Rendered answers are kept with it, so a crowd asking for the same page costs one
+// rendering per snapshot.
+class LeaderboardSnapshot {
+ public:
+  LeaderboardSnapshot(BoardList players, BoardList countries, BoardList round, RoundState roundState,
+                      std::int64_t takenMillis);
+
+  const BoardList& List(BoardKind kind) const;
+  const RoundState& Round() const { return round_; }
+  std::int64_t TakenMillis() const { return takenMillis_; }
+
+  // The answer kept under key, made by make on the first ask. Only a bounded number is kept; past that
+  // each ask makes its own.
+  template <typename Make>
+  std::shared_ptr<const RenderedAnswer> Rendered(const std::string& key, Make make) const {
+    {
+      std::lock_guard lock(renderedMutex_);
+      if (auto it = rendered_.find(key); it != rendered_.end())
+        return it->second;
+    }
+    auto made = std::make_shared<const RenderedAnswer>(make());
+    std::lock_guard lock(renderedMutex_);
+    if (rendered_.size() < kMaxRendered)
+      rendered_.emplace(key, made);
+    return made;
+  }
+
+ private:
+  static constexpr std::size_t kMaxRendered = 512;
+
+  BoardList players_;
+  BoardList countries_;
+  BoardList roundList_;
+  RoundState round_;
+  std::int64_t takenMillis_;
+  mutable std::mutex renderedMutex_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const RenderedAnswer>> rendered_;
+};
+
+// Keeps a recent snapshot of the game server's lists: taken again at most once a period, on a thread of
+// its own and only while someone reads, so readers cost the upload path one copy under the shared lock a
+// period and never a wait of their own.
+class LeaderboardSnapshots {
+ public:
+  LeaderboardSnapshots(const GameServer& game, const ServerClock& clock,
+                       std::chrono::milliseconds period = std::chrono::seconds(1));
+  ~LeaderboardSnapshots();
+  LeaderboardSnapshots(const LeaderboardSnapshots&) = delete;
+  LeaderboardSnapshots& operator=(const LeaderboardSnapshots&) = delete;
+
+  // The latest snapshot; the first ask, or one after a long quiet, takes it on the asking thread.
+  std::shared_ptr<const LeaderboardSnapshot> Current();
+
+ private:
+  void Loop(std::stop_token stop);
+  void Refresh();
+
+  const GameServer& game_;
+  const ServerClock& clock_;
+  const std::chrono::milliseconds period_;
+  std::mutex refreshMutex_;  // one taker at a time
+  std::mutex currentMutex_;
+  std::shared_ptr<const LeaderboardSnapshot> current_;
+  std::chrono::steady_clock::time_point takenAt_;
+  std::atomic<bool> wanted_{false};
+  std::mutex waitMutex_;
+  std::condition_variable_any wake_;
+  std::jthread thread_;  // last: stopped before the rest goes
+};
+
+// Takes a snapshot of the game server's public lists now (the copy under its shared lock, the sorting
+// after it).
+std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game, std::int64_t now);
+
+}  // namespace quenvale::backend
