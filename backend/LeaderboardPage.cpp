@@ -233,7 +233,7 @@ RenderedAnswer RenderLeaderboardPage(const LeaderboardSnapshot& snapshot, const 
   if (request.page == 1)
     html += "<h2>" + std::string(texts.title) + "</h2>\n";
   else
-    html += "<h2>Places " + std::to_string(from + 1) + " to " + std::to_string(from + kBoardPageSize) +
+    html += "<h2>Places " + std::to_string(from + 1) + " to " + std::to_string(std::max(from + 1, to)) +
             ":</h2>\n";
   if (from >= to) {
     html += "<p class=\"empty\">Nobody is ranked here yet.</p>\n";

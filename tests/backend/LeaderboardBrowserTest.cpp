@@ -129,7 +129,7 @@ TEST_F(LeaderboardInBrowser, ScreenshotsOnAPhoneAndADesktop) {
       {"?list=countries", 390, 844}, {"?list=players&page=2&name=Racer+120", 1280, 800}};
   for (const auto& [query, width, height] : shots) {
     const std::filesystem::path file =
-        dir / ("leaderboard-" + std::regex_replace(query.substr(6), std::regex("[^a-z0-9]+"), "-") + "-" +
+        dir / ("leaderboard-" + std::regex_replace(query.substr(6), std::regex("[^A-Za-z0-9]+"), "-") + "-" +
                std::to_string(width) + "x" + std::to_string(height) + ".png");
     browser.Screenshot(Url(query), width, height, file);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;

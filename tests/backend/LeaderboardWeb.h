@@ -18,8 +18,8 @@ struct WebAnswer {
   int status = 0;
   std::string body;
   http::fields headers;
-  std::string Header(http::field name) const {
-    const auto it = headers.find(name);
+  std::string Header(std::string_view name) const {
+    const auto it = headers.find(beast::string_view(name.data(), name.size()));
     return it == headers.end() ? std::string() : std::string(it->value());
   }
 };
