@@ -69,7 +69,8 @@ class GameServer {
 
   std::size_t PlayerCount() const;
 
-  // The public lists' copy: reads the state under the shared lock.
+  // The public lists' copy: reads the state under the shared lock, and keeps pointers to the keys of
+  // players_ past it, which holds as long as players are never erased.
   friend std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game,
                                                                             std::int64_t now);
 

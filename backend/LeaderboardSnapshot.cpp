@@ -17,17 +17,19 @@ bool Higher(std::string_view a, std::string_view b) {
 }
 
 // A ranked entry while the lists are being put in order: the identifier only breaks ties, as the rankings
-// do (higher score, then lower identifier), and is dropped before the list is made.
+// do (higher score, then lower identifier), and is dropped before the list is made. It points at the key
+// of the server's player table, which is never changed nor erased once there (players are only added, and
+// a rehash moves no keys), so the copy under the lock makes no string of it.
 struct Ranked {
   BoardEntry entry;
-  std::string id;
+  const std::string* id;
 };
 
 BoardList InOrder(std::vector<Ranked> ranked) {
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     if (a.entry.score != b.entry.score)
       return Higher(a.entry.score, b.entry.score);
-    return a.id < b.id;
+    return *a.id < *b.id;
   });
   std::vector<BoardEntry> entries;
   entries.reserve(ranked.size());
@@ -87,6 +89,7 @@ std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameSer
   std::vector<Ranked> players;
   std::vector<Ranked> round;
   std::vector<std::pair<std::string, std::string>> sums;  // code, sum
+  round.reserve(1024);
   RoundState state;
   {
     std::shared_lock lock(game.stateMutex_);
@@ -98,9 +101,9 @@ std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameSer
     for (const auto& [id, row] : game.players_) {
       if (row.flagged)
         continue;
-      players.push_back({{row.name, row.country, row.total}, id});
+      players.push_back({{row.name, row.country, row.total}, &id});
       if (state.number >= 0 && row.eventRound == state.number)
-        round.push_back({{row.name, row.country, row.eventScore}, id});
+        round.push_back({{row.name, row.country, row.eventScore}, &id});
     }
     for (const auto& [code, sum] : game.countries_)
       sums.emplace_back(code, sum.get_str());
@@ -112,7 +115,7 @@ std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameSer
     if (Country::IndexOfCode(code) < 0)
       continue;
     std::string name = code == "UNKNOWN" ? std::string("Unknown") : Country::NameOfCode(code);
-    countries.push_back({{std::move(name), code, std::move(sum)}, code});
+    countries.push_back({{std::move(name), code, std::move(sum)}, &code});
   }
   return std::make_shared<const LeaderboardSnapshot>(InOrder(std::move(players)),
                                                      InOrder(std::move(countries)), InOrder(std::move(round)),
