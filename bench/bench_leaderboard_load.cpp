@@ -36,12 +36,24 @@ namespace {
 constexpr auto kWindow = std::chrono::seconds(2);
 constexpr int kReaderConnections = 8;
 
+// One request on a kept-alive connection: its latency in microseconds; -1 for an answer other than 200,
+// -2 when the connection failed.
+constexpr double kRefused = -1.0;
+
 struct Tally {
   std::vector<double> latenciesMicros;
   std::size_t failures = 0;
+  // Counts one exchange; false when its connection is gone.
+  bool Add(double micros) {
+    if (micros >= 0) {
+      latenciesMicros.push_back(micros);
+      return true;
+    }
+    ++failures;
+    return micros == kRefused;
+  }
 };
 
-// One request on a kept-alive connection; its latency in microseconds, or a negative number on failure.
 template <typename Request>
 double Exchange(tcp::socket& socket, beast::flat_buffer& buffer, Request& request) {
   const auto sent = Clock::now();
@@ -51,7 +63,7 @@ double Exchange(tcp::socket& socket, beast::flat_buffer& buffer, Request& reques
   if (!error)
     http::read(socket, buffer, response, error);
   if (error || response.result_int() != 200)
-    return error ? -2.0 : -1.0;
+    return error ? 2 * kRefused : kRefused;
   return std::chrono::duration<double, std::micro>(Clock::now() - sent).count();
 }
 
@@ -130,14 +142,8 @@ int main(int argc, char** argv) {
           seeded.fetch_add(1);
           continue;
         }
-        Tally& tally = uploads[static_cast<std::size_t>(w)][static_cast<std::size_t>(now)];
-        if (micros < 0) {
-          ++tally.failures;
-          if (micros < -1.5)
-            return;
-          continue;
-        }
-        tally.latenciesMicros.push_back(micros);
+        if (!uploads[static_cast<std::size_t>(w)][static_cast<std::size_t>(now)].Add(micros))
+          return;
       }
     });
   }
@@ -164,14 +170,8 @@ int main(int argc, char** argv) {
           http::request<http::empty_body> request{http::verb::get, ReadTarget(k * kReaderConnections + r),
                                                   11};
           request.set(http::field::host, "127.0.0.1");
-          const double micros = Exchange(socket, buffer, request);
-          if (micros < 0) {
-            ++tally.failures;
-            if (micros < -1.5)
-              return;
-            continue;
-          }
-          tally.latenciesMicros.push_back(micros);
+          if (!tally.Add(Exchange(socket, buffer, request)))
+            return;
         }
       }
     });
