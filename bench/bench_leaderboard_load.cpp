@@ -148,14 +148,15 @@ int main(int argc, char** argv) {
     });
   }
 
-  // Readers, only in the odd windows: each on its own kept-alive connection, to a fixed timetable.
+  // Readers, only in the odd windows: each on its own kept-alive connection, to a fixed timetable. A
+  // connection opens at its first read (the server closes one that waits too long for its first request)
+  // and again after one that failed.
   const auto interval =
       std::chrono::duration<double>(static_cast<double>(kReaderConnections) / readsPerSecond);
   for (int r = 0; r < kReaderConnections; ++r) {
     threads.emplace_back([&, r] {
       net::io_context io;
       tcp::socket socket(io);
-      socket.connect(server);
       beast::flat_buffer buffer;
       Tally& tally = reads[static_cast<std::size_t>(r)];
       std::size_t k = 0;
@@ -170,8 +171,15 @@ int main(int argc, char** argv) {
           http::request<http::empty_body> request{http::verb::get, ReadTarget(k * kReaderConnections + r),
                                                   11};
           request.set(http::field::host, "127.0.0.1");
-          if (!tally.Add(Exchange(socket, buffer, request)))
-            return;
+          if (!socket.is_open()) {
+            beast::error_code error;
+            socket.connect(server, error);
+            buffer.clear();
+          }
+          if (!tally.Add(Exchange(socket, buffer, request))) {
+            beast::error_code ignored;
+            socket.close(ignored);
+          }
         }
       }
     });
