@@ -28,7 +28,7 @@
 
 namespace quenvale::backend {
 
-class LeaderboardSnapshot;
+class LeaderboardMirror;
 
 // The server's clock: the system clock in milliseconds, plus what a test has advanced it by.
 class ServerClock {
@@ -69,10 +69,8 @@ class GameServer {
 
   std::size_t PlayerCount() const;
 
-  // The public lists' copy: reads the state under the shared lock, and keeps pointers to the keys of
-  // players_ past it, which holds as long as players are never erased.
-  friend std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game,
-                                                                            std::int64_t now);
+  // The web rankings' copy of the lists: reads the state under the shared lock, and what changed.
+  friend class LeaderboardMirror;
 
  private:
   struct Upload {
@@ -92,6 +90,8 @@ class GameServer {
   void ReloadFlags();
   void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings
   bool RoundRunning(std::int64_t now) const;
+  // Tells the web rankings' copy that row (a value of players_) moved; under the state's unique lock.
+  void NotePublicChange(const PlayerRow& row);
 
   std::unique_ptr<IStorage> storage_;  // writer thread only (and the constructor)
   const IntegrityConstants integrity_;
@@ -106,6 +106,13 @@ class GameServer {
   Settings settings_;
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
+
+  // The players placed since the web rankings' copy last read them, or all of them (after a reload, at
+  // start, or when more were noted than there are players). Rows are never erased from players_, so the
+  // pointers stay good; the copy reads them under the shared lock.
+  mutable std::mutex publicMutex_;
+  mutable std::vector<const PlayerRow*> publicChanged_;
+  mutable bool publicAllChanged_ = true;
 
   std::mutex queueMutex_;
   std::condition_variable_any queueReady_;

@@ -11,57 +11,70 @@ namespace quenvale::backend {
 
 namespace {
 
-// Whether score a ranks above score b: both canonical whole numbers, so the longer is the larger.
-bool Higher(std::string_view a, std::string_view b) {
-  return a.size() != b.size() ? a.size() > b.size() : a > b;
-}
+constexpr std::size_t kLeadDigits = 19;
 
-// A ranked entry while the lists are being put in order: the identifier only breaks ties, as the rankings
-// do (higher score, then lower identifier), and is dropped before the list is made. It points at the key
-// of the server's player table, which is never changed nor erased once there (players are only added, and
-// a rehash moves no keys), so the copy under the lock makes no string of it.
+// A ranked entry while a list is put in order, pointing at the texts it is made from. The score's length
+// and its first 19 digits as an integer decide nearly every comparison; the rest of the digits, then the
+// identifier (the rankings' own tie order: higher score, then lower identifier) decide the others. The
+// identifier is dropped when the list is made.
 struct Ranked {
-  BoardEntry entry;
+  std::uint64_t lead;
+  std::size_t length;
+  const std::string* score;
   const std::string* id;
+  const std::string* name;
+  const std::string* country;
 };
+
+Ranked MakeRanked(const std::string& score, const std::string& id, const std::string& name,
+                  const std::string& country) {
+  std::uint64_t lead = 0;
+  for (std::size_t i = 0; i < kLeadDigits; ++i)
+    lead = lead * 10 + (i < score.size() ? static_cast<std::uint64_t>(score[i] - '0') % 10 : 0);
+  return Ranked{lead, score.size(), &score, &id, &name, &country};
+}
 
 BoardList InOrder(std::vector<Ranked> ranked) {
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.entry.score != b.entry.score)
-      return Higher(a.entry.score, b.entry.score);
+    if (a.length != b.length)
+      return a.length > b.length;
+    if (a.lead != b.lead)
+      return a.lead > b.lead;
+    if (a.length > kLeadDigits) {
+      const int order = a.score->compare(kLeadDigits, std::string::npos, *b.score, kLeadDigits);
+      if (order != 0)
+        return order > 0;
+    }
     return *a.id < *b.id;
   });
   std::vector<BoardEntry> entries;
   entries.reserve(ranked.size());
-  for (Ranked& r : ranked)
-    entries.push_back(std::move(r.entry));
+  for (const Ranked& r : ranked)
+    entries.push_back({*r.name, *r.country, *r.score});
   return BoardList(std::move(entries));
+}
+
+std::uint64_t NameHash(std::string_view name) {
+  return std::hash<std::string_view>{}(name);
 }
 
 }  // namespace
 
 BoardList::BoardList(std::vector<BoardEntry> entries) : entries_(std::move(entries)) {
-  byName_.resize(entries_.size());
-  for (std::size_t i = 0; i < byName_.size(); ++i)
-    byName_[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(byName_.begin(), byName_.end(),
-                   [this](std::uint32_t a, std::uint32_t b) { return entries_[a].name < entries_[b].name; });
+  byName_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    byName_.emplace_back(NameHash(entries_[i].name), static_cast<std::uint32_t>(i));
+  std::sort(byName_.begin(), byName_.end());
 }
 
 std::vector<std::size_t> BoardList::PlacesOf(std::string_view name, std::size_t max) const {
-  const auto [from, to] =
-      std::equal_range(byName_.begin(), byName_.end(), name, [this](const auto& x, const auto& y) {
-        auto text = [this](const auto& v) -> std::string_view {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::uint32_t>)
-            return entries_[v].name;
-          else
-            return v;
-        };
-        return text(x) < text(y);
-      });
+  const std::uint64_t hash = NameHash(name);
   std::vector<std::size_t> places;
-  for (auto it = from; it != to && places.size() < max; ++it)
-    places.push_back(*it);
+  for (auto it = std::lower_bound(byName_.begin(), byName_.end(), std::make_pair(hash, std::uint32_t{0}));
+       it != byName_.end() && it->first == hash && places.size() < max; ++it) {
+    if (entries_[it->second].name == name)
+      places.push_back(it->second);
+  }
   return places;
 }
 
@@ -85,11 +98,32 @@ const BoardList& LeaderboardSnapshot::List(BoardKind kind) const {
   return players_;
 }
 
-std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game, std::int64_t now) {
-  std::vector<Ranked> players;
-  std::vector<Ranked> round;
+void LeaderboardMirror::Update(const PlayerRow& row) {
+  auto [it, added] = rows_.try_emplace(&row);
+  Row& copy = it->second;
+  if (added)
+    copy.id = row.id;  // a player's identifier never changes
+  // Assigned, not made anew, so texts that fit where they were cost no allocation.
+  copy.name = row.name;
+  copy.country = row.country;
+  copy.total = row.total;
+  copy.eventScore = row.eventScore;
+  copy.eventRound = row.eventRound;
+  copy.flagged = row.flagged;
+}
+
+std::shared_ptr<const LeaderboardSnapshot> LeaderboardMirror::Take(const GameServer& game, std::int64_t now) {
+  std::vector<const PlayerRow*> changed;
+  bool all = false;
+  {
+    // Noted after this are read next time; a row noted now but changed again before the copy below is
+    // copied as it then stands, which is newer still.
+    std::lock_guard lock(game.publicMutex_);
+    changed.swap(game.publicChanged_);
+    all = game.publicAllChanged_;
+    game.publicAllChanged_ = false;
+  }
   std::vector<std::pair<std::string, std::string>> sums;  // code, sum
-  round.reserve(1024);
   RoundState state;
   {
     std::shared_lock lock(game.stateMutex_);
@@ -97,25 +131,36 @@ std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameSer
     state.endMillis = game.settings_.roundEndMillis;
     state.text = game.settings_.roundText;
     state.running = game.RoundRunning(now);
-    players.reserve(game.players_.size());
-    for (const auto& [id, row] : game.players_) {
-      if (row.flagged)
-        continue;
-      players.push_back({{row.name, row.country, row.total}, &id});
-      if (state.number >= 0 && row.eventRound == state.number)
-        round.push_back({{row.name, row.country, row.eventScore}, &id});
-    }
     for (const auto& [code, sum] : game.countries_)
       sums.emplace_back(code, sum.get_str());
+    if (all) {
+      rows_.clear();
+      rows_.reserve(game.players_.size());
+      for (const auto& [id, row] : game.players_)
+        Update(row);
+    } else {
+      for (const PlayerRow* row : changed)
+        Update(*row);
+    }
   }
 
-  // Countries in the order the game's list has them: the larger sum first, then the code.
-  std::vector<Ranked> countries;
-  for (auto& [code, sum] : sums) {
-    if (Country::IndexOfCode(code) < 0)
+  std::vector<Ranked> players;
+  std::vector<Ranked> round;
+  players.reserve(rows_.size());
+  for (const auto& [key, row] : rows_) {
+    if (row.flagged)
       continue;
-    std::string name = code == "UNKNOWN" ? std::string("Unknown") : Country::NameOfCode(code);
-    countries.push_back({{std::move(name), code, std::move(sum)}, &code});
+    players.push_back(MakeRanked(row.total, row.id, row.name, row.country));
+    if (state.number >= 0 && row.eventRound == state.number)
+      round.push_back(MakeRanked(row.eventScore, row.id, row.name, row.country));
+  }
+  // Countries in the order the game's list has them: the larger sum first, then the code.
+  static const std::string kUnknownName = "Unknown";
+  std::vector<Ranked> countries;
+  for (const auto& [code, sum] : sums) {
+    if (Country::IndexOfCode(code) >= 0)
+      countries.push_back(
+          MakeRanked(sum, code, code == "UNKNOWN" ? kUnknownName : Country::NameOfCode(code), code));
   }
   return std::make_shared<const LeaderboardSnapshot>(InOrder(std::move(players)),
                                                      InOrder(std::move(countries)), InOrder(std::move(round)),
@@ -161,7 +206,7 @@ void LeaderboardSnapshots::Refresh() {
       return;
   }
   const auto started = std::chrono::steady_clock::now();
-  std::shared_ptr<const LeaderboardSnapshot> taken = TakeLeaderboardSnapshot(game_, clock_.NowMillis());
+  std::shared_ptr<const LeaderboardSnapshot> taken = mirror_.Take(game_, clock_.NowMillis());
   std::lock_guard lock(currentMutex_);
   current_ = std::move(taken);
   takenAt_ = started;

@@ -16,6 +16,7 @@ namespace quenvale::backend {
 
 class GameServer;
 class ServerClock;
+struct PlayerRow;
 
 // One row of a public list: what anyone may see of a player or a country, and no identifier.
 struct BoardEntry {
@@ -37,7 +38,7 @@ class BoardList {
 
  private:
   std::vector<BoardEntry> entries_;
-  std::vector<std::uint32_t> byName_;  // places, sorted by name then place
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> byName_;  // (hash of the name, place), sorted
 };
 
 enum class BoardKind { kPlayers, kCountries, kRound };
@@ -97,9 +98,31 @@ class LeaderboardSnapshot {
   mutable std::unordered_map<std::string, std::shared_ptr<const RenderedAnswer>> rendered_;
 };
 
+// The web rankings' own copy of what the lists need of each player, brought up to date from the players the
+// game server noted as changed: the copy under its shared lock costs the changes since the last one, not
+// the players, and the lists are put in order after the lock is let go. One thread at a time.
+class LeaderboardMirror {
+ public:
+  std::shared_ptr<const LeaderboardSnapshot> Take(const GameServer& game, std::int64_t now);
+
+ private:
+  struct Row {
+    std::string id;  // breaks ties only; never leaves the mirror
+    std::string name;
+    std::string country;
+    std::string total;
+    std::string eventScore;
+    std::int32_t eventRound = -1;
+    bool flagged = false;
+  };
+  void Update(const PlayerRow& row);
+
+  std::unordered_map<const PlayerRow*, Row> rows_;
+};
+
 // Keeps a recent snapshot of the game server's lists: taken again at most once a period, on a thread of
-// its own and only while someone reads, so readers cost the upload path one copy under the shared lock a
-// period and never a wait of their own.
+// its own and only while someone reads, so readers cost the upload path one copy of the changed players
+// under the shared lock a period and never a wait of their own.
 class LeaderboardSnapshots {
  public:
   LeaderboardSnapshots(const GameServer& game, const ServerClock& clock,
@@ -118,7 +141,8 @@ class LeaderboardSnapshots {
   const GameServer& game_;
   const ServerClock& clock_;
   const std::chrono::milliseconds period_;
-  std::mutex refreshMutex_;  // one taker at a time
+  std::mutex refreshMutex_;  // one taker at a time; guards mirror_
+  LeaderboardMirror mirror_;
   std::mutex currentMutex_;
   std::shared_ptr<const LeaderboardSnapshot> current_;
   std::chrono::steady_clock::time_point takenAt_;
@@ -127,9 +151,5 @@ class LeaderboardSnapshots {
   std::condition_variable_any wake_;
   std::jthread thread_;  // last: stopped before the rest goes
 };
-
-// Takes a snapshot of the game server's public lists now (the copy under its shared lock, the sorting
-// after it).
-std::shared_ptr<const LeaderboardSnapshot> TakeLeaderboardSnapshot(const GameServer& game, std::int64_t now);
 
 }  // namespace quenvale::backend

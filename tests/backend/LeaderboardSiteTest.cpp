@@ -35,8 +35,11 @@ class LeaderboardSite : public ::testing::Test {
       }
       rows.push_back(row);
     }
-    // Two of the same name, and one the operator flagged.
+    // Two of the same name, two of the same total (the lower identifier ranks first), and one the operator
+    // flagged.
     rows.push_back(Row(151, "Runner 7", "1"));
+    rows.push_back(Row(154, "Tie A", "5"));
+    rows.push_back(Row(153, "Tie B", "5"));
     backend::PlayerRow flagged = Row(152, "Flagged One", "99999999999");
     flagged.flagged = true;
     rows.push_back(flagged);
@@ -107,7 +110,7 @@ TEST_F(LeaderboardSite, BadParametersAreRefusedWithAReason) {
 TEST_F(LeaderboardSite, TheApiGivesTheGamesListsWithTheRoundsEnd) {
   const LeaderboardResponse game = server->List(kPlayersList, PlayerId(1));
   const nlohmann::json top = Api("?list=players");
-  EXPECT_EQ(top["total"], 151);
+  EXPECT_EQ(top["total"], 153);
   ASSERT_EQ(top["entries"].size(), 100u);
   for (std::size_t i = 0; i < 100; ++i) {
     const nlohmann::json& entry = top["entries"][i];
@@ -119,9 +122,14 @@ TEST_F(LeaderboardSite, TheApiGivesTheGamesListsWithTheRoundsEnd) {
   EXPECT_EQ(top["entries"][0]["scoreText"], "9.999 Mil");
 
   const nlohmann::json tail = Api("?list=players&offset=140&limit=20");
-  ASSERT_EQ(tail["entries"].size(), 11u);
+  ASSERT_EQ(tail["entries"].size(), 13u);
   EXPECT_EQ(tail["entries"][0]["rank"], 141);
-  EXPECT_EQ(tail["entries"][10]["name"], "Runner 7");  // the namesake with a total of 1, last
+  EXPECT_EQ(tail["entries"][10]["name"], "Tie B");
+  EXPECT_EQ(tail["entries"][11]["name"], "Tie A");
+  EXPECT_EQ(tail["entries"][12]["name"], "Runner 7");  // the namesake with a total of 1, last
+  // The tie in the server's own order, as the game's rank shows it.
+  EXPECT_EQ(server->List(kPlayersList, PlayerId(153)).PlayerRank, 150);
+  EXPECT_EQ(server->List(kPlayersList, PlayerId(154)).PlayerRank, 151);
   EXPECT_TRUE(Api("?offset=5000")["entries"].empty());
 
   const LeaderboardResponse regions = server->List(kRegionsList, PlayerId(1));
@@ -171,7 +179,7 @@ TEST_F(LeaderboardSite, NoIdentifiersAndNoFlaggedPlayers) {
   // The search lists both namesakes at their places.
   const std::string found = Get("/leaderboard?name=Runner+7").body;
   EXPECT_NE(found.find("<a href=\"/leaderboard?list=players\">7</a>"), std::string::npos);
-  EXPECT_NE(found.find("<a href=\"/leaderboard?list=players&amp;page=2\">151</a>"), std::string::npos);
+  EXPECT_NE(found.find("<a href=\"/leaderboard?list=players&amp;page=2\">153</a>"), std::string::npos);
 
   // The operator flags a player: gone from the lists within a moment; unflagged, back.
   ASSERT_EQ(server->Admin({"flag", PlayerId(1)}).first, 0);
