@@ -110,9 +110,11 @@ class GameServer {
   // The players placed since the web rankings' copy last read them, or all of them (after a reload, at
   // start, or when more were noted than there are players). Rows are never erased from players_, so the
   // pointers stay good; the copy reads them under the shared lock.
+  // The list has one reader, the first mirror to ask; any other copies all players each time.
   mutable std::mutex publicMutex_;
   mutable std::vector<const PlayerRow*> publicChanged_;
   mutable bool publicAllChanged_ = true;
+  mutable const void* publicReader_ = nullptr;
 
   std::mutex queueMutex_;
   std::condition_variable_any queueReady_;

@@ -113,7 +113,7 @@ void AppendSearch(std::string& html, const LeaderboardSnapshot& snapshot, const 
   AppendTableHead(html, texts, "found");
   const bool hidden = ScoresHidden(snapshot, request.kind);
   for (const std::size_t place : places)
-    AppendRow(html, list.Entries()[place], place, hidden, PageLink(request.kind, place / kBoardPageSize + 1));
+    AppendRow(html, list.At(place), place, hidden, PageLink(request.kind, place / kBoardPageSize + 1));
   html += "</tbody></table></section>\n";
 }
 
@@ -241,7 +241,7 @@ RenderedAnswer RenderLeaderboardPage(const LeaderboardSnapshot& snapshot, const 
     AppendTableHead(html, texts, "board");
     const bool hidden = ScoresHidden(snapshot, request.kind);
     for (std::size_t place = from; place < to; ++place)
-      AppendRow(html, list.Entries()[place], place, hidden, "");
+      AppendRow(html, list.At(place), place, hidden, "");
     html += "</tbody></table>\n";
   }
   AppendPages(html, request.kind, request.page, pages);

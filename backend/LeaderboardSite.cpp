@@ -49,7 +49,7 @@ std::string ApiJson(const LeaderboardSnapshot& snapshot, BoardKind kind, std::si
   const bool hidden = ScoresHidden(snapshot, kind);
   nlohmann::json entries = nlohmann::json::array();
   for (std::size_t place = offset; place < std::min(list.Size(), offset + limit); ++place) {
-    const BoardEntry& entry = list.Entries()[place];
+    const BoardEntry& entry = list.At(place);
     nlohmann::json item{{"rank", place + 1}, {"name", entry.name}, {"country", entry.country}};
     if (hidden) {
       item["score"] = nullptr;

@@ -20,18 +20,16 @@ constexpr std::size_t kLeadDigits = 19;
 struct Ranked {
   std::uint64_t lead;
   std::size_t length;
-  const std::string* score;
   const std::string* id;
-  const std::string* name;
-  const std::string* country;
+  const std::shared_ptr<const BoardEntry>* entry;
 };
 
-Ranked MakeRanked(const std::string& score, const std::string& id, const std::string& name,
-                  const std::string& country) {
+Ranked MakeRanked(const std::shared_ptr<const BoardEntry>& entry, const std::string& id) {
+  const std::string& score = entry->score;
   std::uint64_t lead = 0;
   for (std::size_t i = 0; i < kLeadDigits; ++i)
     lead = lead * 10 + (i < score.size() ? static_cast<std::uint64_t>(score[i] - '0') % 10 : 0);
-  return Ranked{lead, score.size(), &score, &id, &name, &country};
+  return Ranked{lead, score.size(), &id, &entry};
 }
 
 BoardList InOrder(std::vector<Ranked> ranked) {
@@ -41,16 +39,17 @@ BoardList InOrder(std::vector<Ranked> ranked) {
     if (a.lead != b.lead)
       return a.lead > b.lead;
     if (a.length > kLeadDigits) {
-      const int order = a.score->compare(kLeadDigits, std::string::npos, *b.score, kLeadDigits);
+      const int order =
+          (*a.entry)->score.compare(kLeadDigits, std::string::npos, (*b.entry)->score, kLeadDigits);
       if (order != 0)
         return order > 0;
     }
     return *a.id < *b.id;
   });
-  std::vector<BoardEntry> entries;
+  std::vector<std::shared_ptr<const BoardEntry>> entries;
   entries.reserve(ranked.size());
   for (const Ranked& r : ranked)
-    entries.push_back({*r.name, *r.country, *r.score});
+    entries.push_back(*r.entry);
   return BoardList(std::move(entries));
 }
 
@@ -60,19 +59,27 @@ std::uint64_t NameHash(std::string_view name) {
 
 }  // namespace
 
-BoardList::BoardList(std::vector<BoardEntry> entries) : entries_(std::move(entries)) {
+BoardList::BoardList(std::vector<std::shared_ptr<const BoardEntry>> entries) : entries_(std::move(entries)) {
   byName_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    byName_.emplace_back(NameHash(entries_[i].name), static_cast<std::uint32_t>(i));
+    byName_.emplace_back(NameHash(entries_[i]->name), static_cast<std::uint32_t>(i));
   std::sort(byName_.begin(), byName_.end());
 }
+
+BoardList::BoardList(const std::vector<BoardEntry>& entries)
+    : BoardList([&] {
+        std::vector<std::shared_ptr<const BoardEntry>> shared;
+        for (const BoardEntry& entry : entries)
+          shared.push_back(std::make_shared<const BoardEntry>(entry));
+        return shared;
+      }()) {}
 
 std::vector<std::size_t> BoardList::PlacesOf(std::string_view name, std::size_t max) const {
   const std::uint64_t hash = NameHash(name);
   std::vector<std::size_t> places;
   for (auto it = std::lower_bound(byName_.begin(), byName_.end(), std::make_pair(hash, std::uint32_t{0}));
        it != byName_.end() && it->first == hash && places.size() < max; ++it) {
-    if (entries_[it->second].name == name)
+    if (entries_[it->second]->name == name)
       places.push_back(it->second);
   }
   return places;
@@ -103,25 +110,41 @@ void LeaderboardMirror::Update(const PlayerRow& row) {
   Row& copy = it->second;
   if (added)
     copy.id = row.id;  // a player's identifier never changes
-  // Assigned, not made anew, so texts that fit where they were cost no allocation.
-  copy.name = row.name;
-  copy.country = row.country;
-  copy.total = row.total;
-  copy.eventScore = row.eventScore;
+  auto same = [&](const std::shared_ptr<const BoardEntry>& entry, const std::string& score) {
+    return entry && entry->score == score && entry->name == row.name && entry->country == row.country;
+  };
+  if (!same(copy.player, row.total))
+    copy.player = std::make_shared<const BoardEntry>(BoardEntry{row.name, row.country, row.total});
+  if (row.eventRound >= 0 && !same(copy.round, row.eventScore))
+    copy.round = std::make_shared<const BoardEntry>(BoardEntry{row.name, row.country, row.eventScore});
   copy.eventRound = row.eventRound;
   copy.flagged = row.flagged;
 }
 
-std::shared_ptr<const LeaderboardSnapshot> LeaderboardMirror::Take(const GameServer& game, std::int64_t now) {
+LeaderboardMirror::~LeaderboardMirror() {
+  std::lock_guard lock(game_.publicMutex_);
+  if (game_.publicReader_ == this) {
+    game_.publicReader_ = nullptr;
+    game_.publicAllChanged_ = true;  // the next reader starts from all players
+    game_.publicChanged_ = {};
+  }
+}
+
+std::shared_ptr<const LeaderboardSnapshot> LeaderboardMirror::Take(std::int64_t now) {
+  const GameServer& game = game_;
   std::vector<const PlayerRow*> changed;
-  bool all = false;
+  bool all = true;
   {
     // Noted after this are read next time; a row noted now but changed again before the copy below is
     // copied as it then stands, which is newer still.
     std::lock_guard lock(game.publicMutex_);
-    changed.swap(game.publicChanged_);
-    all = game.publicAllChanged_;
-    game.publicAllChanged_ = false;
+    if (game.publicReader_ == nullptr)
+      game.publicReader_ = this;
+    if (game.publicReader_ == this) {
+      changed.swap(game.publicChanged_);
+      all = game.publicAllChanged_;
+      game.publicAllChanged_ = false;
+    }
   }
   std::vector<std::pair<std::string, std::string>> sums;  // code, sum
   RoundState state;
@@ -150,18 +173,20 @@ std::shared_ptr<const LeaderboardSnapshot> LeaderboardMirror::Take(const GameSer
   for (const auto& [key, row] : rows_) {
     if (row.flagged)
       continue;
-    players.push_back(MakeRanked(row.total, row.id, row.name, row.country));
-    if (state.number >= 0 && row.eventRound == state.number)
-      round.push_back(MakeRanked(row.eventScore, row.id, row.name, row.country));
+    players.push_back(MakeRanked(row.player, row.id));
+    if (state.number >= 0 && row.eventRound == state.number && row.round)
+      round.push_back(MakeRanked(row.round, row.id));
   }
   // Countries in the order the game's list has them: the larger sum first, then the code.
-  static const std::string kUnknownName = "Unknown";
-  std::vector<Ranked> countries;
-  for (const auto& [code, sum] : sums) {
+  std::vector<std::shared_ptr<const BoardEntry>> countryEntries;
+  for (auto& [code, sum] : sums) {
     if (Country::IndexOfCode(code) >= 0)
-      countries.push_back(
-          MakeRanked(sum, code, code == "UNKNOWN" ? kUnknownName : Country::NameOfCode(code), code));
+      countryEntries.push_back(std::make_shared<const BoardEntry>(BoardEntry{
+          code == "UNKNOWN" ? std::string("Unknown") : Country::NameOfCode(code), code, std::move(sum)}));
   }
+  std::vector<Ranked> countries;
+  for (const auto& entry : countryEntries)
+    countries.push_back(MakeRanked(entry, entry->country));
   return std::make_shared<const LeaderboardSnapshot>(InOrder(std::move(players)),
                                                      InOrder(std::move(countries)), InOrder(std::move(round)),
                                                      std::move(state), now);
@@ -169,7 +194,7 @@ std::shared_ptr<const LeaderboardSnapshot> LeaderboardMirror::Take(const GameSer
 
 LeaderboardSnapshots::LeaderboardSnapshots(const GameServer& game, const ServerClock& clock,
                                            std::chrono::milliseconds period)
-    : game_(game), clock_(clock), period_(period) {
+    : game_(game), clock_(clock), period_(period), mirror_(game) {
   thread_ = std::jthread([this](std::stop_token stop) { Loop(stop); });
 }
 
@@ -206,7 +231,7 @@ void LeaderboardSnapshots::Refresh() {
       return;
   }
   const auto started = std::chrono::steady_clock::now();
-  std::shared_ptr<const LeaderboardSnapshot> taken = mirror_.Take(game_, clock_.NowMillis());
+  std::shared_ptr<const LeaderboardSnapshot> taken = mirror_.Take(clock_.NowMillis());
   std::lock_guard lock(currentMutex_);
   current_ = std::move(taken);
   takenAt_ = started;

@@ -29,15 +29,17 @@ struct BoardEntry {
 class BoardList {
  public:
   BoardList() = default;
-  explicit BoardList(std::vector<BoardEntry> entries);
+  // Entries are shared, never changed, between the snapshots that hold them.
+  explicit BoardList(std::vector<std::shared_ptr<const BoardEntry>> entries);
+  explicit BoardList(const std::vector<BoardEntry>& entries);
 
-  const std::vector<BoardEntry>& Entries() const { return entries_; }
+  const BoardEntry& At(std::size_t place) const { return *entries_[place]; }
   std::size_t Size() const { return entries_.size(); }
   // The 0-based places of the entries named exactly name, best first, at most max of them.
   std::vector<std::size_t> PlacesOf(std::string_view name, std::size_t max) const;
 
  private:
-  std::vector<BoardEntry> entries_;
+  std::vector<std::shared_ptr<const BoardEntry>> entries_;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> byName_;  // (hash of the name, place), sorted
 };
 
@@ -103,20 +105,26 @@ class LeaderboardSnapshot {
 // the players, and the lists are put in order after the lock is let go. One thread at a time.
 class LeaderboardMirror {
  public:
-  std::shared_ptr<const LeaderboardSnapshot> Take(const GameServer& game, std::int64_t now);
+  explicit LeaderboardMirror(const GameServer& game) : game_(game) {}
+  ~LeaderboardMirror();
+  LeaderboardMirror(const LeaderboardMirror&) = delete;
+  LeaderboardMirror& operator=(const LeaderboardMirror&) = delete;
+
+  std::shared_ptr<const LeaderboardSnapshot> Take(std::int64_t now);
 
  private:
+  // A player's entries as the lists show them, made anew only when they change, so that making the lists
+  // copies no text.
   struct Row {
     std::string id;  // breaks ties only; never leaves the mirror
-    std::string name;
-    std::string country;
-    std::string total;
-    std::string eventScore;
+    std::shared_ptr<const BoardEntry> player;
+    std::shared_ptr<const BoardEntry> round;
     std::int32_t eventRound = -1;
     bool flagged = false;
   };
   void Update(const PlayerRow& row);
 
+  const GameServer& game_;
   std::unordered_map<const PlayerRow*, Row> rows_;
 };
 
