@@ -107,10 +107,10 @@ class GameServer {
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
 
-  // The players placed since the web rankings' copy last read them, or all of them (after a reload, at
-  // start, or when more were noted than there are players). Rows are never erased from players_, so the
-  // pointers stay good; the copy reads them under the shared lock.
-  // The list has one reader, the first mirror to ask; any other copies all players each time.
+  // The players placed since the web rankings' copy last read them, or all of them (at start, when its
+  // reader went, or when more were noted than there are players). Rows are never erased from players_, so
+  // the pointers stay good; the copy reads them under the shared lock. The list has one reader, the first
+  // copy to ask; any other copies all players each time.
   mutable std::mutex publicMutex_;
   mutable std::vector<const PlayerRow*> publicChanged_;
   mutable bool publicAllChanged_ = true;
