@@ -117,7 +117,7 @@ struct SqliteStorage::Statement {
 
 namespace {
 
-std::optional<SqliteStorage::FileId> IdOf(const struct stat& info) {
+SqliteStorage::FileId IdOf(const struct stat& info) {
   return SqliteStorage::FileId{static_cast<unsigned long long>(info.st_dev),
                                static_cast<unsigned long long>(info.st_ino)};
 }
@@ -196,7 +196,7 @@ std::string SqliteStorage::Gone() {
   const std::optional<FileId> named = IdAt(path_, error);
   if (!named && (error == ENOENT || error == ENOTDIR))
     return path_.string() + " was deleted";
-  if (named && *named != *IdOf(open))
+  if (named && *named != IdOf(open))
     return path_.string() + " was replaced by another file";
   if (log_) {
     const std::optional<FileId> log = IdAt(path_.string() + "-wal", error);

@@ -26,7 +26,8 @@ TEST(Shutdown, SigtermUnderUploadLoadExitsZeroWithEveryAnsweredUploadStored) {
     const std::filesystem::path db = dir / ("run" + std::to_string(run) + ".db");
     ServerProcess server(db);
     UploadLoad load(server, 1, 24);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 150));
+    ASSERT_TRUE(Eventually([&] { return load.Answered() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
     const int status = server.Stop(SIGTERM);
     const auto answered = load.Stop();
     EXPECT_TRUE(ExitedWithZero(status)) << "status " << status;
