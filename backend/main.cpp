@@ -137,13 +137,14 @@ int Serve(const ServerOptions& options, const char* argv0) {
   });
   game.OnStoreLost([&, control](const std::string&) { boost::asio::post(control, [&] { stop(1); }); });
 
-  std::printf("listening %s:%u\n", options.host.c_str(), server.Port());
-  std::fflush(stdout);
+  // The log's line first: whoever waits for the line on standard output finds the log written.
   std::fprintf(stderr,
                "serving %zu players from %s over %s with %u threads; at most %zu connections, %zu from one "
                "address (descriptor limit %zu)\n",
                game.PlayerCount(), options.db.c_str(), tls ? "HTTPS" : "HTTP", threads, limits.maxConnections,
                limits.maxConnectionsPerAddress, descriptors);
+  std::printf("listening %s:%u\n", options.host.c_str(), server.Port());
+  std::fflush(stdout);
 
   std::vector<std::jthread> pool;
   for (unsigned i = 1; i < threads; ++i)
