@@ -19,6 +19,12 @@ constexpr std::size_t kMaxBatch = 4096;
 // How often the writer looks for the operator's changes when no upload comes.
 constexpr auto kSettingsPoll = std::chrono::milliseconds(100);
 constexpr std::size_t kListLength = 100;
+// Times a batch is decided again because the operator changed the store meanwhile, before its commit
+// counts as failed: a store that reports a change at every look is not written in a loop.
+constexpr int kMostDecisions = 8;
+// The back-off after failed commits: the first wait, doubled with each failure up to the longest.
+constexpr auto kFirstRetry = std::chrono::milliseconds(50);
+constexpr auto kLongestRetry = std::chrono::milliseconds(5000);
 
 Reply Refuse(int status, std::string why) {
   return Reply{status, std::move(why)};
@@ -131,6 +137,11 @@ GameServer::~GameServer() {
   queueReady_.notify_all();
 }
 
+void GameServer::OnStoreLost(std::function<void(const std::string& why)> lost) {
+  std::lock_guard lock(queueMutex_);
+  onStoreLost_ = std::move(lost);
+}
+
 std::size_t GameServer::PlayerCount() const {
   std::shared_lock lock(stateMutex_);
   return players_.size();
@@ -214,6 +225,8 @@ void GameServer::Place(const PlayerRow& row, const PlayerRow* before) {
 }
 
 Reply GameServer::GetBalance(std::string_view body) const {
+  if (storeLost_)
+    return Refuse(503, "storage unavailable");
   if (!ReadBalanceRequest(body))
     return Refuse(400, "unreadable BalanceRequest");
   std::shared_lock lock(stateMutex_);
@@ -221,6 +234,8 @@ Reply GameServer::GetBalance(std::string_view body) const {
 }
 
 Reply GameServer::GetLeaderboard(std::string_view body) const {
+  if (storeLost_)
+    return Refuse(503, "storage unavailable");
   const std::optional<LeaderboardRequest> request = ReadLeaderboardRequest(body);
   if (!request)
     return Refuse(400, "unreadable LeaderboardRequest");
@@ -317,11 +332,36 @@ void GameServer::WriterLoop(std::stop_token stop) {
         queue_.pop_front();
       }
     }
-    ReadOperatorChanges();
+    // A lost store is looked for at each turn, so one deleted while no upload comes is noticed too.
+    const bool lost = StoreLost();
+    if (!lost && !BackingOff())
+      ReadOperatorChanges();
     if (!batch.empty())
       WriteBatch(batch);
     batch.clear();
   }
+}
+
+bool GameServer::BackingOff() const {
+  return failedCommits_ > 0 && std::chrono::steady_clock::now() < retryAt_;
+}
+
+bool GameServer::StoreLost() {
+  if (storeLost_)
+    return true;
+  const std::string why = storage_->Gone();
+  if (why.empty())
+    return false;
+  storeLost_ = true;
+  std::fprintf(stderr, "the database is lost: %s; answering nothing more, stopping\n", why.c_str());
+  std::function<void(const std::string&)> lost;
+  {
+    std::lock_guard lock(queueMutex_);
+    lost = onStoreLost_;
+  }
+  if (lost)
+    lost(why);
+  return true;
 }
 
 void GameServer::ReadOperatorChanges() {
@@ -392,23 +432,45 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
   return rows;
 }
 
+bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
+                        std::vector<bool>& requiredUpdate) {
+  std::string failure = "the store changed at every one of " + std::to_string(kMostDecisions) + " tries";
+  for (int decision = 0; decision < kMostDecisions; ++decision) {
+    rows = Decide(batch, now, requiredUpdate);
+    try {
+      if (storage_->WritePlayers(rows)) {
+        if (failedCommits_ > 0)
+          std::fprintf(stderr, "writing players works again, after %zu failed commits\n", failedCommits_);
+        failedCommits_ = 0;
+        retryDelay_ = std::chrono::milliseconds(0);
+        return true;
+      }
+    } catch (const std::exception& error) {
+      failure = error.what();
+      break;
+    }
+    // The operator changed the store after these rows were decided: decide them again, having read it.
+    ReadOperatorChanges();
+  }
+  // Told once per spell of trouble; uploads meanwhile are answered 503, and their clients retry later.
+  if (failedCommits_++ == 0)
+    std::fprintf(stderr, "writing %zu players failed, answering uploads 503 and retrying: %s\n", rows.size(),
+                 failure.c_str());
+  retryDelay_ = std::min<std::chrono::milliseconds>(std::max(kFirstRetry, 2 * retryDelay_), kLongestRetry);
+  retryAt_ = std::chrono::steady_clock::now() + retryDelay_;
+  return false;
+}
+
 void GameServer::WriteBatch(std::deque<Upload>& batch) {
   const std::int64_t now = clock_.NowMillis();
   std::vector<bool> requiredUpdate;
   std::vector<PlayerRow> rows;
-  while (true) {
-    rows = Decide(batch, now, requiredUpdate);
-    try {
-      if (storage_->WritePlayers(rows))
-        break;
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "writing %zu players failed: %s\n", rows.size(), error.what());
-      for (Upload& upload : batch)
-        upload.done(Refuse(503, "storage unavailable"));
-      return;
-    }
-    // The operator changed the store after these rows were decided: decide them again, having read it.
-    ReadOperatorChanges();
+  // What was committed is answered only while the file it went to is still the database's: otherwise
+  // it would be gone at the next start.
+  if (storeLost_ || BackingOff() || !Commit(batch, now, rows, requiredUpdate) || StoreLost()) {
+    for (Upload& upload : batch)
+      upload.done(Refuse(503, "storage unavailable"));
+    return;
   }
 
   std::vector<GameStateResponse> answers(batch.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -72,6 +73,10 @@ class GameServer {
   // The web rankings' copy of the lists: reads the state under the shared lock, and what changed.
   friend class LeaderboardMirror;
 
+  // Called once, on the writer thread, when the store would no longer keep what is answered (its file
+  // deleted or replaced), with why; from then on every request is answered 503. Set before serving.
+  void OnStoreLost(std::function<void(const std::string& why)> lost);
+
  private:
   struct Upload {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
@@ -82,6 +87,12 @@ class GameServer {
 
   void WriterLoop(std::stop_token stop);
   void WriteBatch(std::deque<Upload>& batch);
+  // Commits the batch's rows, deciding them again while the operator changes the store; false when the
+  // store failed, which starts or lengthens the back-off.
+  bool Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
+              std::vector<bool>& requiredUpdate);
+  bool BackingOff() const;
+  bool StoreLost();  // looks at the store's file once more
   // The rows the batch leaves, from the players and settings as the server now holds them.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
                                 std::vector<bool>& requiredUpdate) const;
@@ -116,10 +127,18 @@ class GameServer {
   mutable bool publicAllChanged_ = true;
   mutable const void* publicReader_ = nullptr;
 
+  // After a failed commit uploads are answered 503 until retryAt_, each failure doubling the wait
+  // (writer thread only).
+  std::chrono::steady_clock::time_point retryAt_{};
+  std::chrono::milliseconds retryDelay_{0};
+  std::size_t failedCommits_ = 0;
+  std::atomic<bool> storeLost_{false};
+
   std::mutex queueMutex_;
   std::condition_variable_any queueReady_;
   std::deque<Upload> queue_;
-  std::jthread writer_;  // last: stopped and joined before the state goes
+  std::function<void(const std::string&)> onStoreLost_;  // guarded by queueMutex_
+  std::jthread writer_;                                  // last: stopped and joined before the state goes
 };
 
 }  // namespace quenvale::backend

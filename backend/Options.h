@@ -23,7 +23,9 @@ struct ServerOptions {
   bool testClock = false;
   std::chrono::milliseconds readTimeout{10'000};
   std::chrono::milliseconds idleTimeout{30'000};
-  std::size_t maxConnections = 20'000;
+  std::size_t maxConnections = 0;                // 0: as many as the descriptor limit leaves room for
+  std::size_t maxConnectionsPerAddress = 1'000;  // 0: no bound
+  std::chrono::milliseconds stopTimeout{5'000};  // most time a stop waits for requests under way
 };
 
 // The options text --help prints.

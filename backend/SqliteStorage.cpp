@@ -1,7 +1,13 @@
 #include "backend/SqliteStorage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -109,12 +115,55 @@ struct SqliteStorage::Statement {
   }
 };
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& path) {
+namespace {
+
+SqliteStorage::FileId IdOf(const struct stat& info) {
+  return SqliteStorage::FileId{static_cast<unsigned long long>(info.st_dev),
+                               static_cast<unsigned long long>(info.st_ino)};
+}
+
+// The identity of the file at path; nothing when there is none.
+std::optional<SqliteStorage::FileId> IdAt(const std::filesystem::path& path, int& error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  return IdOf(info);
+}
+
+// The database file opened and locked for one server's life. SQLite's own locks are POSIX record locks,
+// which flock() does not meet, so the operator's commands still open and write the database meanwhile.
+int LockForServing(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0)
+    throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK)
+      throw std::runtime_error("another quenvale-server is serving " + path.string() +
+                               "; one server per database");
+    throw std::runtime_error("cannot lock " + path.string() + ": " + std::strerror(error));
+  }
+  return fd;
+}
+
+}  // namespace
+
+SqliteStorage::SqliteStorage(const std::filesystem::path& path, Use use) : path_(path) {
+  // The lock comes before SQLite opens the file, so a refused server changes nothing in it. The
+  // descriptor stays open until SQLite's connection is closed: closing any descriptor of a file drops
+  // the process's POSIX locks on it.
+  if (use == Use::kServing)
+    lockFd_ = LockForServing(path);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
+    if (lockFd_ >= 0)
+      close(lockFd_);
     throw std::runtime_error("cannot open " + path.string() + ": " + message);
   }
   // The operator's commands may hold the write lock for a moment.
@@ -124,11 +173,39 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& path) {
   Exec(kSchema);
   AddMissingColumns();
   ChangedElsewhere();
+  if (lockFd_ >= 0) {
+    int error = 0;
+    log_ = IdAt(path_.string() + "-wal", error);
+  }
 }
 
 SqliteStorage::~SqliteStorage() {
   statements_.clear();
   sqlite3_close(db_);
+  if (lockFd_ >= 0)
+    close(lockFd_);
+}
+
+std::string SqliteStorage::Gone() {
+  if (lockFd_ < 0)
+    return {};
+  struct stat open {};
+  if (fstat(lockFd_, &open) != 0)
+    return {};
+  int error = 0;
+  const std::optional<FileId> named = IdAt(path_, error);
+  if (!named && (error == ENOENT || error == ENOTDIR))
+    return path_.string() + " was deleted";
+  if (named && *named != IdOf(open))
+    return path_.string() + " was replaced by another file";
+  if (log_) {
+    const std::optional<FileId> log = IdAt(path_.string() + "-wal", error);
+    if (!log && (error == ENOENT || error == ENOTDIR))
+      return path_.string() + "-wal (its write-ahead log) was deleted";
+    if (log && *log != *log_)
+      return path_.string() + "-wal (its write-ahead log) was replaced by another file";
+  }
+  return {};
 }
 
 SqliteStorage::Statement& SqliteStorage::Prepare(const char* sql) {

@@ -60,6 +60,9 @@ class IStorage {
   virtual std::vector<std::string> FlaggedIds() = 0;
   // "ok", or what the store's own check found.
   virtual std::string CheckIntegrity() = 0;
+  // Why what the store writes would no longer be found where it is kept (its file deleted or replaced
+  // by another while open), or "" while it would.
+  virtual std::string Gone() { return {}; }
 };
 
 }  // namespace quenvale::backend

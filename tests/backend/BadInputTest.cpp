@@ -202,7 +202,8 @@ TEST_F(BadInput, ASlowClientIsDroppedWithATimeoutAndOthersAreServedMeanwhile) {
 
 TEST_F(BadInput, TwoThousandIdleConnectionsLeaveRoomForPlayersAndAreDroppedAfterTheTimeout) {
   constexpr auto kTimeout = std::chrono::milliseconds(2000);
-  ServerProcess server(dir / "server.db", {"--read-timeout-ms", std::to_string(kTimeout.count())});
+  ServerProcess server(dir / "server.db", {"--read-timeout-ms", std::to_string(kTimeout.count()),
+                                           "--max-connections-per-address", "0"});
   net::io_context io;
   std::vector<tcp::socket> idle;
   const auto start = std::chrono::steady_clock::now();

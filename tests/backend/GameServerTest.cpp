@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 
@@ -57,6 +58,16 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
 };
 
+// The upload's answer, or nothing when none came within timeout.
+std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chrono::milliseconds timeout) {
+  auto answered = std::make_shared<std::promise<Reply>>();
+  std::future<Reply> reply = answered->get_future();
+  game.UploadSave(ServerProcess::Packet(state), [answered](Reply r) { answered->set_value(std::move(r)); });
+  if (reply.wait_for(timeout) != std::future_status::ready)
+    return std::nullopt;
+  return reply.get();
+}
+
 GameStateResponse Upload(GameServer& game, const GameState& state) {
   std::promise<Reply> answered;
   game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
@@ -95,6 +106,91 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().flagged, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().total, "200");
     EXPECT_EQ(GlobalRank(game, id), flag ? -1 : 0);
+  }
+}
+
+// The server's store in trouble, as the test makes it: writes that fail as on a full or read-only disk, or
+// a store that reports another process's change at every look, so no batch ever finds it still.
+class TroubledStore final : public IStorage {
+ public:
+  enum class Trouble { kNone, kWritesFail, kChangesAtEveryLook };
+
+  explicit TroubledStore(const std::filesystem::path& db) : inner_(db) {}
+
+  void Make(Trouble trouble) {
+    trouble_ = trouble;
+    writes_ = 0;
+  }
+  int Writes() const { return writes_; }
+
+  std::vector<PlayerRow> LoadPlayers() override { return inner_.LoadPlayers(); }
+  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_.LoadPlayer(id); }
+  bool WritePlayers(const std::vector<PlayerRow>& rows) override {
+    ++writes_;
+    if (trouble_ == Trouble::kWritesFail)
+      throw std::runtime_error("step: database or disk is full");
+    if (trouble_ == Trouble::kChangesAtEveryLook)
+      return false;
+    return inner_.WritePlayers(rows);
+  }
+  void SetFlagged(const std::string& id, bool flagged) override { inner_.SetFlagged(id, flagged); }
+  Settings LoadSettings() override { return inner_.LoadSettings(); }
+  void SaveSettings(const Settings& settings) override { inner_.SaveSettings(settings); }
+  bool ChangedElsewhere() override {
+    return inner_.ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
+  }
+  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
+  std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
+
+ private:
+  SqliteStorage inner_;
+  std::atomic<Trouble> trouble_{Trouble::kNone};
+  std::atomic<int> writes_{0};
+};
+
+// While commits fail, uploads are answered 503 at once and commits are retried with a growing back-off
+// rather than once per upload or in a loop; once the store works again so do uploads, and a stop while it
+// is in trouble is not kept waiting.
+TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
+  using Trouble = TroubledStore::Trouble;
+  for (const Trouble trouble : {Trouble::kWritesFail, Trouble::kChangesAtEveryLook}) {
+    SCOPED_TRACE(trouble == Trouble::kWritesFail ? "writes fail" : "changes at every look");
+    const std::filesystem::path db =
+        TestFolder() / (trouble == Trouble::kWritesFail ? "fail.db" : "changes.db");
+    ServerClock clock;
+    auto storage = std::make_unique<TroubledStore>(db);
+    TroubledStore& store = *storage;
+    auto game = std::make_unique<GameServer>(
+        std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
+    Upload(*game, Player(1, "100"));
+
+    store.Make(trouble);
+    int uploads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+      const std::optional<Reply> reply = Answer(*game, Player(2, "100"), std::chrono::seconds(2));
+      ASSERT_TRUE(reply) << "no answer";
+      EXPECT_EQ(reply->status, 503);
+      ++uploads;
+    }
+    EXPECT_GT(uploads, 20);
+    // Waits of 50, 100, 200, 400 and 800 ms fit in the second: six commits at most, each decided again
+    // a bounded number of times.
+    EXPECT_LE(store.Writes(), 6 * 8) << uploads << " uploads";
+
+    store.Make(Trouble::kNone);
+    EXPECT_TRUE(Eventually([&] {
+      const std::optional<Reply> reply = Answer(*game, Player(2, "200"), std::chrono::seconds(2));
+      return reply && reply->status == 200;
+    }));
+    EXPECT_EQ(SqliteStorage(db).LoadPlayer(PlayerId(2)).value().total, "200");
+
+    store.Make(trouble);
+    EXPECT_EQ(Answer(*game, Player(2, "300"), std::chrono::seconds(2)).value_or(Reply{}).status, 503);
+    auto stopped = std::async(std::launch::async, [&game] { game.reset(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the stop kept waiting";
   }
 }
 
