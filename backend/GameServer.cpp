@@ -19,6 +19,9 @@ constexpr std::size_t kMaxBatch = 4096;
 // How often the writer looks for the operator's changes when no upload comes.
 constexpr auto kSettingsPoll = std::chrono::milliseconds(100);
 constexpr std::size_t kListLength = 100;
+// How long a key that was never presented is handed out again to an upload without one: the answer that
+// carried it may have been lost, or two first uploads crossed. A playing client presents it 5 s later.
+constexpr std::int64_t kKeyReissueMillis = 10 * 60 * 1000;
 
 Reply Refuse(int status, std::string why) {
   return Reply{status, std::move(why)};
@@ -56,6 +59,16 @@ std::string Amount(std::string_view text) {
       return "";
   }
   return std::string(text);
+}
+
+// Identifiers compare in one case: the client writes them in lower case.
+std::string CanonicalId(std::string_view id) {
+  std::string canonical(id);
+  for (char& c : canonical) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return canonical;
 }
 
 std::string LevelsJson(const std::vector<std::int32_t>& levels) {
@@ -117,12 +130,19 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
       containsBadWord_(std::move(containsBadWord)),
       clock_(clock) {
   ReloadSettings();
+  std::size_t clones = 0;
   for (PlayerRow& row : storage_->LoadPlayers()) {
     const std::string id = row.id;
+    if (id != CanonicalId(id)) {
+      ++clones;  // a case variant of an identifier stored before they compared in one case
+      continue;
+    }
     auto [it, inserted] = players_.emplace(id, std::move(row));
     if (inserted)
       Place(it->second, nullptr);
   }
+  if (clones > 0)
+    std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
   writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
@@ -214,7 +234,7 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   const std::int32_t type = request->RequestType;
   if (type != kPlayersList && type != kRegionsList && type != kEventList)
     return Refuse(400, "unknown RequestType");
-  const std::string& id = request->UniquePlayerID;
+  const std::string id = CanonicalId(request->UniquePlayerID);
   const std::int64_t now = clock_.NowMillis();
 
   std::shared_lock lock(stateMutex_);
@@ -257,7 +277,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   return Reply{200, Json(answer)};
 }
 
-void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> done) {
+void GameServer::UploadSave(std::string_view body, std::string_view playerKey,
+                            std::function<void(Reply)> done) {
   std::optional<GameStatePacket> packet = ReadGameStatePacket(body);
   if (!packet)
     return done(Refuse(400, "unreadable GameStatePacket"));
@@ -271,8 +292,8 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
 
   Upload upload;
   PlayerRow& row = upload.row;
-  row.id = state.UniquePlayerID;
-  row.name = RankedPlayerName(state.PlayerName, state.UniquePlayerID, containsBadWord_);
+  row.id = CanonicalId(state.UniquePlayerID);
+  row.name = RankedPlayerName(state.PlayerName, row.id, containsBadWord_);
   row.country = CountryOf(state.CountryCode);
   row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
   row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
@@ -283,6 +304,7 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
   row.platform = PlainAscii(state.PlatformName, 32);
   upload.levels = std::move(state.CurrentToiletPaperPerSecond);
   upload.eventCounter = state.StellixEventCounter;
+  upload.playerKey = std::string(playerKey.substr(0, 128));
   upload.done = std::move(done);
   {
     std::lock_guard lock(queueMutex_);
@@ -322,11 +344,45 @@ void GameServer::ReadOperatorChanges() {
   }
 }
 
+GameServer::KeyVerdict GameServer::CheckKey(const Upload& upload, const PlayerRow* before, std::int64_t now,
+                                            PlayerRow& row) const {
+  KeyVerdict verdict;
+  const auto issue = [&](std::int64_t issuedMillis) {
+    verdict.issued = keys_.KeyFor(row.id, issuedMillis);
+    row.hasKey = true;
+    row.keyHash = PlayerKeys::Hash(verdict.issued);
+    row.keyIssuedMillis = issuedMillis;
+  };
+  if (before == nullptr || !before->hasKey) {
+    issue(now);  // a new identity, or one stored before keys: what it presents is no key of ours
+    return verdict;
+  }
+  row.hasKey = true;
+  row.keyHash = before->keyHash;
+  if (!upload.playerKey.empty()) {
+    verdict.refused = !PlayerKeys::Matches(before->keyHash, upload.playerKey);
+    row.keyIssuedMillis = 0;  // presented: never handed out again
+    return verdict;
+  }
+  const std::int64_t issued = before->keyIssuedMillis;
+  if (issued <= 0 || now - issued >= kKeyReissueMillis) {
+    verdict.refused = true;
+    return verdict;
+  }
+  // Never presented yet: the same key again, or a new one when this process did not issue it.
+  issue(issued);
+  if (row.keyHash != before->keyHash)
+    issue(now);
+  return verdict;
+}
+
 std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                          std::vector<bool>& requiredUpdate) const {
+                                          std::vector<bool>& requiredUpdate,
+                                          std::vector<KeyVerdict>& keys) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
   requiredUpdate.assign(batch.size(), false);
+  keys.assign(batch.size(), KeyVerdict{});
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -336,6 +392,9 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         before = &it->second;
       else if (auto known = players_.find(row.id); known != players_.end())
         before = &known->second;
+      keys[i] = CheckKey(batch[i], before, now, row);
+      if (keys[i].refused)
+        continue;  // changes nothing: not the player's own upload
 
       const mpz_class total(row.total);
       bool plausible;
@@ -382,9 +441,10 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
 void GameServer::WriteBatch(std::deque<Upload>& batch) {
   const std::int64_t now = clock_.NowMillis();
   std::vector<bool> requiredUpdate;
+  std::vector<KeyVerdict> keys;
   std::vector<PlayerRow> rows;
   while (true) {
-    rows = Decide(batch, now, requiredUpdate);
+    rows = Decide(batch, now, requiredUpdate, keys);
     try {
       if (storage_->WritePlayers(rows))
         break;
@@ -408,7 +468,11 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       Place(it->second, inserted ? nullptr : &before);
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (keys[i].refused)
+        continue;
       GameStateResponse& answer = answers[i];
+      if (!keys[i].issued.empty())
+        answer.PlayerKey = keys[i].issued;
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
       answer.PlayerRank = -1;
@@ -420,8 +484,12 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       }
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i)
-    batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (keys[i].refused)
+      batch[i].done(Refuse(401, batch[i].playerKey.empty() ? "player key required" : "wrong player key"));
+    else
+      batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  }
 }
 
 }  // namespace quenvale::backend

@@ -20,6 +20,7 @@
 #include <gmpxx.h>
 
 #include "backend/Plausibility.h"
+#include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
 #include "backend/Storage.h"
 #include "wire/Integrity.h"
@@ -62,8 +63,10 @@ class GameServer {
 
   Reply GetBalance(std::string_view body) const;
   Reply GetLeaderboard(std::string_view body) const;
-  // done is called exactly once, on the writer thread or (for a refused body) at once.
-  void UploadSave(std::string_view body, std::function<void(Reply)> done);
+  // playerKey is the key the upload presents ("" for none): an identity holding a key is updated only by
+  // uploads that present it, and is refused with 401 otherwise. done is called exactly once, on the
+  // writer thread or (for a refused body) at once.
+  void UploadSave(std::string_view body, std::string_view playerKey, std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
 
@@ -72,14 +75,22 @@ class GameServer {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
     std::vector<std::int32_t> levels;
     std::int32_t eventCounter = -1;
+    std::string playerKey;  // as presented
     std::function<void(Reply)> done;
+  };
+  // What an upload's key decided: refused, or accepted and perhaps issued a key.
+  struct KeyVerdict {
+    bool refused = false;
+    std::string issued;
   };
 
   void WriterLoop(std::stop_token stop);
   void WriteBatch(std::deque<Upload>& batch);
   // The rows the batch leaves, from the players and settings as the server now holds them.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                std::vector<bool>& requiredUpdate) const;
+                                std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys) const;
+  // Whether upload may change before (null for a new identity); sets the key fields of row.
+  KeyVerdict CheckKey(const Upload& upload, const PlayerRow* before, std::int64_t now, PlayerRow& row) const;
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
@@ -90,6 +101,7 @@ class GameServer {
   const IntegrityConstants integrity_;
   const BadWordCheck containsBadWord_;
   ServerClock& clock_;
+  const PlayerKeys keys_;
 
   mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
   std::unordered_map<std::string, PlayerRow> players_;

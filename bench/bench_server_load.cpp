@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Config.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
       beast::flat_buffer buffer;
       unsigned long round = 1;
       Worker& worker = workers[static_cast<std::size_t>(w)];
+      // The keys the server issued to this connection's players, which their later uploads present.
+      std::unordered_map<unsigned, std::string> keys;
       for (unsigned n = static_cast<unsigned>(w); !stop; n += static_cast<unsigned>(connections)) {
         http::request<http::string_body> request{upload ? http::verb::post : http::verb::get,
                                                  upload ? "/backend/quenvaleuploadsave" : "/healthz", 11};
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
             ++round;
           }
           request.body() = Packet(n, 1000 * round + n % 997);
+          if (const auto key = keys.find(n); key != keys.end())
+            request.set(http::field::authorization, "Bearer " + key->second);
         }
         request.prepare_payload();
         const auto sent = Clock::now();
@@ -124,6 +129,11 @@ int main(int argc, char** argv) {
         }
         worker.latenciesMicros.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        if (upload && response.body().find("\"PlayerKey\"") != std::string::npos) {
+          if (const auto answer = quenvale::ReadGameStateResponse(response.body());
+              answer && answer->PlayerKey)
+            keys[n] = *answer->PlayerKey;
+        }
       }
     });
   }

@@ -20,6 +20,8 @@
 namespace quenvale {
 namespace {
 
+constexpr const char* kExportHoldsKeyNote = "\nIt holds your player key: share it with no one.";
+
 // stem + extension in folder, or stem-2, stem-3 ... when taken: an earlier file is never overwritten.
 std::filesystem::path FreeFileName(const std::filesystem::path& folder, const std::string& stem,
                                    const std::string& extension) {
@@ -69,8 +71,9 @@ std::optional<std::filesystem::path> GameManager::ExportSave(const std::filesyst
   IClipboard* clipboard = engine().GetService<IClipboard>();
   const bool copied = clipboard && clipboard->SetText(text);
   lastExportFile = target;
+  // The save carries the player's key: whoever holds the text can upload as this player.
   ShowSaveTransferMessage("Saved to " + target.filename().string() +
-                          (copied ? " and copied to the clipboard." : "."));
+                          (copied ? " and copied to the clipboard." : ".") + kExportHoldsKeyNote);
   return target;
 }
 

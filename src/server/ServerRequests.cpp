@@ -9,6 +9,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/HttpClient.h"
+#include "server/PlayerKey.h"
 #include "wire/Records.h"
 
 namespace quenvale {
@@ -35,9 +36,10 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   if (client) {
     // Plain concatenation: the base URL ends without a slash and the type follows it directly. The
     // body goes as it is; the server reads it whether or not it is compressed.
-    request = client->Post(SERVER_IP + requestType, body,
-                           {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}},
-                           REQUEST_TIMEOUT_SECONDS);
+    HttpHeaders headers = {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}};
+    if (requestType == UPLOAD_SAVE)
+      AddPlayerKeyHeader(secureStore, headers);
+    request = client->Post(SERVER_IP + requestType, body, std::move(headers), REQUEST_TIMEOUT_SECONDS);
   }
   // Even an exchange that ended at once is answered in a later frame.
   do {
@@ -47,8 +49,17 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
 
   if (request && Succeeded(*request)) {
     Retry_Count = 1;
+    if (requestType == UPLOAD_SAVE)
+      KeepIssuedPlayerKey(secureStore, request->body());
     if (handler)
       handler(request->body());
+    co_return;
+  }
+  if (request && requestType == UPLOAD_SAVE && !request->transportError() &&
+      RefusesPlayerKey(request->status())) {
+    // Another identity's, as far as the server knows: a retry would be refused alike. The game plays on
+    // as it does offline, and the shared retry stays for requests that may succeed.
+    ++gameStateUploadsRefused;
     co_return;
   }
   if (Retry_Count > 0) {

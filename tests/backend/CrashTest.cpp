@@ -33,7 +33,7 @@ TEST(Crash, EveryAnsweredUploadSurvivesAKillAndRanksRebuildIdentically) {
         }
         HttpReply reply;
         try {
-          reply = server.Post("uploadsave", ServerProcess::Packet(state));
+          reply = server.PostUpload(state);
         } catch (const std::exception&) {
           return;  // the server is gone
         }

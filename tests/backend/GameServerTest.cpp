@@ -57,12 +57,15 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
 };
 
-GameStateResponse Upload(GameServer& game, const GameState& state) {
+// An upload presenting key, which the first answer sets.
+GameStateResponse Upload(GameServer& game, const GameState& state, std::string& key) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), key, [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
-  return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  const GameStateResponse answer = ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  key = answer.PlayerKey.value_or(key);
+  return answer;
 }
 
 std::int32_t GlobalRank(const GameServer& game, const std::string& id) {
@@ -83,14 +86,15 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     GameServer game(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
     const std::string id = PlayerId(1);
-    Upload(game, Player(1, "100"));
+    std::string key;
+    Upload(game, Player(1, "100"), key);
     if (!flag) {
       SqliteStorage(db).SetFlagged(id, true);
       ASSERT_TRUE(Eventually([&] { return GlobalRank(game, id) == -1; }));
     }
 
     store.Arm(id, flag);
-    const GameStateResponse answer = Upload(game, Player(1, "200"));
+    const GameStateResponse answer = Upload(game, Player(1, "200"), key);
     EXPECT_EQ(answer.IsInLoveWithUs, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().flagged, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().total, "200");

@@ -128,7 +128,8 @@ TEST(SaveTransfer, TheSettingsButtonsExportToAFileAndTheClipboardAndImportFromIt
       << "the file ends in a newline";
   EXPECT_TRUE(text.starts_with("QVSAVE1."));
   EXPECT_EQ(from.game().SaveTransferMessage->text(),
-            "Saved to " + files[0].filename().string() + " and copied to the clipboard.");
+            "Saved to " + files[0].filename().string() +
+                " and copied to the clipboard.\nIt holds your player key: share it with no one.");
 
   GameFixture to(OtherMachine(from.folder()));
   to.Start();
