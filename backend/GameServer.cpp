@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <utility>
 
 #include "wire/BalanceResponse.h"
@@ -293,7 +294,7 @@ void GameServer::UploadSave(std::string_view body, std::string_view playerKey,
   Upload upload;
   PlayerRow& row = upload.row;
   row.id = CanonicalId(state.UniquePlayerID);
-  row.name = RankedPlayerName(state.PlayerName, row.id, containsBadWord_);
+  row.name = RankedPlayerName(state.PlayerName, containsBadWord_).value_or("");  // "": numbered below
   row.country = CountryOf(state.CountryCode);
   row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
   row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
@@ -395,6 +396,14 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
       keys[i] = CheckKey(batch[i], before, now, row);
       if (keys[i].refused)
         continue;  // changes nothing: not the player's own upload
+      if (row.name.empty()) {
+        // A name that fails the rules: the numbered one the player has, else a new one, drawn at random so
+        // that it tells nothing about the identifier.
+        row.name =
+            before != nullptr && IsNumberedPlayerName(before->name)
+                ? before->name
+                : "Player " + std::to_string(std::uniform_int_distribution<int>(1000, 99999)(nameNumbers_));
+      }
 
       const mpz_class total(row.total);
       bool plausible;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -102,6 +103,7 @@ class GameServer {
   const BadWordCheck containsBadWord_;
   ServerClock& clock_;
   const PlayerKeys keys_;
+  mutable std::mt19937 nameNumbers_{std::random_device{}()};  // writer thread only
 
   mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
   std::unordered_map<std::string, PlayerRow> players_;

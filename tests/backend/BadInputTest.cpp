@@ -5,6 +5,7 @@
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
+#include "wire/PlayerNameRules.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -143,8 +144,9 @@ void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
       }
     }
   }
-  EXPECT_EQ(rows[1][1], "Player000000");  // the markup name, ranked by the identifier's first digits
-  EXPECT_EQ(rows[3][1], "Player000000");
+  // The markup name and the SQL one, ranked under a numbered name that tells nothing of the identifier.
+  EXPECT_TRUE(IsNumberedPlayerName(rows[1][1])) << rows[1][1];
+  EXPECT_TRUE(IsNumberedPlayerName(rows[3][1])) << rows[3][1];
   EXPECT_EQ(rows[3][2], "UNKNOWN");
   EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
   EXPECT_EQ(rows[3][6], "");
