@@ -53,7 +53,7 @@ std::string PlainAscii(std::string_view text, std::size_t max) {
 
 // An amount as the client writes it: a decimal number or a fraction of two; anything else is dropped.
 std::string Amount(std::string_view text) {
-  if (text.size() > 2 * kMaxTotalDigits)
+  if (text.size() > RowLimits::kProductionBytes)
     return "";
   for (const char c : text) {
     if (!((c >= '0' && c <= '9') || c == '-' || c == '/' || c == '.'))
@@ -100,6 +100,22 @@ std::string LiveRankText(std::size_t position) {
     text.push_back(digits[i]);
   }
   return text;
+}
+
+const char* OversizeField(const GameState& state) {
+  if (state.CurrentToiletPaperPerSecond.size() > RowLimits::kLevels)
+    return "CurrentToiletPaperPerSecond";
+  if (state.PlayerName.size() > RowLimits::kNameBytes)
+    return "PlayerName";
+  if (state.VersionCode.size() > RowLimits::kVersionBytes)
+    return "VersionCode";
+  if (state.PlatformName.size() > RowLimits::kVersionBytes)
+    return "PlatformName";
+  if (state.UniqueDeviceID.size() > RowLimits::kDeviceIdBytes)
+    return "UniqueDeviceID";
+  if (state.CurrentToiletPaperPerSecond2.size() > RowLimits::kProductionBytes)
+    return "CurrentToiletPaperPerSecond2";
+  return nullptr;
 }
 
 int CompareVersions(std::string_view a, std::string_view b) {
@@ -290,6 +306,8 @@ void GameServer::UploadSave(std::string_view body, std::string_view playerKey,
     return done(Refuse(400, "UniquePlayerID is not an identifier"));
   if (!IsWholeNumber(state.TotalToiletPaperCount))
     return done(Refuse(400, "TotalToiletPaperCount is not a whole number"));
+  if (const char* field = OversizeField(state))
+    return done(Refuse(400, std::string(field) + " is too long"));
 
   Upload upload;
   PlayerRow& row = upload.row;
@@ -301,8 +319,8 @@ void GameServer::UploadSave(std::string_view body, std::string_view playerKey,
   row.playTime2 = state.TotalPlayTime2;
   row.levels = LevelsJson(state.CurrentToiletPaperPerSecond);
   row.production = Amount(state.CurrentToiletPaperPerSecond2);
-  row.version = PlainAscii(state.VersionCode, 32);
-  row.platform = PlainAscii(state.PlatformName, 32);
+  row.version = PlainAscii(state.VersionCode, RowLimits::kVersionBytes);
+  row.platform = PlainAscii(state.PlatformName, RowLimits::kVersionBytes);
   upload.levels = std::move(state.CurrentToiletPaperPerSecond);
   upload.eventCounter = state.StellixEventCounter;
   upload.playerKey = std::string(playerKey.substr(0, 128));

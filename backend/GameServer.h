@@ -46,6 +46,19 @@ struct Reply {
   std::string body;
 };
 
+// The most an upload's fields may hold, so that a row, in memory and on disk, has a bounded size: an
+// upload beyond any of them is refused with 400. Each is far above what the game sends.
+struct RowLimits {
+  static constexpr std::size_t kLevels = 64;          // entries of CurrentToiletPaperPerSecond (41 today)
+  static constexpr std::size_t kNameBytes = 64;       // the name field keeps 13 characters
+  static constexpr std::size_t kVersionBytes = 32;    // VersionCode, PlatformName
+  static constexpr std::size_t kDeviceIdBytes = 128;  // UniqueDeviceID, never stored
+  static constexpr std::size_t kProductionBytes = 2 * kMaxTotalDigits + 1;  // a fraction of two totals
+};
+
+// The field of state beyond its limit, or null when none is.
+const char* OversizeField(const GameState& state);
+
 // "#1,234" for position 1233.
 std::string LiveRankText(std::size_t position);
 // Compares dot-separated version numbers ("1.10" > "1.9"); a part that is not a number counts as 0.

@@ -5,6 +5,7 @@
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
+#include "backend/GameServer.h"
 #include "wire/PlayerNameRules.h"
 
 namespace quenvale::testing_backend {
@@ -103,6 +104,56 @@ std::vector<BadCase> Cases() {
          return ServerProcess::Packet(s);
        },
        200},
+      // Fields past their limits, which would let a row grow without bound: refused, nothing stored.
+      {"a padded level array", "uploadsave",
+       [] {
+         GameState s = Hostile(5);
+         s.CurrentToiletPaperPerSecond.assign(backend::RowLimits::kLevels + 1, 0);
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a long name", "uploadsave",
+       [] {
+         GameState s = Hostile(6);
+         s.PlayerName = std::string(backend::RowLimits::kNameBytes + 1, 'a');
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a long version", "uploadsave",
+       [] {
+         GameState s = Hostile(8);
+         s.VersionCode = std::string(backend::RowLimits::kVersionBytes + 1, '1');
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a long platform", "uploadsave",
+       [] {
+         GameState s = Hostile(9);
+         s.PlatformName = std::string(backend::RowLimits::kVersionBytes + 1, 'X');
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a long device identifier", "uploadsave",
+       [] {
+         GameState s = Hostile(10);
+         s.UniqueDeviceID = std::string(backend::RowLimits::kDeviceIdBytes + 1, 'd');
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a long production text", "uploadsave",
+       [] {
+         GameState s = Hostile(11);
+         s.CurrentToiletPaperPerSecond2 = std::string(backend::RowLimits::kProductionBytes + 1, '9');
+         return ServerProcess::Packet(s);
+       },
+       400},
+      {"a total past the rankings' digits", "uploadsave",
+       [] {
+         GameState s = Hostile(12);
+         s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9');
+         return ServerProcess::Packet(s);
+       },
+       400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {
          return WriteLeaderboardRequest({kSql, 32, kSql});
