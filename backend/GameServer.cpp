@@ -103,18 +103,23 @@ std::string LiveRankText(std::size_t position) {
 }
 
 const char* OversizeField(const GameState& state) {
-  if (state.CurrentToiletPaperPerSecond.size() > RowLimits::kLevels)
-    return "CurrentToiletPaperPerSecond";
-  if (state.PlayerName.size() > RowLimits::kNameBytes)
-    return "PlayerName";
-  if (state.VersionCode.size() > RowLimits::kVersionBytes)
-    return "VersionCode";
-  if (state.PlatformName.size() > RowLimits::kVersionBytes)
-    return "PlatformName";
-  if (state.UniqueDeviceID.size() > RowLimits::kDeviceIdBytes)
-    return "UniqueDeviceID";
-  if (state.CurrentToiletPaperPerSecond2.size() > RowLimits::kProductionBytes)
-    return "CurrentToiletPaperPerSecond2";
+  const struct {
+    const char* field;
+    std::size_t size;
+    std::size_t limit;
+  } fields[] = {
+      {"CurrentToiletPaperPerSecond", state.CurrentToiletPaperPerSecond.size(), RowLimits::kLevels},
+      {"PlayerName", state.PlayerName.size(), RowLimits::kNameBytes},
+      {"VersionCode", state.VersionCode.size(), RowLimits::kVersionBytes},
+      {"PlatformName", state.PlatformName.size(), RowLimits::kVersionBytes},
+      {"UniqueDeviceID", state.UniqueDeviceID.size(), RowLimits::kDeviceIdBytes},
+      {"CurrentToiletPaperPerSecond2", state.CurrentToiletPaperPerSecond2.size(),
+       RowLimits::kProductionBytes},
+  };
+  for (const auto& f : fields) {
+    if (f.size > f.limit)
+      return f.field;
+  }
   return nullptr;
 }
 

@@ -26,6 +26,15 @@ GameState Hostile(unsigned n) {
   return s;
 }
 
+// The packet of player n's state with one change.
+std::function<std::string()> Changed(unsigned n, void (*change)(GameState&)) {
+  return [n, change] {
+    GameState s = Hostile(n);
+    change(s);
+    return ServerProcess::Packet(s);
+  };
+}
+
 std::vector<BadCase> Cases() {
   return {
       {"unreadable JSON", "uploadsave", [] { return std::string("{\"TheGameState\":{"); }, 400},
@@ -106,53 +115,35 @@ std::vector<BadCase> Cases() {
        200},
       // Fields past their limits, which would let a row grow without bound: refused, nothing stored.
       {"a padded level array", "uploadsave",
-       [] {
-         GameState s = Hostile(5);
-         s.CurrentToiletPaperPerSecond.assign(backend::RowLimits::kLevels + 1, 0);
-         return ServerProcess::Packet(s);
-       },
+       Changed(
+           5, [](GameState& s) { s.CurrentToiletPaperPerSecond.assign(backend::RowLimits::kLevels + 1, 0); }),
        400},
       {"a long name", "uploadsave",
-       [] {
-         GameState s = Hostile(6);
-         s.PlayerName = std::string(backend::RowLimits::kNameBytes + 1, 'a');
-         return ServerProcess::Packet(s);
-       },
+       Changed(6, [](GameState& s) { s.PlayerName = std::string(backend::RowLimits::kNameBytes + 1, 'a'); }),
        400},
       {"a long version", "uploadsave",
-       [] {
-         GameState s = Hostile(8);
-         s.VersionCode = std::string(backend::RowLimits::kVersionBytes + 1, '1');
-         return ServerProcess::Packet(s);
-       },
+       Changed(8,
+               [](GameState& s) { s.VersionCode = std::string(backend::RowLimits::kVersionBytes + 1, '1'); }),
        400},
       {"a long platform", "uploadsave",
-       [] {
-         GameState s = Hostile(9);
-         s.PlatformName = std::string(backend::RowLimits::kVersionBytes + 1, 'X');
-         return ServerProcess::Packet(s);
-       },
+       Changed(
+           9, [](GameState& s) { s.PlatformName = std::string(backend::RowLimits::kVersionBytes + 1, 'X'); }),
        400},
       {"a long device identifier", "uploadsave",
-       [] {
-         GameState s = Hostile(10);
-         s.UniqueDeviceID = std::string(backend::RowLimits::kDeviceIdBytes + 1, 'd');
-         return ServerProcess::Packet(s);
-       },
+       Changed(
+           10,
+           [](GameState& s) { s.UniqueDeviceID = std::string(backend::RowLimits::kDeviceIdBytes + 1, 'd'); }),
        400},
       {"a long production text", "uploadsave",
-       [] {
-         GameState s = Hostile(11);
-         s.CurrentToiletPaperPerSecond2 = std::string(backend::RowLimits::kProductionBytes + 1, '9');
-         return ServerProcess::Packet(s);
-       },
+       Changed(11,
+               [](GameState& s) {
+                 s.CurrentToiletPaperPerSecond2 = std::string(backend::RowLimits::kProductionBytes + 1, '9');
+               }),
        400},
       {"a total past the rankings' digits", "uploadsave",
-       [] {
-         GameState s = Hostile(12);
-         s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9');
-         return ServerProcess::Packet(s);
-       },
+       Changed(
+           12,
+           [](GameState& s) { s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9'); }),
        400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {

@@ -296,9 +296,9 @@ TEST(ServerOptions, HelpListsEveryOptionAndTheTestClockStaysOnLoopback) {
   while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe))
     help.append(chunk, n);
   EXPECT_EQ(pclose(pipe), 0);
-  for (const char* option :
-       {"--listen", "--db", "--tls-cert", "--tls-key", "--threads", "--integrity", "--test-clock",
-        "--word-lists", "--read-timeout-ms", "--idle-timeout-ms", "--max-connections", "admin"})
+  for (const char* option : {"--listen", "--db", "--tls-cert", "--tls-key", "--threads", "--integrity",
+                             "--test-clock", "--word-lists", "--without-word-lists", "--read-timeout-ms",
+                             "--idle-timeout-ms", "--max-connections", "admin"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(system(QUENVALE_SERVER_EXECUTABLE
                    " --listen 0.0.0.0:0 --db /nonexistent/x.db --test-clock 2>/dev/null"),
