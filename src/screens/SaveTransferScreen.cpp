@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveTransfer.h"
+#include "core/StoreKeys.h"
 #include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -71,9 +72,11 @@ std::optional<std::filesystem::path> GameManager::ExportSave(const std::filesyst
   IClipboard* clipboard = engine().GetService<IClipboard>();
   const bool copied = clipboard && clipboard->SetText(text);
   lastExportFile = target;
-  // The save carries the player's key: whoever holds the text can upload as this player.
+  // A save with the player's key lets whoever holds the text upload as this player.
+  const bool holdsKey = !secureStore->GetString(keys::Player_Key, "").empty();
   ShowSaveTransferMessage("Saved to " + target.filename().string() +
-                          (copied ? " and copied to the clipboard." : ".") + kExportHoldsKeyNote);
+                          (copied ? " and copied to the clipboard." : ".") +
+                          (holdsKey ? kExportHoldsKeyNote : ""));
   return target;
 }
 
