@@ -107,13 +107,19 @@ void AppendRuns(Runs& runs, std::string_view word) {
   }
 }
 
-// Whether pattern stands in text from run at on: the same characters, each at least as often.
+// Whether pattern stands in text from run at on: the same characters, each at least as often (a listed
+// word, whose letters may be repeated), or, inside, exactly as often (an allowed word, which must not
+// stand for a listed one written with a letter more: "con" is no "coon"; its first and last letters may
+// run on into the text around it).
 template <typename Runs>
-bool RunsAt(const Runs& text, std::size_t at, const Runs& pattern) {
+bool RunsAt(const Runs& text, std::size_t at, const Runs& pattern, bool exactly = false) {
   if (at + pattern.size() > text.size())
     return false;
   for (std::size_t k = 0; k < pattern.size(); ++k) {
-    if (text[at + k].c != pattern[k].c || text[at + k].count < pattern[k].count)
+    const auto count = text[at + k].count;
+    const bool inner = k > 0 && k + 1 < pattern.size();
+    if (text[at + k].c != pattern[k].c || count < pattern[k].count ||
+        (exactly && inner && count != pattern[k].count))
       return false;
   }
   return true;
@@ -253,7 +259,7 @@ void WordLists::Allow(std::string_view word) {
 
 bool WordLists::Excused(const Runs& word) const {
   return std::any_of(allowed_.begin(), allowed_.end(), [&](const Runs& allowed) {
-    return allowed.size() == word.size() && RunsAt(word, 0, allowed);
+    return allowed.size() == word.size() && RunsAt(word, 0, allowed, true);
   });
 }
 
@@ -288,7 +294,7 @@ bool WordLists::FoundInside(const Runs& glued) const {
       if (!excusedFound) {
         for (const Runs& allowed : allowed_) {
           for (std::size_t from = 0; from < glued.size(); ++from) {
-            if (RunsAt(glued, from, allowed))
+            if (RunsAt(glued, from, allowed, true))
               excused.emplace_back(from, from + allowed.size());
           }
         }

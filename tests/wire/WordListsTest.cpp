@@ -179,7 +179,6 @@ const std::set<std::string> kRefused = {
     "buttock's",
     "buttocks",
     "butts",
-    "chinking",
     "clit",
     "clit's",
     "clitoral",
@@ -192,12 +191,11 @@ const std::set<std::string> kRefused = {
     "cockfight",
     "cockfight's",
     "cockfights",
-    "cocking",
     "cocks",
     "cocksucker",
     "cocksucker's",
     "cocksuckers",
-    "coking",
+    "coon",
     "coon's",
     "coons",
     "cu",
@@ -241,6 +239,9 @@ const std::set<std::string> kRefused = {
     "escorted",
     "escorting",
     "escorts",
+    "eunuch",
+    "eunuch's",
+    "eunuchs",
     "fag",
     "fag's",
     "faggot",
@@ -249,6 +250,9 @@ const std::set<std::string> kRefused = {
     "fecal",
     "fellatio",
     "fellatio's",
+    "fingering",
+    "fingering's",
+    "fingerings",
     "fuck",
     "fuck's",
     "fucked",
@@ -297,7 +301,6 @@ const std::set<std::string> kRefused = {
     "milf",
     "milf's",
     "milfs",
-    "mongeese",
     "motherfucker",
     "motherfucker's",
     "motherfuckers",
@@ -360,13 +363,6 @@ const std::set<std::string> kRefused = {
     "pornography's",
     "pussy",
     "pussy's",
-    "pussycat",
-    "pussycat's",
-    "pussycats",
-    "pussyfoot",
-    "pussyfooted",
-    "pussyfooting",
-    "pussyfoots",
     "rape",
     "rape's",
     "raped",
@@ -375,7 +371,6 @@ const std::set<std::string> kRefused = {
     "rapist",
     "rapist's",
     "rapists",
-    "rapped",
     "rectum",
     "rectum's",
     "rectums",
@@ -434,9 +429,6 @@ const std::set<std::string> kRefused = {
     "spunkier",
     "spunkiest",
     "spunky",
-    "stringier",
-    "strontium",
-    "strontium's",
     "suck",
     "suck's",
     "sucked",
@@ -446,15 +438,10 @@ const std::set<std::string> kRefused = {
     "suckering",
     "suckers",
     "sucking",
-    "suckle",
-    "suckled",
-    "suckles",
     "suckling",
     "suckling's",
     "sucklings",
     "sucks",
-    "sukiyaki",
-    "sukiyaki's",
     "swastika",
     "swastika's",
     "swastikas",
@@ -510,6 +497,24 @@ const std::set<std::string> kRefused = {
     "xx",
     "xxx",
 };
+
+// An allowed word excuses only the listed word it covers, written as the allowed word writes it.
+TEST(WordLists, AnAllowedWordExcusesOnlyWhatItCovers) {
+  WordLists lists;
+  lists.Add("gnat");
+  lists.Add("zonk");
+  lists.Allow("bignate");
+  lists.Allow("zonk");  // an allowed whole word
+  lists.Allow("zok");
+  struct Case {
+    const char* name;
+    bool refused;
+  } cases[] = {{"bignate", false}, {"Big Nate", false}, {"bignategnat", true}, {"gnatbignate", true},
+               {"bignat", true},   {"gnate", true},     {"zonk", false},       {"zok", false},
+               {"zoonk", true},    {"zzzonk", false},   {"my zonk", false},    {"zonkgnat", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(lists.ContainsBadWord(c.name), c.refused) << c.name;
+}
 
 TEST(WordListsDictionary, RefusesAtMostHalfAPercentOfEnglishWordsAndExactlyTheListedOnes) {
   const std::filesystem::path lists =
