@@ -19,12 +19,16 @@ bool IsPlayerKey(std::string_view text) {
   return true;
 }
 
-void AddPlayerKeyHeader(const SecureStore* store, HttpHeaders& headers) {
-  if (store == nullptr)
-    return;
-  const std::string key = store->GetString(keys::Player_Key, "");
-  if (IsPlayerKey(key))
+std::string StoredPlayerKey(const SecureStore* store) {
+  std::string key = store != nullptr ? store->GetString(keys::Player_Key, "") : std::string();
+  return IsPlayerKey(key) ? key : std::string();
+}
+
+std::string AddPlayerKeyHeader(const SecureStore* store, HttpHeaders& headers) {
+  std::string key = StoredPlayerKey(store);
+  if (!key.empty())
     headers.emplace_back("Authorization", "Bearer " + key);
+  return key;
 }
 
 void KeepIssuedPlayerKey(SecureStore* store, std::string_view answer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/services/HttpClient.h"
@@ -15,9 +16,12 @@ class SecureStore;
 // Whether text has the form of an issued key: 64 lower-case hexadecimal digits.
 bool IsPlayerKey(std::string_view text);
 
-// Adds the header that presents the stored key; without a well-formed stored key, adds nothing (store may
-// be null).
-void AddPlayerKeyHeader(const SecureStore* store, HttpHeaders& headers);
+// The stored key, or "" when none is stored or the stored one is not of the issued form (store may be null).
+std::string StoredPlayerKey(const SecureStore* store);
+
+// Adds the header that presents the stored key, and gives the key presented ("" when none is stored: no
+// header then).
+std::string AddPlayerKeyHeader(const SecureStore* store, HttpHeaders& headers);
 
 // Keeps the key an upload's answer issues; an answer without one (or not an answer) changes nothing.
 void KeepIssuedPlayerKey(SecureStore* store, std::string_view answer);

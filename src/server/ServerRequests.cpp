@@ -33,12 +33,13 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   IHttpClient* client = engine().GetService<IHttpClient>();
   ++requestsInFlight;
   std::shared_ptr<HttpRequest> request;
+  std::string presentedKey;
   if (client) {
     // Plain concatenation: the base URL ends without a slash and the type follows it directly. The
     // body goes as it is; the server reads it whether or not it is compressed.
     HttpHeaders headers = {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}};
     if (requestType == UPLOAD_SAVE)
-      AddPlayerKeyHeader(secureStore, headers);
+      presentedKey = AddPlayerKeyHeader(secureStore, headers);
     request = client->Post(SERVER_IP + requestType, body, std::move(headers), REQUEST_TIMEOUT_SECONDS);
   }
   // Even an exchange that ended at once is answered in a later frame.
@@ -57,6 +58,11 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   }
   if (request && requestType == UPLOAD_SAVE && !request->transportError() &&
       RefusesPlayerKey(request->status())) {
+    // Sent before the answer that issued the key came: sent again, now with it, outside the shared retry.
+    if (StoredPlayerKey(secureStore) != presentedKey) {
+      StartPostRequest(std::move(requestType), GetGameStateJson(), std::move(handler));
+      co_return;
+    }
     // Another identity's, as far as the server knows: a retry would be refused alike. The game plays on
     // as it does offline, and the shared retry stays for requests that may succeed.
     ++gameStateUploadsRefused;

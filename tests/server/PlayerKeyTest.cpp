@@ -100,5 +100,26 @@ TEST_F(PlayerKeyClient, ARefusedKeyIsNotRetriedAndLeavesTheSharedRetry) {
   EXPECT_EQ(GameManager::Retry_Count, 0);
 }
 
+// Two first uploads crossed: the one the server refuses because the other's answer issued the key
+// meanwhile is sent again at once with the key, outside the shared retry; refused once more, it is dropped.
+TEST_F(PlayerKeyClient, AnUploadSentBeforeTheKeyCameIsSentAgainWithIt) {
+  f.Start();
+  Ok("getbalance", BuiltInBalanceText());
+  ASSERT_TRUE(f.Press("LEADERBOARD"));  // its own upload a moment later, also without a key
+  f.Wait(0.45f);
+  ASSERT_EQ(http.OpenCount("uploadsave"), 2u);
+  Ok("uploadsave", Answer(kKey));
+  Finish("uploadsave", {false, "", 401, "wrong player key"});
+  ASSERT_EQ(http.OpenCount("uploadsave"), 1u) << "sent again";
+  EXPECT_EQ(AuthorizationOfNewestUpload(), "Bearer " + kKey);
+  EXPECT_EQ(GameManager::Retry_Count, 1);
+  EXPECT_EQ(f.game().gameStateUploadsRefused, 0);
+
+  Finish("uploadsave", {false, "", 401, "wrong player key"});
+  EXPECT_EQ(http.OpenCount("uploadsave"), 0u);
+  EXPECT_EQ(f.game().gameStateUploadsRefused, 1);
+  EXPECT_EQ(GameManager::Retry_Count, 1);
+}
+
 }  // namespace
 }  // namespace quenvale
