@@ -20,9 +20,6 @@ constexpr std::size_t kMaxBatch = 4096;
 // How often the writer looks for the operator's changes when no upload comes.
 constexpr auto kSettingsPoll = std::chrono::milliseconds(100);
 constexpr std::size_t kListLength = 100;
-// How long a key that was never presented is handed out again to an upload without one: the answer that
-// carried it may have been lost, or two first uploads crossed. A playing client presents it 5 s later.
-constexpr std::int64_t kKeyReissueMillis = 10 * 60 * 1000;
 
 Reply Refuse(int status, std::string why) {
   return Reply{status, std::move(why)};
@@ -368,38 +365,6 @@ void GameServer::ReadOperatorChanges() {
   }
 }
 
-GameServer::KeyVerdict GameServer::CheckKey(const Upload& upload, const PlayerRow* before, std::int64_t now,
-                                            PlayerRow& row) const {
-  KeyVerdict verdict;
-  const auto issue = [&](std::int64_t issuedMillis) {
-    verdict.issued = keys_.KeyFor(row.id, issuedMillis);
-    row.hasKey = true;
-    row.keyHash = PlayerKeys::Hash(verdict.issued);
-    row.keyIssuedMillis = issuedMillis;
-  };
-  if (before == nullptr || !before->hasKey) {
-    issue(now);  // a new identity, or one stored before keys: what it presents is no key of ours
-    return verdict;
-  }
-  row.hasKey = true;
-  row.keyHash = before->keyHash;
-  if (!upload.playerKey.empty()) {
-    verdict.refused = !PlayerKeys::Matches(before->keyHash, upload.playerKey);
-    row.keyIssuedMillis = 0;  // presented: never handed out again
-    return verdict;
-  }
-  const std::int64_t issued = before->keyIssuedMillis;
-  if (issued <= 0 || now - issued >= kKeyReissueMillis) {
-    verdict.refused = true;
-    return verdict;
-  }
-  // Never presented yet: the same key again, or a new one when this process did not issue it.
-  issue(issued);
-  if (row.keyHash != before->keyHash)
-    issue(now);
-  return verdict;
-}
-
 std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
                                           std::vector<bool>& requiredUpdate,
                                           std::vector<KeyVerdict>& keys) const {
@@ -416,7 +381,7 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         before = &it->second;
       else if (auto known = players_.find(row.id); known != players_.end())
         before = &known->second;
-      keys[i] = CheckKey(batch[i], before, now, row);
+      keys[i] = CheckPlayerKey(keys_, batch[i].playerKey, before, now, row);
       if (keys[i].refused)
         continue;  // changes nothing: not the player's own upload
       if (row.name.empty()) {

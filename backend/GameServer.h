@@ -20,6 +20,7 @@
 
 #include <gmpxx.h>
 
+#include "backend/KeyCheck.h"
 #include "backend/Plausibility.h"
 #include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
@@ -92,19 +93,12 @@ class GameServer {
     std::string playerKey;  // as presented
     std::function<void(Reply)> done;
   };
-  // What an upload's key decided: refused, or accepted and perhaps issued a key.
-  struct KeyVerdict {
-    bool refused = false;
-    std::string issued;
-  };
 
   void WriterLoop(std::stop_token stop);
   void WriteBatch(std::deque<Upload>& batch);
   // The rows the batch leaves, from the players and settings as the server now holds them.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
                                 std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys) const;
-  // Whether upload may change before (null for a new identity); sets the key fields of row.
-  KeyVerdict CheckKey(const Upload& upload, const PlayerRow* before, std::int64_t now, PlayerRow& row) const;
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
