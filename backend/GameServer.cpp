@@ -216,7 +216,20 @@ void GameServer::ReloadFlags() {
   }
 }
 
+void GameServer::NotePublicChange(const PlayerRow& row) {
+  std::lock_guard lock(publicMutex_);
+  if (publicAllChanged_)
+    return;
+  if (publicChanged_.size() >= std::max<std::size_t>(players_.size(), 4096)) {
+    publicAllChanged_ = true;
+    publicChanged_ = {};
+    return;
+  }
+  publicChanged_.push_back(&row);
+}
+
 void GameServer::Place(const PlayerRow& row, const PlayerRow* before) {
+  NotePublicChange(row);
   if (before != nullptr && !before->flagged) {
     auto it = countries_.find(before->country);
     if (it != countries_.end()) {

@@ -31,6 +31,8 @@
 
 namespace quenvale::backend {
 
+class LeaderboardMirror;
+
 // The server's clock: the system clock in milliseconds, plus what a test has advanced it by.
 class ServerClock {
  public:
@@ -85,6 +87,9 @@ class GameServer {
 
   std::size_t PlayerCount() const;
 
+  // The web rankings' copy of the lists: reads the state under the shared lock, and what changed.
+  friend class LeaderboardMirror;
+
  private:
   struct Upload {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
@@ -104,6 +109,8 @@ class GameServer {
   void ReloadFlags();
   void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings
   bool RoundRunning(std::int64_t now) const;
+  // Tells the web rankings' copy that row (a value of players_) moved; under the state's unique lock.
+  void NotePublicChange(const PlayerRow& row);
 
   std::unique_ptr<IStorage> storage_;  // writer thread only (and the constructor)
   const IntegrityConstants integrity_;
@@ -120,6 +127,15 @@ class GameServer {
   Settings settings_;
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
+
+  // The players placed since the web rankings' copy last read them, or all of them (at start, when its
+  // reader went, or when more were noted than there are players). Rows are never erased from players_, so
+  // the pointers stay good; the copy reads them under the shared lock. The list has one reader, the first
+  // copy to ask; any other copies all players each time.
+  mutable std::mutex publicMutex_;
+  mutable std::vector<const PlayerRow*> publicChanged_;
+  mutable bool publicAllChanged_ = true;
+  mutable const void* publicReader_ = nullptr;
 
   std::mutex queueMutex_;
   std::condition_variable_any queueReady_;

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "backend/LeaderboardSite.h"
+
 namespace quenvale::backend {
 
 namespace net = boost::asio;
@@ -77,7 +79,8 @@ struct HttpServer::Shared : std::enable_shared_from_this<HttpServer::Shared> {
         clock(c),
         limits(l),
         testClock(test),
-        tls(t) {}
+        tls(t),
+        site(g, c) {}
 
   net::io_context& io;
   tcp::acceptor acceptor;
@@ -86,6 +89,7 @@ struct HttpServer::Shared : std::enable_shared_from_this<HttpServer::Shared> {
   HttpLimits limits;
   bool testClock;
   net::ssl::context* tls;
+  LeaderboardSite site;
   std::atomic<std::size_t> connections{0};
 
   void Accept();
@@ -177,6 +181,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
          shared_->limits.readTimeout);
   }
 
+  void AnswerWeb(WebReply reply) {
+    shared_->Log(reply.status, &request_);
+    Response response{static_cast<http::status>(reply.status), request_.version()};
+    response.set(http::field::server, "quenvale-server");
+    response.set(http::field::content_type, reply.contentType);
+    for (const auto& [name, value] : reply.headers)
+      response.set(name, value);
+    response.keep_alive(keepAlive_);
+    response.body() = std::move(reply.body);
+    response.prepare_payload();
+    Send(std::move(response), shared_->limits.readTimeout);
+  }
+
   void Dispatch() {
     keepAlive_ = request_.keep_alive();
     const std::string_view target(request_.target().data(), request_.target().size());
@@ -184,6 +201,15 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       if (request_.method() != http::verb::get)
         return Answer({405, "method not allowed"});
       return Answer({200, "ok"});
+    }
+    if (LeaderboardSite::Handles(target)) {
+      if (request_.method() != http::verb::get)
+        return Answer({405, "method not allowed"});
+      const auto validator = request_.find(http::field::if_none_match);
+      std::string_view ifNoneMatch;
+      if (validator != request_.end())
+        ifNoneMatch = std::string_view(validator->value().data(), validator->value().size());
+      return AnswerWeb(shared_->site.Get(target, ifNoneMatch));
     }
     const bool clockRoute = shared_->testClock && target == "/admin/clock/advance";
     const bool gameRoute = target.starts_with(kBasePath);

@@ -23,6 +23,7 @@ struct HttpLimits {
 };
 
 // HTTP/1.1 with keep-alive over Asio: POST on /backend/quenvale followed by the request type, GET /healthz,
+// GET of the rankings' web page and API (LeaderboardSite),
 // and with a test clock POST /admin/clock/advance. Every refusal is a status with a short plain body.
 class HttpServer {
  public:
