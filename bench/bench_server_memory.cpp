@@ -1,7 +1,8 @@
 // What the server holds per identity: N new identities uploaded once each into a server in this process
 // on its real store (a fresh SQLite file), then the heap in use, the resident size and the database per
 // identity. "ordinary" identities upload what the game sends; "largest" ones fill every field to its
-// limit (and are flagged, as such totals are, but kept).
+// limit (and are flagged, as such totals are, but kept). The web rankings' copy of the lists, made once
+// their page is read, is measured apart.
 //
 //   bench_server_memory [IDENTITIES] [ordinary|largest]   (default 1000000 ordinary)
 
@@ -20,6 +21,7 @@
 
 #include "Config.h"
 #include "backend/GameServer.h"
+#include "backend/LeaderboardSnapshot.h"
 #include "backend/SqliteStorage.h"
 #include "wire/Integrity.h"
 #include "wire/Records.h"
@@ -120,6 +122,14 @@ int main(int argc, char** argv) {
   const double heap = static_cast<double>(HeapInUse() - heapBefore) / identities;
   const double resident = static_cast<double>(ResidentBytes() - residentBefore) / identities;
   const std::size_t players = game->PlayerCount();
+  // The web rankings' copy of the lists, made once a page is read.
+  double mirrorHeap = 0.0;
+  {
+    const std::size_t before = HeapInUse();
+    LeaderboardMirror mirror(*game);
+    const auto snapshot = mirror.Take(clock.NowMillis());
+    mirrorHeap = static_cast<double>(HeapInUse() - before) / identities;
+  }
   game.reset();
   std::uintmax_t disk = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -128,8 +138,8 @@ int main(int argc, char** argv) {
 
   std::printf(
       "%s: %u identities (%zu held, %u refused) in %.1f s: heap %.0f B, resident %.0f B, "
-      "database %.0f B per identity\n",
+      "database %.0f B per identity; the web rankings' copy %.0f B more\n",
       largest ? "largest" : "ordinary", identities, players, refused, seconds, heap, resident,
-      static_cast<double>(disk) / identities);
+      static_cast<double>(disk) / identities, mirrorHeap);
   return refused == 0 ? 0 : 1;
 }
