@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <utility>
 
 #include "wire/BalanceResponse.h"
@@ -55,13 +56,23 @@ std::string PlainAscii(std::string_view text, std::size_t max) {
 
 // An amount as the client writes it: a decimal number or a fraction of two; anything else is dropped.
 std::string Amount(std::string_view text) {
-  if (text.size() > 2 * kMaxTotalDigits)
+  if (text.size() > RowLimits::kProductionBytes)
     return "";
   for (const char c : text) {
     if (!((c >= '0' && c <= '9') || c == '-' || c == '/' || c == '.'))
       return "";
   }
   return std::string(text);
+}
+
+// Identifiers compare in one case: the client writes them in lower case.
+std::string CanonicalId(std::string_view id) {
+  std::string canonical(id);
+  for (char& c : canonical) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return canonical;
 }
 
 std::string LevelsJson(const std::vector<std::int32_t>& levels) {
@@ -94,6 +105,27 @@ std::string LiveRankText(std::size_t position) {
   return text;
 }
 
+const char* OversizeField(const GameState& state) {
+  const struct {
+    const char* field;
+    std::size_t size;
+    std::size_t limit;
+  } fields[] = {
+      {"CurrentToiletPaperPerSecond", state.CurrentToiletPaperPerSecond.size(), RowLimits::kLevels},
+      {"PlayerName", state.PlayerName.size(), RowLimits::kNameBytes},
+      {"VersionCode", state.VersionCode.size(), RowLimits::kVersionBytes},
+      {"PlatformName", state.PlatformName.size(), RowLimits::kVersionBytes},
+      {"UniqueDeviceID", state.UniqueDeviceID.size(), RowLimits::kDeviceIdBytes},
+      {"CurrentToiletPaperPerSecond2", state.CurrentToiletPaperPerSecond2.size(),
+       RowLimits::kProductionBytes},
+  };
+  for (const auto& f : fields) {
+    if (f.size > f.limit)
+      return f.field;
+  }
+  return nullptr;
+}
+
 int CompareVersions(std::string_view a, std::string_view b) {
   auto next = [](std::string_view& text) {
     const std::size_t dot = text.find('.');
@@ -123,12 +155,19 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
       containsBadWord_(std::move(containsBadWord)),
       clock_(clock) {
   ReloadSettings();
+  std::size_t clones = 0;
   for (PlayerRow& row : storage_->LoadPlayers()) {
     const std::string id = row.id;
+    if (id != CanonicalId(id)) {
+      ++clones;  // a case variant of an identifier stored before they compared in one case
+      continue;
+    }
     auto [it, inserted] = players_.emplace(id, std::move(row));
     if (inserted)
       Place(it->second, nullptr);
   }
+  if (clones > 0)
+    std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
   writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
@@ -242,7 +281,7 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   const std::int32_t type = request->RequestType;
   if (type != kPlayersList && type != kRegionsList && type != kEventList)
     return Refuse(400, "unknown RequestType");
-  const std::string& id = request->UniquePlayerID;
+  const std::string id = CanonicalId(request->UniquePlayerID);
   const std::int64_t now = clock_.NowMillis();
 
   std::shared_lock lock(stateMutex_);
@@ -285,7 +324,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   return Reply{200, Json(answer)};
 }
 
-void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> done) {
+void GameServer::UploadSave(std::string_view body, std::string_view playerKey,
+                            std::function<void(Reply)> done) {
   std::optional<GameStatePacket> packet = ReadGameStatePacket(body);
   if (!packet)
     return done(Refuse(400, "unreadable GameStatePacket"));
@@ -296,21 +336,24 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
     return done(Refuse(400, "UniquePlayerID is not an identifier"));
   if (!IsWholeNumber(state.TotalToiletPaperCount))
     return done(Refuse(400, "TotalToiletPaperCount is not a whole number"));
+  if (const char* field = OversizeField(state))
+    return done(Refuse(400, std::string(field) + " is too long"));
 
   Upload upload;
   PlayerRow& row = upload.row;
-  row.id = state.UniquePlayerID;
-  row.name = RankedPlayerName(state.PlayerName, state.UniquePlayerID, containsBadWord_);
+  row.id = CanonicalId(state.UniquePlayerID);
+  row.name = RankedPlayerName(state.PlayerName, containsBadWord_).value_or("");  // "": numbered below
   row.country = CountryOf(state.CountryCode);
   row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
   row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
   row.playTime2 = state.TotalPlayTime2;
   row.levels = LevelsJson(state.CurrentToiletPaperPerSecond);
   row.production = Amount(state.CurrentToiletPaperPerSecond2);
-  row.version = PlainAscii(state.VersionCode, 32);
-  row.platform = PlainAscii(state.PlatformName, 32);
+  row.version = PlainAscii(state.VersionCode, RowLimits::kVersionBytes);
+  row.platform = PlainAscii(state.PlatformName, RowLimits::kVersionBytes);
   upload.levels = std::move(state.CurrentToiletPaperPerSecond);
   upload.eventCounter = state.StellixEventCounter;
+  upload.playerKey = std::string(playerKey.substr(0, 128));
   upload.done = std::move(done);
   {
     std::lock_guard lock(queueMutex_);
@@ -376,10 +419,12 @@ void GameServer::ReadOperatorChanges() {
 }
 
 std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                          std::vector<bool>& requiredUpdate) const {
+                                          std::vector<bool>& requiredUpdate,
+                                          std::vector<KeyVerdict>& keys) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
   requiredUpdate.assign(batch.size(), false);
+  keys.assign(batch.size(), KeyVerdict{});
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -389,6 +434,17 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         before = &it->second;
       else if (auto known = players_.find(row.id); known != players_.end())
         before = &known->second;
+      keys[i] = CheckPlayerKey(keys_, batch[i].playerKey, before, now, row);
+      if (keys[i].refused)
+        continue;  // changes nothing: not the player's own upload
+      if (row.name.empty()) {
+        // A name that fails the rules: the numbered one the player has, else a new one, drawn at random so
+        // that it tells nothing about the identifier.
+        row.name =
+            before != nullptr && IsNumberedPlayerName(before->name)
+                ? before->name
+                : "Player " + std::to_string(std::uniform_int_distribution<int>(1000, 99999)(nameNumbers_));
+      }
 
       const mpz_class total(row.total);
       bool plausible;
@@ -433,10 +489,10 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
 }
 
 bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
-                        std::vector<bool>& requiredUpdate) {
+                        std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys) {
   std::string failure = "the store changed at every one of " + std::to_string(kMostDecisions) + " tries";
   for (int decision = 0; decision < kMostDecisions; ++decision) {
-    rows = Decide(batch, now, requiredUpdate);
+    rows = Decide(batch, now, requiredUpdate, keys);
     try {
       if (storage_->WritePlayers(rows)) {
         if (failedCommits_ > 0)
@@ -464,10 +520,11 @@ bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::
 void GameServer::WriteBatch(std::deque<Upload>& batch) {
   const std::int64_t now = clock_.NowMillis();
   std::vector<bool> requiredUpdate;
+  std::vector<KeyVerdict> keys;
   std::vector<PlayerRow> rows;
   // What was committed is answered only while the file it went to is still the database's: otherwise
   // it would be gone at the next start.
-  if (storeLost_ || BackingOff() || !Commit(batch, now, rows, requiredUpdate) || StoreLost()) {
+  if (storeLost_ || BackingOff() || !Commit(batch, now, rows, requiredUpdate, keys) || StoreLost()) {
     for (Upload& upload : batch)
       upload.done(Refuse(503, "storage unavailable"));
     return;
@@ -483,7 +540,11 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       Place(it->second, inserted ? nullptr : &before);
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (keys[i].refused)
+        continue;
       GameStateResponse& answer = answers[i];
+      if (!keys[i].issued.empty())
+        answer.PlayerKey = keys[i].issued;
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
       answer.PlayerRank = -1;
@@ -495,8 +556,12 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       }
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i)
-    batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (keys[i].refused)
+      batch[i].done(Refuse(401, batch[i].playerKey.empty() ? "player key required" : "wrong player key"));
+    else
+      batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  }
 }
 
 }  // namespace quenvale::backend

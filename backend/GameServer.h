@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@
 
 #include <gmpxx.h>
 
+#include "backend/KeyCheck.h"
 #include "backend/Plausibility.h"
+#include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
 #include "backend/Storage.h"
 #include "wire/Integrity.h"
@@ -47,6 +50,19 @@ struct Reply {
   std::string body;
 };
 
+// The most an upload's fields may hold, so that a row, in memory and on disk, has a bounded size: an
+// upload beyond any of them is refused with 400. Each is far above what the game sends.
+struct RowLimits {
+  static constexpr std::size_t kLevels = 64;          // entries of CurrentToiletPaperPerSecond (41 today)
+  static constexpr std::size_t kNameBytes = 64;       // the name field keeps 13 characters
+  static constexpr std::size_t kVersionBytes = 32;    // VersionCode, PlatformName
+  static constexpr std::size_t kDeviceIdBytes = 128;  // UniqueDeviceID, never stored
+  static constexpr std::size_t kProductionBytes = 2 * kMaxTotalDigits + 1;  // a fraction of two totals
+};
+
+// The field of state beyond its limit, or null when none is.
+const char* OversizeField(const GameState& state);
+
 // "#1,234" for position 1233.
 std::string LiveRankText(std::size_t position);
 // Compares dot-separated version numbers ("1.10" > "1.9"); a part that is not a number counts as 0.
@@ -65,8 +81,10 @@ class GameServer {
 
   Reply GetBalance(std::string_view body) const;
   Reply GetLeaderboard(std::string_view body) const;
-  // done is called exactly once, on the writer thread or (for a refused body) at once.
-  void UploadSave(std::string_view body, std::function<void(Reply)> done);
+  // playerKey is the key the upload presents ("" for none): an identity holding a key is updated only by
+  // uploads that present it, and is refused with 401 otherwise. done is called exactly once, on the
+  // writer thread or (for a refused body) at once.
+  void UploadSave(std::string_view body, std::string_view playerKey, std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
 
@@ -82,6 +100,7 @@ class GameServer {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
     std::vector<std::int32_t> levels;
     std::int32_t eventCounter = -1;
+    std::string playerKey;  // as presented
     std::function<void(Reply)> done;
   };
 
@@ -90,12 +109,12 @@ class GameServer {
   // Commits the batch's rows, deciding them again while the operator changes the store; false when the
   // store failed, which starts or lengthens the back-off.
   bool Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
-              std::vector<bool>& requiredUpdate);
+              std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys);
   bool BackingOff() const;
   bool StoreLost();  // looks at the store's file once more
   // The rows the batch leaves, from the players and settings as the server now holds them.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                std::vector<bool>& requiredUpdate) const;
+                                std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys) const;
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
@@ -108,6 +127,8 @@ class GameServer {
   const IntegrityConstants integrity_;
   const BadWordCheck containsBadWord_;
   ServerClock& clock_;
+  const PlayerKeys keys_;
+  mutable std::mt19937 nameNumbers_{std::random_device{}()};  // writer thread only
 
   mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
   std::unordered_map<std::string, PlayerRow> players_;

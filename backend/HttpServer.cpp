@@ -178,6 +178,8 @@ Response Plain(int status, std::string body, unsigned version, bool keepAlive) {
   response.set(http::field::content_type, status == 200 && !body.empty() && body.front() == '{'
                                               ? "application/json"
                                               : "text/plain; charset=utf-8");
+  if (status == 401)
+    response.set(http::field::www_authenticate, "Bearer");
   response.keep_alive(keepAlive);
   response.body() = std::move(body);
   response.prepare_payload();
@@ -340,7 +342,12 @@ class Session final : public HttpServer::Shared::Connection,
       return Answer(shared_->game.GetLeaderboard(body));
     if (type == "uploadsave") {
       // Answered from the writer thread once durable; back on this connection's strand to send.
-      shared_->game.UploadSave(body, [self = this->shared_from_this()](Reply reply) {
+      const auto authorization = request_.find(http::field::authorization);
+      const std::string_view key =
+          authorization == request_.end()
+              ? std::string_view()
+              : BearerToken({authorization->value().data(), authorization->value().size()});
+      shared_->game.UploadSave(body, key, [self = this->shared_from_this()](Reply reply) {
         net::post(self->stream_.get_executor(),
                   [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
       });

@@ -46,7 +46,10 @@ std::string Usage() {
          "  --tls-key FILE          private key (PEM)\n"
          "  --threads N             network threads (default: one per core, at most 8)\n"
          "  --integrity C1,...,C7   the upload integrity constants (default: the game's build settings)\n"
-         "  --word-lists DIR        bad-word lists for names (default: the naughty-words data folder)\n"
+         "  --word-lists DIR        bad-word lists for names (default: the naughty-words data folder);\n"
+         "                          the server does not start without them\n"
+         "  --without-word-lists    start even when no word list can be read: names go unchecked for bad\n"
+         "                          words\n"
          "  --read-timeout-ms N     most time for a new connection's request (default 10000)\n"
          "  --idle-timeout-ms N     most time a kept-alive connection waits for its next request (default "
          "30000)\n"
@@ -87,6 +90,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     std::string v;
     if (arg == "--test-clock") {
       options.testClock = true;
+    } else if (arg == "--without-word-lists") {
+      options.withoutWordLists = true;
     } else if (arg == "--listen") {
       if (!value(v))
         return std::nullopt;

@@ -18,6 +18,7 @@ struct ServerOptions {
   std::filesystem::path tlsCert;
   std::filesystem::path tlsKey;
   std::filesystem::path wordLists;  // "" for the data folder beside the program
+  bool withoutWordLists = false;    // serve even when no word list can be read
   unsigned threads = 0;             // 0: one per core, at most 8
   IntegrityConstants integrity{};
   bool testClock = false;

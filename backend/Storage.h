@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayerKeys.h"
+
 namespace quenvale::backend {
 
 // One player as the server keeps it.
 struct PlayerRow {
-  std::string id;
+  std::string id;       // lower-case: identifiers compare in one case
   std::string name;     // as ranked (the name rules applied)
   std::string country;  // a code of the country table, "UNKNOWN" included
   std::string total;    // lifetime total, canonical whole number
@@ -24,6 +26,11 @@ struct PlayerRow {
   std::string eventBase = "0";   // the lifetime total the round is counted from: 0 after the reset
   std::int64_t lastSeenMillis = 0;
   bool flagged = false;
+  // The hash of the key the player's uploads present; a row from before keys has none until its next
+  // upload is issued one.
+  bool hasKey = false;
+  PlayerKeyHash keyHash{};
+  std::int64_t keyIssuedMillis = 0;  // when the key was issued, while it was never presented; else 0
 };
 
 // The operator's settings; every field has the value the server uses when it was never set.

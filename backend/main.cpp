@@ -70,8 +70,16 @@ int Serve(const ServerOptions& options, const char* argv0) {
   auto lists = std::make_shared<WordLists>();
   const std::filesystem::path listDir =
       options.wordLists.empty() ? DefaultWordLists(argv0) : options.wordLists;
-  if (lists->Load(listDir) == 0)
+  if (lists->Load(listDir) == 0 || lists->PhraseCount() == 0) {
+    if (!options.withoutWordLists) {
+      std::fprintf(stderr,
+                   "quenvale-server: no word lists in %s, so names could not be checked for bad words "
+                   "(--word-lists DIR names the folder; --without-word-lists starts without them)\n",
+                   listDir.c_str());
+      return 1;
+    }
     std::fprintf(stderr, "no word lists in %s: names are checked without them\n", listDir.c_str());
+  }
   BadWordCheck check;
   if (lists->PhraseCount() > 0)
     check = [lists](std::string_view text) { return lists->ContainsBadWord(text); };

@@ -5,6 +5,8 @@
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
+#include "backend/GameServer.h"
+#include "wire/PlayerNameRules.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -22,6 +24,15 @@ const std::string kSql = "'); DROP TABLE players; --";
 GameState Hostile(unsigned n) {
   GameState s = Player(n, "100");
   return s;
+}
+
+// The packet of player n's state with one change.
+std::function<std::string()> Changed(unsigned n, void (*change)(GameState&)) {
+  return [n, change] {
+    GameState s = Hostile(n);
+    change(s);
+    return ServerProcess::Packet(s);
+  };
 }
 
 std::vector<BadCase> Cases() {
@@ -102,6 +113,38 @@ std::vector<BadCase> Cases() {
          return ServerProcess::Packet(s);
        },
        200},
+      // Fields past their limits, which would let a row grow without bound: refused, nothing stored.
+      {"a padded level array", "uploadsave",
+       Changed(
+           5, [](GameState& s) { s.CurrentToiletPaperPerSecond.assign(backend::RowLimits::kLevels + 1, 0); }),
+       400},
+      {"a long name", "uploadsave",
+       Changed(6, [](GameState& s) { s.PlayerName = std::string(backend::RowLimits::kNameBytes + 1, 'a'); }),
+       400},
+      {"a long version", "uploadsave",
+       Changed(8,
+               [](GameState& s) { s.VersionCode = std::string(backend::RowLimits::kVersionBytes + 1, '1'); }),
+       400},
+      {"a long platform", "uploadsave",
+       Changed(
+           9, [](GameState& s) { s.PlatformName = std::string(backend::RowLimits::kVersionBytes + 1, 'X'); }),
+       400},
+      {"a long device identifier", "uploadsave",
+       Changed(
+           10,
+           [](GameState& s) { s.UniqueDeviceID = std::string(backend::RowLimits::kDeviceIdBytes + 1, 'd'); }),
+       400},
+      {"a long production text", "uploadsave",
+       Changed(11,
+               [](GameState& s) {
+                 s.CurrentToiletPaperPerSecond2 = std::string(backend::RowLimits::kProductionBytes + 1, '9');
+               }),
+       400},
+      {"a total past the rankings' digits", "uploadsave",
+       Changed(
+           12,
+           [](GameState& s) { s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9'); }),
+       400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {
          return WriteLeaderboardRequest({kSql, 32, kSql});
@@ -143,8 +186,9 @@ void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
       }
     }
   }
-  EXPECT_EQ(rows[1][1], "Player000000");  // the markup name, ranked by the identifier's first digits
-  EXPECT_EQ(rows[3][1], "Player000000");
+  // The markup name and the SQL one, ranked under a numbered name that tells nothing of the identifier.
+  EXPECT_TRUE(IsNumberedPlayerName(rows[1][1])) << rows[1][1];
+  EXPECT_TRUE(IsNumberedPlayerName(rows[3][1])) << rows[3][1];
   EXPECT_EQ(rows[3][2], "UNKNOWN");
   EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
   EXPECT_EQ(rows[3][6], "");

@@ -161,7 +161,9 @@ TEST_F(GameAgainstServer, AGamePlayedAtTheCapIsNeverFlagged) {
     sawX3 = sawX3 || dump["boosters"]["adMultiplicator"] == "3";
     server.AdvanceClock(1000);
     if (t == kSeconds / 2) {
-      player.Send("pause\n");
+      // The uploads in flight are answered first: an answer from before the time away, arriving after the
+      // return, would settle the closed time instead of the return's own (as the game rightly does).
+      player.Send("settle\npause\n");
       player.Dump();
       server.AdvanceClock(kAwaySeconds * 1000);
       player.Send("resume\nframes 1\nsettle\nframes 2\n");

@@ -58,22 +58,27 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
 };
 
-// The upload's answer, or nothing when none came within timeout.
+// The upload's answer, or nothing when none came within timeout. It presents no key: an identity's first
+// accepted upload is answered with one.
 std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chrono::milliseconds timeout) {
   auto answered = std::make_shared<std::promise<Reply>>();
   std::future<Reply> reply = answered->get_future();
-  game.UploadSave(ServerProcess::Packet(state), [answered](Reply r) { answered->set_value(std::move(r)); });
+  game.UploadSave(ServerProcess::Packet(state), "",
+                  [answered](Reply r) { answered->set_value(std::move(r)); });
   if (reply.wait_for(timeout) != std::future_status::ready)
     return std::nullopt;
   return reply.get();
 }
 
-GameStateResponse Upload(GameServer& game, const GameState& state) {
+// An upload presenting key, which the first answer sets.
+GameStateResponse Upload(GameServer& game, const GameState& state, std::string& key) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), key, [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
-  return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  const GameStateResponse answer = ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  key = answer.PlayerKey.value_or(key);
+  return answer;
 }
 
 std::int32_t GlobalRank(const GameServer& game, const std::string& id) {
@@ -94,14 +99,15 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     GameServer game(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
     const std::string id = PlayerId(1);
-    Upload(game, Player(1, "100"));
+    std::string key;
+    Upload(game, Player(1, "100"), key);
     if (!flag) {
       SqliteStorage(db).SetFlagged(id, true);
       ASSERT_TRUE(Eventually([&] { return GlobalRank(game, id) == -1; }));
     }
 
     store.Arm(id, flag);
-    const GameStateResponse answer = Upload(game, Player(1, "200"));
+    const GameStateResponse answer = Upload(game, Player(1, "200"), key);
     EXPECT_EQ(answer.IsInLoveWithUs, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().flagged, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().total, "200");
@@ -163,7 +169,8 @@ TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
     TroubledStore& store = *storage;
     auto game = std::make_unique<GameServer>(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
-    Upload(*game, Player(1, "100"));
+    std::string key;
+    Upload(*game, Player(1, "100"), key);
 
     store.Make(trouble);
     int uploads = 0;

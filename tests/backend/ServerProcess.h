@@ -10,15 +10,19 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -172,8 +176,32 @@ class ServerProcess {
                 {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
   }
 
+  // An upload as the game posts it, presenting the key the server issued to the identity (the answer that
+  // issues one is remembered); safe from several threads.
+  HttpReply PostUpload(const GameState& state) const {
+    std::string id = state.UniquePlayerID;
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string key;
+    {
+      std::lock_guard lock(keysMutex_);
+      key = keys_[id];
+    }
+    std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "application/json"},
+                                                                {"content-encoding", "gzip"}};
+    if (!key.empty())
+      headers.emplace_back("Authorization", "Bearer " + key);
+    const HttpReply reply = Send(http::verb::post, "/backend/quenvaleuploadsave", Packet(state), headers);
+    if (reply.status == 200) {
+      if (const auto answer = ReadGameStateResponse(reply.body); answer && answer->PlayerKey) {
+        std::lock_guard lock(keysMutex_);
+        keys_[id] = *answer->PlayerKey;
+      }
+    }
+    return reply;
+  }
+
   GameStateResponse Upload(const GameState& state) const {
-    const HttpReply reply = Post("uploadsave", Packet(state));
+    const HttpReply reply = PostUpload(state);
     EXPECT_EQ(reply.status, 200) << reply.body;
     return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
   }
@@ -223,6 +251,8 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::optional<int> exited_;
   unsigned short port_ = 0;
+  mutable std::mutex keysMutex_;
+  mutable std::map<std::string, std::string> keys_;  // identifier -> the key its uploads present
 };
 
 // A player identifier of the client's form; n makes it distinct.

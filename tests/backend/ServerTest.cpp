@@ -298,7 +298,7 @@ TEST(ServerOptions, HelpListsEveryOptionAndTheTestClockStaysOnLoopback) {
   EXPECT_EQ(pclose(pipe), 0);
   for (const char* option :
        {"--listen", "--db", "--tls-cert", "--tls-key", "--threads", "--integrity", "--test-clock",
-        "--word-lists", "--read-timeout-ms", "--idle-timeout-ms", "--max-connections",
+        "--word-lists", "--without-word-lists", "--read-timeout-ms", "--idle-timeout-ms", "--max-connections",
         "--max-connections-per-address", "--stop-timeout-ms", "admin"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(system(QUENVALE_SERVER_EXECUTABLE
