@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
 #include "wire/Country.h"
+#include "wire/Limits.h"
 
 namespace quenvale::backend {
 
@@ -47,15 +49,68 @@ std::string PlainAscii(std::string_view text, std::size_t max) {
   return out;
 }
 
-// An amount as the client writes it: a decimal number or a fraction of two; anything else is dropped.
-std::string Amount(std::string_view text) {
-  if (text.size() > 2 * kMaxTotalDigits)
-    return "";
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '/' || c == '.'))
-      return "";
-  }
-  return std::string(text);
+// An amount as the client writes it: plain digits, with a point and digits after it when not whole.
+bool IsAmount(std::string_view text) {
+  if (text.empty() || text.size() > 2 * kMaxTotalDigits)
+    return false;
+  const std::size_t point = text.find('.');
+  auto digits = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return point == std::string_view::npos ? digits(text)
+                                         : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
+// The longest play time believed: a century, in seconds.
+constexpr double kMaxPlaySeconds = 100.0 * 365 * 24 * 3600;
+constexpr std::int64_t kHourMillis = 3'600'000;
+// Past this many addresses, those whose hour is over are forgotten.
+constexpr std::size_t kIdentityWindowsKept = 65'536;
+
+// Whether every field the server reads holds a value of its type and range, as the client sends it;
+// why names the first that does not.
+bool FieldsInRange(const GameState& state, std::size_t shopItems, std::string& why) {
+  if (!std::isfinite(state.TotalPlayTime) || state.TotalPlayTime < 0.0 ||
+      state.TotalPlayTime > kMaxPlaySeconds)
+    why = "TotalPlayTime out of range";
+  else if (state.TotalPlayTime2 < 0 || static_cast<double>(state.TotalPlayTime2) > kMaxPlaySeconds * 1000.0)
+    why = "TotalPlayTime2 out of range";
+  else if (!IsAmount(state.CurrentToiletPaperPerSecond2))
+    why = "CurrentToiletPaperPerSecond2 is not an amount";
+  else if (state.CurrentToiletPaperPerSecond.size() != shopItems)
+    why = "CurrentToiletPaperPerSecond must hold " + std::to_string(shopItems) + " levels";
+  else if (!std::all_of(state.CurrentToiletPaperPerSecond.begin(), state.CurrentToiletPaperPerSecond.end(),
+                        [](std::int32_t level) { return level >= 0 && level <= kMaxShopLevel; }))
+    why = "CurrentToiletPaperPerSecond holds a level out of range";
+  else if (state.LeaderboardToiletPaperCount < 1 || state.LeaderboardToiletPaperCount > 1000)
+    why = "LeaderboardToiletPaperCount out of range";
+  else if (state.SessionPackageID < 0 || state.AutoClickerPopupCounter < 0)
+    why = "a counter is negative";
+  else if (state.StellixEventCounter < -1)
+    why = "StellixEventCounter out of range";
+  return why.empty();
+}
+
+// A whole number as the operator reads it in a reason: long ones by their first digits and length.
+std::string Short(const std::string& number) {
+  if (number.size() <= 24)
+    return number;
+  return number.substr(0, 12) + "... (" + std::to_string(number.size()) + " digits)";
+}
+
+// A whole number the server stored, or fallback for one it did not (a row from before the field).
+mpz_class StoredNumber(const std::string& text, long fallback) {
+  mpz_class value;
+  if (text.empty() || value.set_str(text, 10) != 0)
+    return fallback;
+  return value;
+}
+
+std::string Seconds(std::int64_t millis) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(millis) / 1000.0);
+  return text;
 }
 
 std::string LevelsJson(const std::vector<std::int32_t>& levels) {
@@ -111,11 +166,13 @@ int CompareVersions(std::string_view a, std::string_view b) {
 }
 
 GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity,
-                       BadWordCheck containsBadWord, ServerClock& clock)
+                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour)
     : storage_(std::move(storage)),
       integrity_(integrity),
       containsBadWord_(std::move(containsBadWord)),
-      clock_(clock) {
+      clock_(clock),
+      newIdentitiesPerHour_(newIdentitiesPerHour) {
+  served_ = storage_->ServedBalances();
   ReloadSettings();
   for (PlayerRow& row : storage_->LoadPlayers()) {
     const std::string id = row.id;
@@ -149,17 +206,40 @@ void GameServer::ReloadSettings() {
     text = BuiltInBalanceText();
     balance = ReadBalanceResponse(text);
   }
+  std::string served = WriteBalanceResponse(*balance);
+  RememberServed(served);
+  std::vector<BalanceResponse> history;
+  for (const std::string& old : served_) {
+    if (std::optional<BalanceResponse> record = ReadBalanceResponse(old);
+        record && ValidateBalance(*record).empty())
+      history.push_back(std::move(*record));
+  }
+  auto prices = std::make_shared<const LevelPrices>(history);
   std::unique_lock lock(stateMutex_);
   const bool newRound = settings.roundNumber != settings_.roundNumber;
   settings_ = std::move(settings);
-  balanceText_ = WriteBalanceResponse(*balance);
+  balanceText_ = std::move(served);
   bound_.emplace(*balance);
+  prices_ = std::move(prices);
+  shopItems_ = balance->Cost.size() + 1;
   if (newRound) {
     event_.Clear();
     for (const auto& [id, row] : players_) {
       if (!row.flagged && row.eventRound == settings_.roundNumber && settings_.roundNumber >= 0)
         event_.Update(id, row.eventScore);
     }
+  }
+}
+
+void GameServer::RememberServed(const std::string& balanceText) {
+  if (std::find(served_.begin(), served_.end(), balanceText) != served_.end())
+    return;
+  served_.push_back(balanceText);
+  try {
+    storage_->AddServedBalance(balanceText);
+  } catch (const std::exception& error) {
+    // Kept in memory all the same; the next start serves it again and stores it then.
+    std::fprintf(stderr, "storing the served balance failed: %s\n", error.what());
   }
 }
 
@@ -173,6 +253,7 @@ void GameServer::ReloadFlags() {
       continue;
     const PlayerRow before = row;
     row.flagged = now;
+    row.flagReason = now ? "flagged by the operator" : row.flagReason;
     Place(row, &before);
   }
 }
@@ -257,7 +338,7 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   return Reply{200, Json(answer)};
 }
 
-void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> done) {
+void GameServer::UploadSave(std::string_view body, std::string client, std::function<void(Reply)> done) {
   std::optional<GameStatePacket> packet = ReadGameStatePacket(body);
   if (!packet)
     return done(Refuse(400, "unreadable GameStatePacket"));
@@ -268,6 +349,15 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
     return done(Refuse(400, "UniquePlayerID is not an identifier"));
   if (!IsWholeNumber(state.TotalToiletPaperCount))
     return done(Refuse(400, "TotalToiletPaperCount is not a whole number"));
+  std::shared_ptr<const LevelPrices> prices;
+  std::size_t shopItems = 0;
+  {
+    std::shared_lock lock(stateMutex_);
+    prices = prices_;
+    shopItems = shopItems_;
+  }
+  if (std::string why; !FieldsInRange(state, shopItems, why))
+    return done(Refuse(400, std::move(why)));
 
   Upload upload;
   PlayerRow& row = upload.row;
@@ -275,14 +365,17 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
   row.name = RankedPlayerName(state.PlayerName, state.UniquePlayerID, containsBadWord_);
   row.country = CountryOf(state.CountryCode);
   row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
-  row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
+  row.playTime = state.TotalPlayTime;
   row.playTime2 = state.TotalPlayTime2;
   row.levels = LevelsJson(state.CurrentToiletPaperPerSecond);
-  row.production = Amount(state.CurrentToiletPaperPerSecond2);
+  row.production = state.CurrentToiletPaperPerSecond2;
   row.version = PlainAscii(state.VersionCode, 32);
   row.platform = PlainAscii(state.PlatformName, 32);
+  // Priced here, on the network thread, so that the one writer only compares.
+  upload.affordable = prices->Affordable(state.CurrentToiletPaperPerSecond, mpz_class(row.total));
   upload.levels = std::move(state.CurrentToiletPaperPerSecond);
   upload.eventCounter = state.StellixEventCounter;
+  upload.client = std::move(client);
   upload.done = std::move(done);
   {
     std::lock_guard lock(queueMutex_);
@@ -322,37 +415,90 @@ void GameServer::ReadOperatorChanges() {
   }
 }
 
+bool GameServer::MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const {
+  if (newIdentitiesPerHour_ == 0)
+    return true;
+  const auto it = identityWindows_.find(client);
+  const std::size_t used =
+      it != identityWindows_.end() && now - it->second.start < kHourMillis ? it->second.count : 0;
+  return used + pending < newIdentitiesPerHour_;
+}
+
+void GameServer::CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient,
+                                 std::int64_t now) {
+  if (newIdentitiesPerHour_ == 0)
+    return;
+  if (identityWindows_.size() > kIdentityWindowsKept)
+    std::erase_if(identityWindows_,
+                  [now](const auto& entry) { return now - entry.second.start >= kHourMillis; });
+  for (const auto& [client, count] : newPerClient) {
+    IdentityWindow& window = identityWindows_[client];
+    if (now - window.start >= kHourMillis)
+      window = IdentityWindow{now, 0};
+    window.count += count;
+  }
+}
+
 std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                          std::vector<bool>& requiredUpdate) const {
+                                          std::vector<bool>& requiredUpdate, std::vector<bool>& refused,
+                                          std::unordered_map<std::string, std::size_t>& newPerClient) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
   requiredUpdate.assign(batch.size(), false);
+  refused.assign(batch.size(), false);
+  newPerClient.clear();
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      PlayerRow row = batch[i].row;
+      const Upload& upload = batch[i];
+      PlayerRow row = upload.row;
       const PlayerRow* before = nullptr;
       if (auto it = after.find(row.id); it != after.end())
         before = &it->second;
       else if (auto known = players_.find(row.id); known != players_.end())
         before = &known->second;
+      if (before == nullptr) {
+        std::size_t& pending = newPerClient[upload.client];
+        if (!MayCreateIdentity(upload.client, now, pending)) {
+          refused[i] = true;
+          continue;
+        }
+        ++pending;
+      }
 
       const mpz_class total(row.total);
-      bool plausible;
-      // Whether this upload shows the client's reset: a lifetime total below the stored one, all of which
-      // the player could have earned afresh since the last upload (the reset zeroes it and the levels).
+      const std::int64_t elapsed = before == nullptr ? 0 : now - before->lastSeenMillis;
+      GrowthBudget budget;
+      std::string why;  // what makes the upload implausible, for the operator
+      if (!upload.affordable)
+        why = "levels " + row.levels + " cost more than the total " + Short(row.total);
+      // Whether this upload shows the client's reset: the reset zeroes the total and the levels, so what the
+      // upload holds must have been bought with, and earned from nothing within, the time since.
       bool showsReset;
       if (before == nullptr) {
-        plausible = total <= bound_->FirstTotal(batch[i].levels, row.playTime, row.playTime2);
-        showsReset = plausible;
+        if (why.empty() && !bound_->AdmitFirst(upload.levels, row.playTime, row.playTime2, total, budget))
+          why = "a first total of " + Short(row.total) + " after " +
+                Seconds(static_cast<std::int64_t>(row.playTime * 1000)) + " of play with levels " +
+                row.levels;
+        showsReset =
+            why.empty() &&
+            total <= bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(row.playTime * 1000));
       } else {
         const mpz_class stored(before->total);
-        const mpz_class earnable = bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
-        plausible = total - stored <= earnable;
-        showsReset = total < stored && total <= earnable;
+        budget.allowance = StoredNumber(before->allowance, -1);
+        budget.offline = StoredNumber(before->offlineCredit, 0);
+        if (why.empty() && !bound_->Admit(upload.levels, elapsed, total - stored, budget))
+          why = "grew from " + Short(before->total) + " to " + Short(row.total) + " in " + Seconds(elapsed) +
+                " with levels " + row.levels;
+        showsReset =
+            total < stored && upload.affordable && total <= bound_->AfreshWithin(upload.levels, elapsed);
       }
-      row.flagged = (before != nullptr && before->flagged) || !plausible;
-      if (RoundRunning(now) && batch[i].eventCounter == settings_.roundNumber) {
+      const bool wasFlagged = before != nullptr && before->flagged;
+      row.flagged = wasFlagged || !why.empty();
+      row.flagReason = wasFlagged ? before->flagReason : why;
+      row.allowance = budget.allowance.get_str();
+      row.offlineCredit = budget.offline.get_str();
+      if (RoundRunning(now) && upload.eventCounter == settings_.roundNumber) {
         // A join counts from zero only after the reset; any other from the total it joins with, so that
         // sending the round's number alone never enters paper earned before the round.
         const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
@@ -381,10 +527,11 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
 
 void GameServer::WriteBatch(std::deque<Upload>& batch) {
   const std::int64_t now = clock_.NowMillis();
-  std::vector<bool> requiredUpdate;
+  std::vector<bool> requiredUpdate, refused;
+  std::unordered_map<std::string, std::size_t> newPerClient;
   std::vector<PlayerRow> rows;
   while (true) {
-    rows = Decide(batch, now, requiredUpdate);
+    rows = Decide(batch, now, requiredUpdate, refused, newPerClient);
     try {
       if (storage_->WritePlayers(rows))
         break;
@@ -397,6 +544,7 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
     // The operator changed the store after these rows were decided: decide them again, having read it.
     ReadOperatorChanges();
   }
+  CountIdentities(newPerClient, now);
 
   std::vector<GameStateResponse> answers(batch.size());
   {
@@ -408,6 +556,8 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       Place(it->second, inserted ? nullptr : &before);
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (refused[i])
+        continue;
       GameStateResponse& answer = answers[i];
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
@@ -420,8 +570,12 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       }
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i)
-    batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (refused[i])
+      batch[i].done(Refuse(429, "too many new players from this address"));
+    else
+      batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  }
 }
 
 }  // namespace quenvale::backend

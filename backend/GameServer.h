@@ -19,6 +19,7 @@
 
 #include <gmpxx.h>
 
+#include "backend/LevelPrices.h"
 #include "backend/Plausibility.h"
 #include "backend/Ranking.h"
 #include "backend/Storage.h"
@@ -54,16 +55,18 @@ int CompareVersions(std::string_view a, std::string_view b);
 // answered from the one writer thread once its row is durable, after which its rank moves.
 class GameServer {
  public:
+  // newIdentitiesPerHour bounds the identities one client address may create in an hour (0: unbounded).
   GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity, BadWordCheck containsBadWord,
-             ServerClock& clock);
+             ServerClock& clock, std::size_t newIdentitiesPerHour = 0);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
   Reply GetBalance(std::string_view body) const;
   Reply GetLeaderboard(std::string_view body) const;
-  // done is called exactly once, on the writer thread or (for a refused body) at once.
-  void UploadSave(std::string_view body, std::function<void(Reply)> done);
+  // client is the address the upload came from. done is called exactly once, on the writer thread or
+  // (for a refused body) at once.
+  void UploadSave(std::string_view body, std::string client, std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
 
@@ -72,14 +75,26 @@ class GameServer {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
     std::vector<std::int32_t> levels;
     std::int32_t eventCounter = -1;
+    bool affordable = true;  // the levels cost no more than the total
+    std::string client;
     std::function<void(Reply)> done;
+  };
+  // The new identities one client address created in the hour from start.
+  struct IdentityWindow {
+    std::int64_t start = 0;
+    std::size_t count = 0;
   };
 
   void WriterLoop(std::stop_token stop);
   void WriteBatch(std::deque<Upload>& batch);
-  // The rows the batch leaves, from the players and settings as the server now holds them.
+  // The rows the batch leaves, from the players and settings as the server now holds them; refused marks
+  // the uploads of new identities beyond their address's hourly bound, newPerClient counts the others.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                std::vector<bool>& requiredUpdate) const;
+                                std::vector<bool>& requiredUpdate, std::vector<bool>& refused,
+                                std::unordered_map<std::string, std::size_t>& newPerClient) const;
+  bool MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const;
+  void CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient, std::int64_t now);
+  void RememberServed(const std::string& balanceText);
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
@@ -99,6 +114,13 @@ class GameServer {
   Settings settings_;
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
+  std::shared_ptr<const LevelPrices> prices_;  // over every balance served; read by the network threads
+  std::size_t shopItems_ = 0;                  // the levels an upload holds: one per shop item
+
+  // The writer thread's own.
+  std::vector<std::string> served_;
+  const std::size_t newIdentitiesPerHour_;
+  std::unordered_map<std::string, IdentityWindow> identityWindows_;
 
   std::mutex queueMutex_;
   std::condition_variable_any queueReady_;

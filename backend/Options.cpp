@@ -47,6 +47,10 @@ std::string Usage() {
          "  --idle-timeout-ms N     most time a kept-alive connection waits for its next request (default "
          "30000)\n"
          "  --max-connections N     connections served at once; more are answered 503 (default 20000)\n"
+         "  --new-identities-per-hour N  new players one client address may create in an hour; more are\n"
+         "                          answered 429 (default 100; 0: no bound)\n"
+         "  --trusted-proxy ADDR    a proxy in front of the server: for its connections the client is the\n"
+         "                          address its X-Forwarded-For adds last (repeat for several)\n"
          "  --test-clock            adds POST /admin/clock/advance (body: milliseconds); loopback only\n"
          "  --help                  this text\n";
 }
@@ -113,6 +117,18 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         error = "--integrity wants seven whole numbers separated by commas";
         return std::nullopt;
       }
+    } else if (arg == "--new-identities-per-hour") {
+      if (!value(v) || !ParseInt(v, options.newIdentitiesPerHour)) {
+        error = "--new-identities-per-hour wants a number (0: no bound)";
+        return std::nullopt;
+      }
+    } else if (arg == "--trusted-proxy") {
+      boost::system::error_code bad;
+      if (!value(v) || (boost::asio::ip::make_address(v, bad), bad)) {
+        error = "--trusted-proxy wants an IP address";
+        return std::nullopt;
+      }
+      options.trustedProxies.push_back(v);
     } else if (arg == "--read-timeout-ms" || arg == "--idle-timeout-ms" || arg == "--max-connections") {
       std::size_t n = 0;
       if (!value(v) || !ParseInt(v, n) || n == 0) {

@@ -24,6 +24,8 @@ struct ServerOptions {
   std::chrono::milliseconds readTimeout{10'000};
   std::chrono::milliseconds idleTimeout{30'000};
   std::size_t maxConnections = 20'000;
+  std::size_t newIdentitiesPerHour = 100;   // per client address; 0 for no bound
+  std::vector<std::string> trustedProxies;  // addresses, each checked to be one
 };
 
 // The options text --help prints.

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quenvale::backend {
 
@@ -26,14 +28,35 @@ CREATE TABLE IF NOT EXISTS players (
   event_score TEXT NOT NULL,
   last_seen INTEGER NOT NULL,
   flagged INTEGER NOT NULL DEFAULT 0,
-  event_base TEXT NOT NULL DEFAULT '0'
+  event_base TEXT NOT NULL DEFAULT '0',
+  allowance TEXT NOT NULL DEFAULT '',
+  offline_credit TEXT NOT NULL DEFAULT '0',
+  flag_reason TEXT NOT NULL DEFAULT ''
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS served_balances (
+  number INTEGER PRIMARY KEY,
+  balance TEXT NOT NULL UNIQUE
+);
 )";
+
+// Columns added since the first schema, with what a row from before them holds: a database from before
+// event_base counts every joined round from 0, as the server then did; one from before the budget starts
+// each player with a full allowance.
+struct AddedColumn {
+  const char* name;
+  const char* definition;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"event_base", "event_base TEXT NOT NULL DEFAULT '0'"},
+    {"allowance", "allowance TEXT NOT NULL DEFAULT ''"},
+    {"offline_credit", "offline_credit TEXT NOT NULL DEFAULT '0'"},
+    {"flag_reason", "flag_reason TEXT NOT NULL DEFAULT ''"},
+};
 
 constexpr const char* kPlayerColumns =
     "id, name, country, total, play_time, play_time2, levels, production, version, platform, event_round, "
-    "event_score, last_seen, flagged, event_base";
+    "event_score, last_seen, flagged, event_base, allowance, offline_credit, flag_reason";
 
 }  // namespace
 
@@ -105,6 +128,9 @@ struct SqliteStorage::Statement {
     row.lastSeenMillis = Int(12);
     row.flagged = Int(13) != 0;
     row.eventBase = Text(14);
+    row.allowance = Text(15);
+    row.offlineCredit = Text(16);
+    row.flagReason = Text(17);
     return row;
   }
 };
@@ -149,18 +175,19 @@ void SqliteStorage::Exec(const char* sql) {
 }
 
 void SqliteStorage::AddMissingColumns() {
-  // A database from before event_base counts every joined round from 0, as the server then did.
   Exec("BEGIN IMMEDIATE");
   try {
-    bool hasEventBase = false;
+    std::vector<std::string> present;
     {
       Statement columns(db_, "PRAGMA table_info(players)");
       while (columns.Step())
-        hasEventBase = hasEventBase || columns.Text(1) == "event_base";
+        present.push_back(columns.Text(1));
       columns.Done();
     }
-    if (!hasEventBase)
-      Exec("ALTER TABLE players ADD COLUMN event_base TEXT NOT NULL DEFAULT '0'");
+    for (const AddedColumn& column : kAddedColumns) {
+      if (std::find(present.begin(), present.end(), column.name) == present.end())
+        Exec((std::string("ALTER TABLE players ADD COLUMN ") + column.definition).c_str());
+    }
     Exec("COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -195,7 +222,7 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& rollback = Prepare("ROLLBACK");
   static const std::string sql =
       std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
@@ -210,7 +237,7 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
       insert.Bind(6, r.playTime2).Bind(7, r.levels).Bind(8, r.production).Bind(9, r.version);
       insert.Bind(10, r.platform).Bind(11, static_cast<std::int64_t>(r.eventRound)).Bind(12, r.eventScore);
       insert.Bind(13, r.lastSeenMillis).Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0));
-      insert.Bind(15, r.eventBase);
+      insert.Bind(15, r.eventBase).Bind(16, r.allowance).Bind(17, r.offlineCredit).Bind(18, r.flagReason);
       insert.Run();
     }
     commit.Run();
@@ -225,7 +252,9 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
 }
 
 void SqliteStorage::SetFlagged(const std::string& id, bool flagged) {
-  Statement& s = Prepare("UPDATE players SET flagged = ?2 WHERE id = ?1");
+  Statement& s = Prepare(
+      "UPDATE players SET flagged = ?2, flag_reason = CASE WHEN ?2 = 1 THEN 'flagged by the operator' "
+      "ELSE flag_reason END WHERE id = ?1");
   s.Bind(1, id).Bind(2, static_cast<std::int64_t>(flagged ? 1 : 0));
   s.Run();
 }
@@ -301,6 +330,32 @@ std::vector<std::string> SqliteStorage::FlaggedIds() {
     ids.push_back(s.Text(0));
   s.Done();
   return ids;
+}
+
+std::vector<PlayerRow> SqliteStorage::FlaggedPlayers() {
+  static const std::string sql =
+      std::string("SELECT ") + kPlayerColumns + " FROM players WHERE flagged = 1 ORDER BY last_seen DESC";
+  Statement& s = Prepare(sql.c_str());
+  std::vector<PlayerRow> rows;
+  while (s.Step())
+    rows.push_back(s.Player());
+  s.Done();
+  return rows;
+}
+
+std::vector<std::string> SqliteStorage::ServedBalances() {
+  Statement& s = Prepare("SELECT balance FROM served_balances ORDER BY number");
+  std::vector<std::string> balances;
+  while (s.Step())
+    balances.push_back(s.Text(0));
+  s.Done();
+  return balances;
+}
+
+void SqliteStorage::AddServedBalance(const std::string& balance) {
+  Statement& s = Prepare("INSERT OR IGNORE INTO served_balances (balance) VALUES (?1)");
+  s.Bind(1, balance);
+  s.Run();
 }
 
 std::string SqliteStorage::CheckIntegrity() {

@@ -40,7 +40,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
     check = [lists](std::string_view text) { return lists->ContainsBadWord(text); };
 
   ServerClock clock;
-  GameServer game(std::make_unique<SqliteStorage>(options.db), options.integrity, check, clock);
+  GameServer game(std::make_unique<SqliteStorage>(options.db), options.integrity, check, clock,
+                  options.newIdentitiesPerHour);
 
   std::unique_ptr<boost::asio::ssl::context> tls;
   if (!options.tlsCert.empty()) {
@@ -60,6 +61,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
   limits.readTimeout = options.readTimeout;
   limits.idleTimeout = options.idleTimeout;
   limits.maxConnections = options.maxConnections;
+  for (const std::string& proxy : options.trustedProxies)
+    limits.trustedProxies.push_back(boost::asio::ip::make_address(proxy));
   HttpServer server(io, {address, options.port}, game, clock, limits, options.testClock, tls.get());
   server.Start();
 

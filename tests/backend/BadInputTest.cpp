@@ -5,6 +5,7 @@
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
+#include "wire/Limits.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -22,6 +23,13 @@ const std::string kSql = "'); DROP TABLE players; --";
 GameState Hostile(unsigned n) {
   GameState s = Player(n, "100");
   return s;
+}
+
+// A known player's upload with one field made nonsense.
+std::string Changed(const std::function<void(GameState&)>& change) {
+  GameState s = Hostile(1);
+  change(s);
+  return ServerProcess::Packet(s);
 }
 
 std::vector<BadCase> Cases() {
@@ -97,11 +105,35 @@ std::vector<BadCase> Cases() {
          s.CountryCode = kSql;
          s.VersionCode = kSql;
          s.PlatformName = kSql;
-         s.CurrentToiletPaperPerSecond2 = kSql;
          s.UniqueDeviceID = kSql;
          return ServerProcess::Packet(s);
        },
        200},
+      {"SQL in the production", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond2 = kSql; }); }, 400},
+      {"a negative production", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "-1"; }); }, 400},
+      {"a production divided by zero", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "1/0"; }); }, 400},
+      {"a negative play time", "uploadsave",
+       [] { return Changed([](GameState& s) { s.TotalPlayTime = -1.0; }); }, 400},
+      {"a negative second play time", "uploadsave",
+       [] { return Changed([](GameState& s) { s.TotalPlayTime2 = -1000; }); }, 400},
+      {"a play time of more than a century", "uploadsave",
+       [] { return Changed([](GameState& s) { s.TotalPlayTime = 4e9; }); }, 400},
+      {"levels one short", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond.pop_back(); }); }, 400},
+      {"levels padded", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond.resize(4000, 0); }); }, 400},
+      {"a negative level", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond[7] = -1; }); }, 400},
+      {"a level past the highest", "uploadsave",
+       [] { return Changed([](GameState& s) { s.CurrentToiletPaperPerSecond[0] = kMaxShopLevel + 1; }); },
+       400},
+      {"a random number out of its range", "uploadsave",
+       [] { return Changed([](GameState& s) { s.LeaderboardToiletPaperCount = 0; }); }, 400},
+      {"a round before the first", "uploadsave",
+       [] { return Changed([](GameState& s) { s.StellixEventCounter = -2; }); }, 400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {
          return WriteLeaderboardRequest({kSql, 32, kSql});
@@ -147,7 +179,7 @@ void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
   EXPECT_EQ(rows[3][1], "Player000000");
   EXPECT_EQ(rows[3][2], "UNKNOWN");
   EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
-  EXPECT_EQ(rows[3][6], "");
+  EXPECT_EQ(rows[3][6], "0");
   sqlite3_close(handle);
 }
 

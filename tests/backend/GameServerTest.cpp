@@ -47,6 +47,9 @@ class OperatorBeforeTheBatch final : public IStorage {
   bool ChangedElsewhere() override { return inner_.ChangedElsewhere(); }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
 
  private:
@@ -59,7 +62,8 @@ class OperatorBeforeTheBatch final : public IStorage {
 
 GameStateResponse Upload(GameServer& game, const GameState& state) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), "127.0.0.1",
+                  [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
   return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});

@@ -193,12 +193,12 @@ TEST_F(Server, AFlaggedPlayerIsAnsweredPartlyAndKeptOutOfTheRankings) {
 }
 
 TEST_F(Server, ATotalBeyondWhatTheLevelsCanEarnIsFlaggedNotTrusted) {
-  GameState state = Player(1, "1000");
-  state.CurrentToiletPaperPerSecond[0] = 3;  // tap power 8
+  GameState state = Player(1, "6000");
+  state.CurrentToiletPaperPerSecond[0] = 3;  // tap power 8, bought for 5,510
   EXPECT_FALSE(server.Upload(state).IsInLoveWithUs);
   // Five seconds at the cap: 60 taps a second at 8, under x3.
   server.AdvanceClock(5'000);
-  state.TotalToiletPaperCount = std::to_string(1000 + 5 * 60 * 8 * 3);
+  state.TotalToiletPaperCount = std::to_string(6000 + 5 * 60 * 8 * 3);
   EXPECT_FALSE(server.Upload(state).IsInLoveWithUs);
   server.AdvanceClock(5'000);
   state.TotalToiletPaperCount = "1000000000000000000000";
