@@ -76,6 +76,8 @@ mpz_class PlausibilityBound::OfflineOffer(const mpz_class& production, std::int6
   // The offer: production x share over the closed time, the booster's part of it at x3 rather than x1;
   // claimed twice over, and a paper for each rounding.
   const mpz_class closed = ClampedMillis(elapsedMillis);
+  if (closed < 1000)
+    return 0;  // under a second, what a closed game earns is the allowance's
   const mpz_class boosted = std::min(closed, mpz_class(boosterMillis_));
   return 2 * (production * offlineMilli_ * (closed + 2 * boosted) / 1'000'000 + 1);
 }

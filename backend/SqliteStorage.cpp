@@ -133,6 +133,14 @@ struct SqliteStorage::Statement {
     row.flagReason = Text(17);
     return row;
   }
+  // Every row the statement gives, then reset.
+  std::vector<PlayerRow> Players() {
+    std::vector<PlayerRow> rows;
+    while (Step())
+      rows.push_back(Player());
+    Done();
+    return rows;
+  }
 };
 
 SqliteStorage::SqliteStorage(const std::filesystem::path& path) {
@@ -197,12 +205,7 @@ void SqliteStorage::AddMissingColumns() {
 
 std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
-  Statement& s = Prepare(sql.c_str());
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return Prepare(sql.c_str()).Players();
 }
 
 std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
@@ -316,11 +319,7 @@ std::vector<PlayerRow> SqliteStorage::TopPlayers(std::size_t n) {
       "LIMIT ?1";
   Statement& s = Prepare(sql.c_str());
   s.Bind(1, static_cast<std::int64_t>(n));
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return s.Players();
 }
 
 std::vector<std::string> SqliteStorage::FlaggedIds() {
@@ -335,12 +334,7 @@ std::vector<std::string> SqliteStorage::FlaggedIds() {
 std::vector<PlayerRow> SqliteStorage::FlaggedPlayers() {
   static const std::string sql =
       std::string("SELECT ") + kPlayerColumns + " FROM players WHERE flagged = 1 ORDER BY last_seen DESC";
-  Statement& s = Prepare(sql.c_str());
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return Prepare(sql.c_str()).Players();
 }
 
 std::vector<std::string> SqliteStorage::ServedBalances() {
