@@ -139,7 +139,7 @@ GameState Veteran(unsigned n, std::string total) {
 TEST_F(Cheats, EachAttackIsFlaggedOrGainsNothing) {
   struct Attack {
     const char* what;
-    // Plays the attack as player n; gives the total it claims to have climbed to.
+    // Plays the attack as player n.
     std::function<void(const ServerProcess&, unsigned)> play;
   };
   const std::vector<Attack> attacks = {
