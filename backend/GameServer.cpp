@@ -473,16 +473,18 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
       if (!upload.affordable)
         why = "levels " + row.levels + " cost more than the total " + Short(row.total);
       // Whether this upload shows the client's reset: the reset zeroes the total and the levels, so what the
-      // upload holds must have been bought with, and earned from nothing within, the time since.
-      bool showsReset;
+      // upload holds must have been bought with, and earned from nothing within, the time since. Asked only
+      // of a join.
+      std::function<bool()> showsReset;
       if (before == nullptr) {
         if (why.empty() && !bound_->AdmitFirst(upload.levels, row.playTime, row.playTime2, total, budget))
           why = "a first total of " + Short(row.total) + " after " +
                 Seconds(static_cast<std::int64_t>(row.playTime * 1000)) + " of play with levels " +
                 row.levels;
-        showsReset =
-            why.empty() &&
-            total <= bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(row.playTime * 1000));
+        showsReset = [&] {
+          return why.empty() &&
+                 total <= bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(row.playTime * 1000));
+        };
       } else {
         const mpz_class stored(before->total);
         budget.allowance = StoredNumber(before->allowance, -1);
@@ -490,8 +492,9 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         if (why.empty() && !bound_->Admit(upload.levels, elapsed, total - stored, budget))
           why = "grew from " + Short(before->total) + " to " + Short(row.total) + " in " + Seconds(elapsed) +
                 " with levels " + row.levels;
-        showsReset =
-            total < stored && upload.affordable && total <= bound_->AfreshWithin(upload.levels, elapsed);
+        showsReset = [&, stored] {
+          return total < stored && upload.affordable && total <= bound_->AfreshWithin(upload.levels, elapsed);
+        };
       }
       const bool wasFlagged = before != nullptr && before->flagged;
       row.flagged = wasFlagged || !why.empty();
@@ -503,7 +506,7 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         // sending the round's number alone never enters paper earned before the round.
         const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
         row.eventRound = settings_.roundNumber;
-        row.eventBase = joined ? before->eventBase : showsReset ? std::string("0") : row.total;
+        row.eventBase = joined ? before->eventBase : showsReset() ? std::string("0") : row.total;
         const mpz_class since = total - mpz_class(row.eventBase);
         row.eventScore = since > 0 ? since.get_str() : std::string("0");
       } else if (before != nullptr) {
