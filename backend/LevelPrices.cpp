@@ -14,6 +14,8 @@ namespace {
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // What double arithmetic on logarithms of a few thousand can be off by, with room to spare.
 constexpr double kLogMargin = 1e-6;
+// Up to this level, exact fractions cost little (their numbers have some hundreds of digits).
+constexpr std::int32_t kExactLevels = 300;
 
 mpz_class WholeOrZero(const std::string& text) {
   mpz_class value;
@@ -183,7 +185,73 @@ bool LevelPrices::Affordable(const std::vector<std::int32_t>& levels, const mpz_
     return true;
   if (highest + std::log10(static_cast<double>(held)) < logMost - kLogMargin)
     return true;
-  return PriceOf(levels) <= most;
+  // The price lies from the sum of its items' integer parts to below that sum and one paper per item.
+  const mpz_class whole = WholePrice(levels);
+  if (whole > most)
+    return false;
+  if (whole + held <= most)
+    return true;
+  const std::int32_t highestLevel = *std::max_element(levels.begin(), levels.end());
+  // Between the two, the fractions decide where they are cheap; past that, the player is given the
+  // fraction of a paper per item.
+  return highestLevel > kExactLevels || PriceOf(levels) <= most;
+}
+
+mpz_class LevelPrices::TapWhole(std::int32_t levels) const {
+  const std::int32_t table = static_cast<std::int32_t>(tapPrefix_.size()) - 1;
+  if (levels <= table || tapGrowth_ <= 1) {
+    const mpq_class price = TapPrice(levels);
+    return mpz_class(price.get_num() / price.get_den());
+  }
+  // The table's sum, then tapLast a (a^k - b^k) / (b^k (a - b)) for the growth a / b over k levels.
+  const mpq_class& table_sum = tapPrefix_.back();
+  const mpz_class& a = tapGrowth_.get_num();
+  const mpz_class& b = tapGrowth_.get_den();
+  const auto k = static_cast<unsigned long>(levels - table);
+  mpz_class ak, bk;
+  mpz_pow_ui(ak.get_mpz_t(), a.get_mpz_t(), k);
+  mpz_pow_ui(bk.get_mpz_t(), b.get_mpz_t(), k);
+  mpz_class past = tapLast_.get_num() * a * (ak - bk);
+  const mpz_class below = tapLast_.get_den() * bk * (a - b);
+  mpz_fdiv_q(past.get_mpz_t(), past.get_mpz_t(), below.get_mpz_t());
+  return mpz_class(table_sum.get_num() / table_sum.get_den()) + past;
+}
+
+mpz_class LevelPrices::WholePrice(const std::vector<std::int32_t>& levels) const {
+  mpz_class sum = levels.empty() ? mpz_class(0) : TapWhole(levels[0]);
+  std::vector<std::pair<std::int32_t, std::size_t>> held;
+  for (std::size_t item = 1; item < levels.size() && item <= base_.size(); ++item) {
+    if (levels[item] > 0)
+      held.emplace_back(levels[item], item);
+  }
+  if (growth_ <= 1) {
+    for (const auto& [level, item] : held) {
+      const mpq_class price = ItemPrice(item, level);
+      sum += price.get_num() / price.get_den();
+    }
+    return sum;
+  }
+  // In rising levels, so that each power of the growth p / q grows from the one before:
+  // base (p^L - q^L) / (q^(L-1) (p - q)) = base (p^L - q^L) q / (q^L (p - q)).
+  std::sort(held.begin(), held.end());
+  const mpz_class& p = growth_.get_num();
+  const mpz_class& q = growth_.get_den();
+  mpz_class pL = 1, qL = 1, step, part, below;
+  std::int32_t at = 0;
+  for (const auto& [level, item] : held) {
+    if (level > at) {
+      mpz_pow_ui(step.get_mpz_t(), p.get_mpz_t(), static_cast<unsigned long>(level - at));
+      pL *= step;
+      mpz_pow_ui(step.get_mpz_t(), q.get_mpz_t(), static_cast<unsigned long>(level - at));
+      qL *= step;
+      at = level;
+    }
+    part = base_[item - 1] * (pL - qL) * q;
+    below = qL * (p - q);
+    mpz_fdiv_q(part.get_mpz_t(), part.get_mpz_t(), below.get_mpz_t());
+    sum += part;
+  }
+  return sum;
 }
 
 }  // namespace quenvale::backend

@@ -21,13 +21,17 @@ class LevelPrices {
   mpq_class PriceOf(const std::vector<std::int32_t>& levels) const;
   // Whether that price is no more than total, to within the one paper the client's rounding of the total
   // can take away. Estimates first, so that levels far beyond or far within the total cost no exact
-  // powers.
+  // powers; then the items' integer parts, which need no fractions; the fractions only where the levels
+  // are low enough for them to be cheap (above that, the fraction of a paper per item goes to the player).
   bool Affordable(const std::vector<std::int32_t>& levels, const mpz_class& total) const;
 
  private:
   // The price of item item (1 and up) at levels, as an exact fraction, and its log10 bounds.
   mpq_class ItemPrice(std::size_t item, std::int32_t levels) const;
   mpq_class TapPrice(std::int32_t levels) const;
+  // The integer parts of the tap power's price and of each item's, summed.
+  mpz_class TapWhole(std::int32_t levels) const;
+  mpz_class WholePrice(const std::vector<std::int32_t>& levels) const;
   // log10 of a bound above and below the price; lower is -infinity for no levels.
   void Estimate(std::size_t item, std::int32_t levels, double& lower, double& upper) const;
 

@@ -98,6 +98,16 @@ TEST(LevelPrices, TheClosedFormIsThePriceLevelByLevel) {
     EXPECT_TRUE(prices.Affordable(levels, whole)) << "the client's total rounds the price down";
     EXPECT_EQ(prices.Affordable(levels, whole - 2), exact == 0);
   }
+  // Levels past the cheap fractions: their integer parts decide, to within a paper per item held.
+  std::vector<std::int32_t> high(41, 0);
+  high[0] = 400;
+  high[3] = 1000;
+  high[9] = 700;
+  const mpq_class exact = PriceByLevel(balance, high);
+  const mpz_class whole = mpz_class(exact.get_num() / exact.get_den());
+  EXPECT_EQ(prices.PriceOf(high), exact);
+  EXPECT_TRUE(prices.Affordable(high, whole));
+  EXPECT_FALSE(prices.Affordable(high, whole - 4));
   // Far beyond and far within any total, decided from estimates.
   std::vector<std::int32_t> all(41, kMaxShopLevel);
   EXPECT_FALSE(prices.Affordable(all, mpz_class("1" + std::string(3000, '0'))));  // tap power: 10^3015
