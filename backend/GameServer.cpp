@@ -180,7 +180,7 @@ void GameServer::ReloadSettings() {
   const bool newRound = settings.roundNumber != settings_.roundNumber;
   settings_ = std::move(settings);
   balanceText_ = std::move(served);
-  bound_.emplace(*balance);
+  bound_.emplace(history);
   prices_ = std::move(prices);
   shopItems_ = balance->Cost.size() + 1;
   if (newRound) {

@@ -38,18 +38,30 @@ mpz_class ClampedMillis(std::int64_t millis) {
 
 }  // namespace
 
-PlausibilityBound::PlausibilityBound(const BalanceResponse& balance) {
-  for (const std::string& amount : balance.Production)
-    production_.push_back(ParseAmount(amount));
-  float largest = balance.Toilet_paper_package_bonus_factor;
-  for (const float factor : balance.Toilet_paper_package_bonus_factor_array)
-    largest = std::max(largest, factor);
-  dropFactorMilli_ = Milli(largest);
-  clickFactor_ = std::max(balance.Package_paper_click_factor, 0);
-  offlineMilli_ = Milli(balance.Percentage_not_in_game);
-  dropSeconds_ = std::clamp<std::int64_t>(balance.Time_difference_between_bonus_min_in_seconds, 1, 60);
-  boosterMillis_ =
-      1000 * std::clamp<std::int64_t>(balance.Booster_duration_in_seconds, kLeastBoosterSeconds, 86'400);
+PlausibilityBound::PlausibilityBound(const BalanceResponse& balance)
+    : PlausibilityBound(std::vector<BalanceResponse>{balance}) {}
+
+PlausibilityBound::PlausibilityBound(const std::vector<BalanceResponse>& served) {
+  bool first = true;
+  for (const BalanceResponse& balance : served) {
+    if (production_.size() < balance.Production.size())
+      production_.resize(balance.Production.size(), 0);
+    for (std::size_t k = 0; k < balance.Production.size(); ++k)
+      production_[k] = std::max(production_[k], ParseAmount(balance.Production[k]));
+    float largest = balance.Toilet_paper_package_bonus_factor;
+    for (const float factor : balance.Toilet_paper_package_bonus_factor_array)
+      largest = std::max(largest, factor);
+    dropFactorMilli_ = std::max(dropFactorMilli_, Milli(largest));
+    clickFactor_ = std::max(clickFactor_, mpz_class(std::max(balance.Package_paper_click_factor, 0)));
+    offlineMilli_ = std::max(offlineMilli_, Milli(balance.Percentage_not_in_game));
+    const std::int64_t dropSeconds =
+        std::clamp<std::int64_t>(balance.Time_difference_between_bonus_min_in_seconds, 1, 60);
+    dropSeconds_ = first ? dropSeconds : std::min(dropSeconds_, dropSeconds);
+    boosterMillis_ = std::max(
+        boosterMillis_,
+        1000 * std::clamp<std::int64_t>(balance.Booster_duration_in_seconds, kLeastBoosterSeconds, 86'400));
+    first = false;
+  }
 }
 
 void PlausibilityBound::Rates(const std::vector<std::int32_t>& levels, mpz_class& capMilli,

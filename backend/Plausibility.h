@@ -18,7 +18,8 @@ struct GrowthBudget {
 
 // How much paper a player can earn at most, from the levels the player uploaded: taps at the cap of 60 a
 // second at the tap power 2^level(0), the automatic production of every item and the helper hands, all
-// under an x3 booster, plus one bonus drop per shortest drop interval at the largest drop factor. Between
+// under an x3 booster, plus one bonus drop per shortest drop interval at the largest drop factor (of every
+// balance served). Between
 // two uploads the total may grow by that rate over the server time between them plus a budget: an
 // allowance of kSlack times five minutes at that rate, which refills with the rate the player leaves
 // unused (so extra uploads earn nothing extra), and the offline earnings offered on a return, which
@@ -28,6 +29,9 @@ class PlausibilityBound {
   static constexpr int kSlack = 2;
 
   explicit PlausibilityBound(const BalanceResponse& balance);
+  // Over every balance served, at the highest production and drops of any: a client still on the balance
+  // before a change earns at its rates until it fetches the new one, and no change flags a veteran.
+  explicit PlausibilityBound(const std::vector<BalanceResponse>& served);
 
   // Most a player with these levels can add in the given milliseconds of server time with a full
   // allowance and no offline earnings pending.

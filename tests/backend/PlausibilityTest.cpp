@@ -132,6 +132,25 @@ TEST(LevelPrices, TheLowestPricesOfEveryBalanceServedCount) {
   EXPECT_GT(LevelPrices({dear}).PriceOf(levels), paid);
 }
 
+// A client plays on at the balance it had until it fetches the new one: the bound takes the highest rates
+// of every balance served, so cutting production flags no one.
+TEST(Plausibility, TheHighestRatesOfEveryBalanceServedCount) {
+  const BalanceResponse before = *ReadBalanceResponse(BuiltInBalanceText());
+  BalanceResponse cut = before;
+  for (std::string& production : cut.Production)
+    production = production.substr(0, production.size() - 1).empty()
+                     ? "0"
+                     : production.substr(0, production.size() - 1);
+  cut.Package_paper_click_factor = 10;
+  std::vector<std::int32_t> levels(41, 0);
+  levels[1] = 30;
+  levels[2] = 50;
+  levels[9] = 4;
+  const PlausibilityBound both(std::vector<BalanceResponse>{before, cut});
+  EXPECT_EQ(both.GrowthWithin(levels, 60'000), PlausibilityBound(before).GrowthWithin(levels, 60'000));
+  EXPECT_GT(both.GrowthWithin(levels, 60'000), PlausibilityBound(cut).GrowthWithin(levels, 60'000));
+}
+
 // The budget: extra uploads earn no extra growth, the rate left unused refills the allowance, and the
 // offline earnings offered on a return may arrive in the uploads after it.
 TEST(Plausibility, TheBudgetRefillsWithTimeAndHoldsTheOfflineOffer) {
