@@ -15,6 +15,8 @@ constexpr double kMaxSeconds = 10.0 * 365 * 24 * 3600;
 // The allowance's length at the cap, in seconds: a drop landing between two uploads, a booster's worth
 // of closed time credited at x3 on return, the clocks of client and server ticking apart.
 constexpr int kAllowanceSeconds = 300;
+// The least a new player's allowance holds, in seconds at the cap: the rest fills with play.
+constexpr long kFirstAllowanceSeconds = 30;
 // A booster's time that a return may credit at x3, however short the balance's booster is.
 constexpr std::int64_t kLeastBoosterSeconds = 300;
 
@@ -132,7 +134,12 @@ mpz_class PlausibilityBound::FirstTotal(const std::vector<std::int32_t>& levels,
   const mpz_class closedMillis(std::ceil(closed * 1000.0));
   const mpz_class open = capMilli * playedMillis / 1'000'000;
   const mpz_class offline = production * offlineMilli_ * closedMillis / 1'000'000;
-  return kSlack * (open + offline) + Allowance(capMilli);
+  return kSlack * (open + offline) + FirstAllowance(capMilli, playedMillis);
+}
+
+mpz_class PlausibilityBound::FirstAllowance(const mpz_class& capMilli, const mpz_class& playedMillis) const {
+  const mpz_class filled = std::max(playedMillis, mpz_class(kFirstAllowanceSeconds * 1000));
+  return std::min(Allowance(capMilli), mpz_class(kSlack * capMilli * filled / 1'000'000));
 }
 
 bool PlausibilityBound::AdmitFirst(const std::vector<std::int32_t>& levels, double playSeconds,
@@ -143,7 +150,9 @@ bool PlausibilityBound::AdmitFirst(const std::vector<std::int32_t>& levels, doub
     return false;
   mpz_class capMilli, production;
   Rates(levels, capMilli, production);
-  budget.allowance = std::min(Allowance(capMilli), mpz_class(most - total));
+  const double played = std::isfinite(playSeconds) ? std::clamp(playSeconds, 0.0, kMaxSeconds) : 0.0;
+  budget.allowance =
+      std::min(FirstAllowance(capMilli, mpz_class(std::ceil(played * 1000.0))), mpz_class(most - total));
   budget.offline = 0;
   return true;
 }

@@ -41,7 +41,8 @@ class PlausibilityBound {
   bool Admit(const std::vector<std::int32_t>& levels, std::int64_t elapsedMillis, const mpz_class& growth,
              GrowthBudget& budget) const;
   // Most a player's first upload can hold, over its reported play time (seconds) and the closed time
-  // that its second play-time count (milliseconds) adds beyond it.
+  // that its second play-time count (milliseconds) adds beyond it, with the allowance that play time
+  // would have filled (at least half a minute at the cap).
   mpz_class FirstTotal(const std::vector<std::int32_t>& levels, double playSeconds,
                        std::int64_t playMillis2) const;
   // Whether a first upload may hold total; when it may, budget becomes the allowance it left unspent.
@@ -55,6 +56,7 @@ class PlausibilityBound {
   // Paper a second at the cap, in thousandths, and the automatic production a second.
   void Rates(const std::vector<std::int32_t>& levels, mpz_class& capMilli, mpz_class& production) const;
   mpz_class Allowance(const mpz_class& capMilli) const;
+  mpz_class FirstAllowance(const mpz_class& capMilli, const mpz_class& playedMillis) const;
   // The most a closed game's offline earnings can come to over elapsedMillis, doubled.
   mpz_class OfflineOffer(const mpz_class& production, std::int64_t elapsedMillis) const;
 

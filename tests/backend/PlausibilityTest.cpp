@@ -168,6 +168,14 @@ TEST(Plausibility, TheBudgetRefillsWithTimeAndHoldsTheOfflineOffer) {
   EXPECT_TRUE(bound.Admit(levels, 3'600'000, 0, refilled));
   EXPECT_EQ(refilled.allowance, full);
 
+  // A new player's allowance is what its play filled, at least half a minute's.
+  GrowthBudget fresh;
+  ASSERT_TRUE(bound.AdmitFirst(levels, 0.0, 0, 0, fresh));
+  EXPECT_GT(fresh.allowance, 0);
+  EXPECT_LE(10 * fresh.allowance, full);
+  ASSERT_TRUE(bound.AdmitFirst(levels, 600.0, 600'000, 0, fresh));
+  EXPECT_EQ(fresh.allowance, full);
+
   // A day away at 60 a second: a tenth of it offered, claimed doubled in the next uploads.
   const mpz_class doubled = 2 * 60 * 8640;
   GrowthBudget back{-1, 0};
