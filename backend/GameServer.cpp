@@ -376,6 +376,20 @@ void GameServer::ReadOperatorChanges() {
   }
 }
 
+bool GameServer::ShowsReset(const Upload& upload, const PlayerRow* before, const mpz_class& total,
+                            std::int64_t elapsed) const {
+  // The reset zeroes the total and the levels, so what the upload holds must have been bought with, and
+  // earned from nothing within, the time since the last upload; a newcomer's, within its play time.
+  if (!upload.affordable)
+    return false;
+  if (before == nullptr) {
+    return total <= bound_->FirstTotal(upload.levels, upload.row.playTime, upload.row.playTime2) &&
+           total <=
+               bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(upload.row.playTime * 1000));
+  }
+  return total < mpz_class(before->total) && total <= bound_->AfreshWithin(upload.levels, elapsed);
+}
+
 bool GameServer::MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const {
   if (newIdentitiesPerHour_ == 0)
     return true;
@@ -433,19 +447,11 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
       std::string why;  // what makes the upload implausible, for the operator
       if (!upload.affordable)
         why = "levels " + row.levels + " cost more than the total " + Short(row.total);
-      // Whether this upload shows the client's reset: the reset zeroes the total and the levels, so what the
-      // upload holds must have been bought with, and earned from nothing within, the time since. Asked only
-      // of a join.
-      std::function<bool()> showsReset;
       if (before == nullptr) {
         if (why.empty() && !bound_->AdmitFirst(upload.levels, row.playTime, row.playTime2, total, budget))
           why = "a first total of " + Short(row.total) + " after " +
                 Seconds(static_cast<std::int64_t>(row.playTime * 1000)) + " of play with levels " +
                 row.levels;
-        showsReset = [&] {
-          return why.empty() &&
-                 total <= bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(row.playTime * 1000));
-        };
       } else {
         const mpz_class stored(before->total);
         budget.allowance = StoredNumber(before->allowance, -1);
@@ -453,9 +459,6 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         if (why.empty() && !bound_->Admit(upload.levels, elapsed, total - stored, budget))
           why = "grew from " + Short(before->total) + " to " + Short(row.total) + " in " + Seconds(elapsed) +
                 " with levels " + row.levels;
-        showsReset = [&, stored] {
-          return total < stored && upload.affordable && total <= bound_->AfreshWithin(upload.levels, elapsed);
-        };
       }
       const bool wasFlagged = before != nullptr && before->flagged;
       row.flagged = wasFlagged || !why.empty();
@@ -467,7 +470,9 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
         // sending the round's number alone never enters paper earned before the round.
         const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
         row.eventRound = settings_.roundNumber;
-        row.eventBase = joined ? before->eventBase : showsReset() ? std::string("0") : row.total;
+        row.eventBase = joined                                       ? before->eventBase
+                        : ShowsReset(upload, before, total, elapsed) ? "0"
+                                                                     : row.total;
         const mpz_class since = total - mpz_class(row.eventBase);
         row.eventScore = since > 0 ? since.get_str() : std::string("0");
       } else if (before != nullptr) {

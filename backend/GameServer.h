@@ -92,6 +92,9 @@ class GameServer {
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
                                 std::vector<bool>& requiredUpdate, std::vector<bool>& refused,
                                 std::unordered_map<std::string, std::size_t>& newPerClient) const;
+  // Whether a join shows the client's reset (a newcomer's: a first total it could have earned afresh).
+  bool ShowsReset(const Upload& upload, const PlayerRow* before, const mpz_class& total,
+                  std::int64_t elapsed) const;
   bool MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const;
   void CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient, std::int64_t now);
   void RememberServed(const std::string& balanceText);
