@@ -22,6 +22,7 @@
 #include <gmpxx.h>
 
 #include "backend/KeyCheck.h"
+#include "backend/LevelPrices.h"
 #include "backend/Plausibility.h"
 #include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
@@ -73,8 +74,9 @@ int CompareVersions(std::string_view a, std::string_view b);
 // answered from the one writer thread once its row is durable, after which its rank moves.
 class GameServer {
  public:
+  // newIdentitiesPerHour bounds the identities one client address may create in an hour (0: unbounded).
   GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity, BadWordCheck containsBadWord,
-             ServerClock& clock);
+             ServerClock& clock, std::size_t newIdentitiesPerHour = 0);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -82,9 +84,10 @@ class GameServer {
   Reply GetBalance(std::string_view body) const;
   Reply GetLeaderboard(std::string_view body) const;
   // playerKey is the key the upload presents ("" for none): an identity holding a key is updated only by
-  // uploads that present it, and is refused with 401 otherwise. done is called exactly once, on the
-  // writer thread or (for a refused body) at once.
-  void UploadSave(std::string_view body, std::string_view playerKey, std::function<void(Reply)> done);
+  // uploads that present it, and is refused with 401 otherwise. client is the address the upload came
+  // from. done is called exactly once, on the writer thread or (for a refused body) at once.
+  void UploadSave(std::string_view body, std::string_view playerKey, std::string client,
+                  std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
 
@@ -100,8 +103,15 @@ class GameServer {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
     std::vector<std::int32_t> levels;
     std::int32_t eventCounter = -1;
-    std::string playerKey;  // as presented
+    std::string playerKey;   // as presented
+    bool affordable = true;  // the levels cost no more than the total
+    std::string client;
     std::function<void(Reply)> done;
+  };
+  // The new identities one client address created in the hour from start.
+  struct IdentityWindow {
+    std::int64_t start = 0;
+    std::size_t count = 0;
   };
 
   void WriterLoop(std::stop_token stop);
@@ -109,12 +119,23 @@ class GameServer {
   // Commits the batch's rows, deciding them again while the operator changes the store; false when the
   // store failed, which starts or lengthens the back-off.
   bool Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
-              std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys);
+              std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys, std::vector<bool>& refused,
+              std::unordered_map<std::string, std::size_t>& newPerClient);
   bool BackingOff() const;
   bool StoreLost();  // looks at the store's file once more
-  // The rows the batch leaves, from the players and settings as the server now holds them.
+  // The rows the batch leaves, from the players and settings as the server now holds them. keys holds
+  // each upload's key verdict; refused marks the uploads of new identities beyond their address's hourly
+  // bound, newPerClient counts the others.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys) const;
+                                std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys,
+                                std::vector<bool>& refused,
+                                std::unordered_map<std::string, std::size_t>& newPerClient) const;
+  // Whether a join shows the client's reset (a newcomer's: a first total it could have earned afresh).
+  bool ShowsReset(const Upload& upload, const PlayerRow* before, const mpz_class& total,
+                  std::int64_t elapsed) const;
+  bool MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const;
+  void CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient, std::int64_t now);
+  void RememberServed(const std::string& balanceText);
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
@@ -138,6 +159,13 @@ class GameServer {
   Settings settings_;
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
+  std::shared_ptr<const LevelPrices> prices_;  // over every balance served; read by the network threads
+  std::size_t shopItems_ = 0;                  // the levels an upload holds: one per shop item
+
+  // The writer thread's own.
+  std::vector<std::string> served_;
+  const std::size_t newIdentitiesPerHour_;
+  std::unordered_map<std::string, IdentityWindow> identityWindows_;
 
   // The players placed since the web rankings' copy last read them, or all of them (at start, when its
   // reader went, or when more were noted than there are players). Rows are never erased from players_, so

@@ -27,6 +27,8 @@ struct ServerOptions {
   std::size_t maxConnections = 0;                // 0: as many as the descriptor limit leaves room for
   std::size_t maxConnectionsPerAddress = 1'000;  // 0: no bound
   std::chrono::milliseconds stopTimeout{5'000};  // most time a stop waits for requests under way
+  std::size_t newIdentitiesPerHour = 100;        // per client address; 0 for no bound
+  std::vector<std::string> trustedProxies;       // addresses, each checked to be one
 };
 
 // The options text --help prints.

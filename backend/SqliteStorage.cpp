@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace quenvale::backend {
 
@@ -36,14 +37,22 @@ CREATE TABLE IF NOT EXISTS players (
   flagged INTEGER NOT NULL DEFAULT 0,
   event_base TEXT NOT NULL DEFAULT '0',
   key_hash BLOB,
-  key_issued INTEGER NOT NULL DEFAULT 0
+  key_issued INTEGER NOT NULL DEFAULT 0,
+  allowance TEXT NOT NULL DEFAULT '',
+  offline_credit TEXT NOT NULL DEFAULT '0',
+  flag_reason TEXT NOT NULL DEFAULT ''
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS served_balances (
+  number INTEGER PRIMARY KEY,
+  balance TEXT NOT NULL UNIQUE
+);
 )";
 
 constexpr const char* kPlayerColumns =
     "id, name, country, total, play_time, play_time2, levels, production, version, platform, event_round, "
-    "event_score, last_seen, flagged, event_base, key_hash, key_issued";
+    "event_score, last_seen, flagged, event_base, key_hash, key_issued, allowance, offline_credit, "
+    "flag_reason";
 
 // Columns added since the first schema, with their definitions: a database from before gets them on open.
 struct AddedColumn {
@@ -56,6 +65,10 @@ constexpr AddedColumn kAddedColumns[] = {
     // Players from before keys are issued one at their next upload.
     {"key_hash", "key_hash BLOB"},
     {"key_issued", "key_issued INTEGER NOT NULL DEFAULT 0"},
+    // Players from before the budget start with a full allowance.
+    {"allowance", "allowance TEXT NOT NULL DEFAULT ''"},
+    {"offline_credit", "offline_credit TEXT NOT NULL DEFAULT '0'"},
+    {"flag_reason", "flag_reason TEXT NOT NULL DEFAULT ''"},
 };
 
 }  // namespace
@@ -138,7 +151,18 @@ struct SqliteStorage::Statement {
       row.hasKey = true;
       row.keyIssuedMillis = Int(16);
     }
+    row.allowance = Text(17);
+    row.offlineCredit = Text(18);
+    row.flagReason = Text(19);
     return row;
+  }
+  // Every row the statement gives, then reset.
+  std::vector<PlayerRow> Players() {
+    std::vector<PlayerRow> rows;
+    while (Step())
+      rows.push_back(Player());
+    Done();
+    return rows;
   }
 };
 
@@ -278,12 +302,7 @@ void SqliteStorage::AddMissingColumns() {
 
 std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
-  Statement& s = Prepare(sql.c_str());
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return Prepare(sql.c_str()).Players();
 }
 
 std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
@@ -303,7 +322,7 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& rollback = Prepare("ROLLBACK");
   static const std::string sql =
       std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
@@ -323,6 +342,7 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
         insert.BindBlob(16, r.keyHash.data(), r.keyHash.size()).Bind(17, r.keyIssuedMillis);
       else
         insert.Bind(17, std::int64_t{0});
+      insert.Bind(18, r.allowance).Bind(19, r.offlineCredit).Bind(20, r.flagReason);
       insert.Run();
     }
     commit.Run();
@@ -337,7 +357,9 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
 }
 
 void SqliteStorage::SetFlagged(const std::string& id, bool flagged) {
-  Statement& s = Prepare("UPDATE players SET flagged = ?2 WHERE id = ?1");
+  Statement& s = Prepare(
+      "UPDATE players SET flagged = ?2, flag_reason = CASE WHEN ?2 = 1 THEN 'flagged by the operator' "
+      "ELSE flag_reason END WHERE id = ?1");
   s.Bind(1, id).Bind(2, static_cast<std::int64_t>(flagged ? 1 : 0));
   s.Run();
 }
@@ -399,11 +421,7 @@ std::vector<PlayerRow> SqliteStorage::TopPlayers(std::size_t n) {
       "LIMIT ?1";
   Statement& s = Prepare(sql.c_str());
   s.Bind(1, static_cast<std::int64_t>(n));
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return s.Players();
 }
 
 std::vector<std::string> SqliteStorage::FlaggedIds() {
@@ -413,6 +431,27 @@ std::vector<std::string> SqliteStorage::FlaggedIds() {
     ids.push_back(s.Text(0));
   s.Done();
   return ids;
+}
+
+std::vector<PlayerRow> SqliteStorage::FlaggedPlayers() {
+  static const std::string sql =
+      std::string("SELECT ") + kPlayerColumns + " FROM players WHERE flagged = 1 ORDER BY last_seen DESC";
+  return Prepare(sql.c_str()).Players();
+}
+
+std::vector<std::string> SqliteStorage::ServedBalances() {
+  Statement& s = Prepare("SELECT balance FROM served_balances ORDER BY number");
+  std::vector<std::string> balances;
+  while (s.Step())
+    balances.push_back(s.Text(0));
+  s.Done();
+  return balances;
+}
+
+void SqliteStorage::AddServedBalance(const std::string& balance) {
+  Statement& s = Prepare("INSERT OR IGNORE INTO served_balances (balance) VALUES (?1)");
+  s.Bind(1, balance);
+  s.Run();
 }
 
 std::string SqliteStorage::CheckIntegrity() {

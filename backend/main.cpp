@@ -101,7 +101,7 @@ int Serve(const ServerOptions& options, const char* argv0) {
                                : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   boost::asio::io_context io(static_cast<int>(threads));
   GameServer game(std::make_unique<SqliteStorage>(options.db, SqliteStorage::Use::kServing),
-                  options.integrity, check, clock);
+                  options.integrity, check, clock, options.newIdentitiesPerHour);
   const auto address =
       boost::asio::ip::make_address(options.host == "localhost" ? "127.0.0.1" : options.host);
   HttpLimits limits;
@@ -109,6 +109,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
   limits.idleTimeout = options.idleTimeout;
   limits.maxConnections = ConnectionCap(descriptors, options.maxConnections);
   limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+  for (const std::string& proxy : options.trustedProxies)
+    limits.trustedProxies.push_back(boost::asio::ip::make_address(proxy));
   HttpServer server(io, {address, options.port}, game, clock, limits, options.testClock, tls.get());
   server.Start();
 

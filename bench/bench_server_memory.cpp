@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
       pending = last - first;
     }
     for (unsigned n = first; n < last; ++n) {
-      game->UploadSave(Packet(n, largest), "", [&](Reply reply) {
+      game->UploadSave(Packet(n, largest), "", "127.0.0.1", [&](Reply reply) {
         std::lock_guard lock(mutex);
         refused += reply.status != 200;
         if (--pending == 0)

@@ -6,6 +6,7 @@
 
 #include "ServerProcess.h"
 #include "backend/GameServer.h"
+#include "wire/Limits.h"
 #include "wire/PlayerNameRules.h"
 
 namespace quenvale::testing_backend {
@@ -33,6 +34,13 @@ std::function<std::string()> Changed(unsigned n, void (*change)(GameState&)) {
     change(s);
     return ServerProcess::Packet(s);
   };
+}
+
+// A known player's upload with one field made nonsense.
+std::string KnownPlayerChanged(const std::function<void(GameState&)>& change) {
+  GameState s = Hostile(1);
+  change(s);
+  return ServerProcess::Packet(s);
 }
 
 std::vector<BadCase> Cases() {
@@ -108,7 +116,6 @@ std::vector<BadCase> Cases() {
          s.CountryCode = kSql;
          s.VersionCode = kSql;
          s.PlatformName = kSql;
-         s.CurrentToiletPaperPerSecond2 = kSql;
          s.UniqueDeviceID = kSql;
          return ServerProcess::Packet(s);
        },
@@ -145,6 +152,36 @@ std::vector<BadCase> Cases() {
            12,
            [](GameState& s) { s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9'); }),
        400},
+      {"SQL in the production", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = kSql; }); }, 400},
+      {"a negative production", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "-1"; }); }, 400},
+      {"a production divided by zero", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "1/0"; }); }, 400},
+      {"a negative play time", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime = -1.0; }); }, 400},
+      {"a negative second play time", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime2 = -1000; }); }, 400},
+      {"a play time of more than a century", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime = 4e9; }); }, 400},
+      {"levels one short", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond.pop_back(); }); },
+       400},
+      {"levels padded", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond.resize(4000, 0); }); },
+       400},
+      {"a negative level", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond[7] = -1; }); }, 400},
+      {"a level past the highest", "uploadsave",
+       [] {
+         return KnownPlayerChanged(
+             [](GameState& s) { s.CurrentToiletPaperPerSecond[0] = kMaxShopLevel + 1; });
+       },
+       400},
+      {"a random number out of its range", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.LeaderboardToiletPaperCount = 0; }); }, 400},
+      {"a round before the first", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.StellixEventCounter = -2; }); }, 400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {
          return WriteLeaderboardRequest({kSql, 32, kSql});
@@ -191,7 +228,7 @@ void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
   EXPECT_TRUE(IsNumberedPlayerName(rows[3][1])) << rows[3][1];
   EXPECT_EQ(rows[3][2], "UNKNOWN");
   EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
-  EXPECT_EQ(rows[3][6], "");
+  EXPECT_EQ(rows[3][6], "0");
   sqlite3_close(handle);
 }
 

@@ -48,6 +48,9 @@ class OperatorBeforeTheBatch final : public IStorage {
   bool ChangedElsewhere() override { return inner_.ChangedElsewhere(); }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
 
  private:
@@ -63,7 +66,7 @@ class OperatorBeforeTheBatch final : public IStorage {
 std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chrono::milliseconds timeout) {
   auto answered = std::make_shared<std::promise<Reply>>();
   std::future<Reply> reply = answered->get_future();
-  game.UploadSave(ServerProcess::Packet(state), "",
+  game.UploadSave(ServerProcess::Packet(state), "", "127.0.0.1",
                   [answered](Reply r) { answered->set_value(std::move(r)); });
   if (reply.wait_for(timeout) != std::future_status::ready)
     return std::nullopt;
@@ -73,7 +76,8 @@ std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chron
 // An upload presenting key, which the first answer sets.
 GameStateResponse Upload(GameServer& game, const GameState& state, std::string& key) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), key, [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), key, "127.0.0.1",
+                  [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
   const GameStateResponse answer = ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
@@ -147,6 +151,9 @@ class TroubledStore final : public IStorage {
   }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
 
  private:

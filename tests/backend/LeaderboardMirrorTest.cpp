@@ -36,7 +36,7 @@ void UploadAll(GameServer& game, const std::vector<GameState>& states,
       std::lock_guard lock(mutex);  // the answers write keys from the writer thread
       key = keys[id];
     }
-    game.UploadSave(ServerProcess::Packet(state), key, [&, id](backend::Reply reply) {
+    game.UploadSave(ServerProcess::Packet(state), key, "127.0.0.1", [&, id](backend::Reply reply) {
       EXPECT_EQ(reply.status, 200) << reply.body;
       std::lock_guard lock(mutex);
       if (const auto answer = ReadGameStateResponse(reply.body); answer && answer->PlayerKey)

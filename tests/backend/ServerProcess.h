@@ -80,15 +80,12 @@ class ServerProcess {
     if (pipe(out) != 0)
       throw std::runtime_error("pipe");
     std::vector<std::string> args = launch_.wrapper;
-    const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE,
-                                          "--listen",
-                                          "127.0.0.1:0",
-                                          "--db",
-                                          db_.string(),
-                                          "--threads",
-                                          "4",
-                                          "--word-lists",
-                                          QUENVALE_TEST_DATA_DIR "/word-lists"};
+    const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE, "--listen", "127.0.0.1:0", "--db",
+                                          db_.string(), "--threads", "4", "--word-lists",
+                                          QUENVALE_TEST_DATA_DIR "/word-lists",
+                                          // Every test's players come from this one address; the tests
+                                          // of the bound on new identities set one of their own after this.
+                                          "--new-identities-per-hour", "0"};
     args.insert(args.end(), own.begin(), own.end());
     args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
