@@ -185,34 +185,83 @@ bool Ranking::Before(const Key& x, const Key& y) const {
 }
 
 std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
-                                 std::size_t self) const {
-  // Leading integers are below 2^63, so the sign of a difference says which is greater, without a branch
-  // the processor would guess wrong for half the keys.
-  std::uint64_t count = 0;
-  std::uint64_t atLeast = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    count += (key.lead - leaf.lead[i]) >> 63;
-    atLeast += (key.lead - leaf.lead[i] - 1) >> 63;
+                                 std::size_t self, int shared) const {
+  switch (shared) {
+    case 0:
+      return CountBeforeFrom<0>(leaf, size, key, texts, self);
+    case 1:
+      return CountBeforeFrom<1>(leaf, size, key, texts, self);
+    default:
+      return CountBeforeFrom<2>(leaf, size, key, texts, self);
   }
-  if (atLeast - count == self)
+}
+
+template <int Shared>
+std::size_t Ranking::CountBeforeFrom(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                                     std::size_t self) const {
+  // Each pass counts without a branch the processor would guess wrong for half the keys; the key itself
+  // ties on every integer, so `self` ties mean no other key does.
+  const auto tiesOnLead = [&](std::size_t i) -> std::uint64_t {
+    if constexpr (Shared >= 1)
+      return 1;
+    else
+      return leaf.lead[i] == key.lead;
+  };
+  const auto tiesOnNext = [&](std::size_t i) -> std::uint64_t {
+    if constexpr (Shared >= 2)
+      return 1;
+    else
+      return tiesOnLead(i) & (leaf.next[i] == key.next);
+  };
+  std::uint64_t count = 0;
+  std::uint64_t ties = 0;
+  if constexpr (Shared == 0) {
+    // Leading integers are below 2^63, so the sign of a difference says which is greater.
+    for (std::size_t i = 0; i < size; ++i) {
+      count += (key.lead - leaf.lead[i]) >> 63;
+      ties += leaf.lead[i] == key.lead;
+    }
+    if (ties == self)
+      return count;
+  }
+  if constexpr (Shared <= 1) {
+    ties = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint64_t tie = tiesOnLead(i);
+      count += tie & (leaf.next[i] > key.next);
+      ties += tie & (leaf.next[i] == key.next);
+    }
+    if (ties == self)
+      return count;
+  }
+  ties = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t tie = tiesOnNext(i);
+    count += tie & (leaf.tail[i] > key.tail);
+    ties += tie & (leaf.tail[i] == key.tail);
+  }
+  if (ties == self)
     return count;
   for (std::size_t i = 0; i < size; ++i) {
-    if (leaf.lead[i] != key.lead)
-      continue;
-    const Leaf::Rest& rest = leaf.rest[i];
-    if (rest.next == key.next && rest.tail == key.tail) {
-      if (rest.ref != key.ref) {
-        const Key other = leaf.KeyAt(i);
-        count += Before(
-                     other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
-                     ? 1
-                     : 0;
-      }
-      continue;
+    if (tiesOnNext(i) && leaf.tail[i] == key.tail && leaf.ref[i] != key.ref) {
+      const Key other = leaf.KeyAt(i);
+      count += Before(
+                   other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
+                   ? 1
+                   : 0;
     }
-    count += (rest.next > key.next) | ((rest.next == key.next) & (rest.tail > key.tail));
   }
   return count;
+}
+
+int Ranking::SharedIntegers(std::size_t position) const {
+  if (position == 0 || position >= boundHeads_.size())
+    return 0;
+  const Head& low = boundHeads_[position - 1];
+  const Head& high = boundHeads_[position];
+  if (low.lead != high.lead)
+    return 0;
+  return low.next != high.next ? 1 : 2;
 }
 
 std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
@@ -232,7 +281,7 @@ void Ranking::EraseFromIndex(std::size_t place) {
     const std::size_t home = places_[j].hash & mask;
     if (((j - home) & mask) >= ((j - place) & mask)) {
       const Place& moved = places_[place] = places_[j];
-      leaves_[moved.leaf].rest[moved.index].ref = static_cast<std::uint32_t>(place);
+      leaves_[moved.leaf].ref[moved.index] = static_cast<std::uint32_t>(place);
       place = j;
     }
   }
@@ -250,7 +299,7 @@ void Ranking::GrowIndex() {
     while (places_[i].slot != kNone)
       i = (i + 1) & mask;
     places_[i] = place;
-    leaves_[place.leaf].rest[place.index].ref = static_cast<std::uint32_t>(i);
+    leaves_[place.leaf].ref[place.index] = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -271,14 +320,21 @@ std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
 void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
   const Leaf& leaf = leaves_[order_[position]];
   const std::size_t size = sizes_[order_[position]] + 1;
-  Prefetch(leaf.lead, size * sizeof(std::uint64_t));
-  // Keys of the same leading integer are told apart by the integers after it: a leaf bounded by one
-  // equal to lead may hold many.
-  if ((position > 0 && boundHeads_[position - 1].lead == lead) ||
-      (position < boundHeads_.size() && boundHeads_[position].lead == lead))
-    Prefetch(leaf.rest, size * sizeof(Leaf::Rest));
-  else
-    __builtin_prefetch(&leaf.rest[size - 1]);  // where the key goes
+  // The array of the first integer the leaf's keys do not all share; the next one too where a bound
+  // shares that integer with key, as many of the leaf's keys may.
+  const int shared = SharedIntegers(position);
+  const bool boundTies = (position > 0 && boundHeads_[position - 1].lead == lead) ||
+                         (position < boundHeads_.size() && boundHeads_[position].lead == lead);
+  if (shared == 0) {
+    Prefetch(leaf.lead, size * sizeof(std::uint64_t));
+    if (boundTies)
+      Prefetch(leaf.next, size * sizeof(std::uint64_t));
+  } else if (shared == 1) {
+    Prefetch(leaf.next, size * sizeof(std::uint64_t));
+  } else {
+    Prefetch(leaf.tail, size * sizeof(std::uint32_t));
+  }
+  leaf.PrefetchKey(size - 1);  // where the key goes
 }
 
 void Ranking::Append(std::uint32_t leaf, const Key& key) {
@@ -295,9 +351,8 @@ void Ranking::TakeOut(std::size_t place) {
   Leaf& keys = leaves_[leaf];
   const std::size_t last = --sizes_[leaf];
   if (i != last) {
-    keys.lead[i] = keys.lead[last];
-    keys.rest[i] = keys.rest[last];
-    places_[keys.rest[i].ref].index = static_cast<std::uint32_t>(i);
+    keys.Put(i, keys.KeyAt(last));
+    places_[keys.ref[i]].index = static_cast<std::uint32_t>(i);
   }
   AddCount(positions_[leaf], -1);
 }
@@ -422,10 +477,8 @@ void Ranking::Update(std::string_view id, std::string_view score) {
     __builtin_prefetch(&slots_[home.slot]);
     const Leaf& old = leaves_[home.leaf];
     const std::size_t last = sizes_[home.leaf] - 1;
-    for (const void* line : {&old.lead[home.index], &old.lead[last]})
-      __builtin_prefetch(line);
-    for (const void* line : {&old.rest[home.index], &old.rest[last]})
-      __builtin_prefetch(line);
+    old.PrefetchKey(home.index);
+    old.PrefetchKey(last);
   }
   const std::size_t place = Find(id, hash);
   std::uint32_t slot = places_[place].slot;
@@ -485,7 +538,8 @@ std::optional<std::size_t> Ranking::PositionOf(std::string_view id) const {
   const std::size_t position = positions_[place.leaf];
   PrefetchFor(position, key.lead);
   const std::size_t before = CountBeforeLeaf(position);
-  return before + CountBefore(leaf, sizes_[place.leaf], key, slots_[place.slot].Both(), 1);
+  return before +
+         CountBefore(leaf, sizes_[place.leaf], key, slots_[place.slot].Both(), 1, SharedIntegers(position));
 }
 
 std::optional<std::string> Ranking::ScoreOf(std::string_view id) const {
