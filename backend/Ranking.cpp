@@ -463,12 +463,15 @@ void Ranking::Update(std::string_view id, std::string_view score) {
   }
   if ((size_ + 1) * 4 > places_.size() * 3)
     GrowIndex();
-  // The leaf the player joins depends on the new score alone: ask for it before the player's place.
+  // The player's place is a miss to memory at a million players: ask for it first, so that it arrives
+  // while the search among the leaves' bounds runs. The leaf the player joins depends on the new score
+  // alone: ask for it before the place says where the player was.
+  const std::uint64_t hash = HashOf(id);
+  __builtin_prefetch(&places_[hash & (places_.size() - 1)]);
   Key key = MakeKey(id, score, 0);
   const std::size_t position = LeafOf(key, Texts{score, id});
   const std::uint32_t to = order_[position];
   PrefetchFor(position, key.lead);  // the server asks for the player's position right after
-  const std::uint64_t hash = HashOf(id);
   // The place at the identifier's home most likely is the player's: ask for the record and for what
   // leaving the old leaf reads and writes (the player's key and the leaf's last) together, before the
   // record confirms it.
