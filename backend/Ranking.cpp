@@ -307,9 +307,15 @@ std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
   // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. The
   // first two integers of the bounds, in an array of their own, find it but among the few that share
   // both with key, which are compared whole.
-  std::size_t i = PartitionPoint(boundHeads_.data(), boundHeads_.size(), [&key](const Head& head) {
+  const auto before = [&key](const Head& head) {
     return (head.lead > key.lead) | ((head.lead == key.lead) & (head.next > key.next));
-  });
+  };
+  // Every kSampleStep-th head, small enough to stay in the core's cache, narrows the search to one block
+  // of heads, whose lines are asked for together rather than one step after another.
+  const std::size_t block = PartitionPoint(headSamples_.data(), headSamples_.size(), before) * kSampleStep;
+  const std::size_t blockSize = std::min(kSampleStep, boundHeads_.size() - block);
+  Prefetch(boundHeads_.data() + block, blockSize * sizeof(Head));
+  std::size_t i = block + PartitionPoint(boundHeads_.data() + block, blockSize, before);
   while (i < boundHeads_.size() && boundHeads_[i].lead == key.lead && boundHeads_[i].next == key.next &&
          !Before(
              key, bounds_[i], [texts] { return texts; }, [&] { return BoundTextsOf(bounds_[i]); }))
@@ -435,6 +441,9 @@ void Ranking::Rebalance(std::size_t position) {
 void Ranking::Reindex(std::size_t from) {
   for (std::size_t i = from; i < order_.size(); ++i)
     positions_[order_[i]] = static_cast<std::uint32_t>(i);
+  headSamples_.clear();
+  for (std::size_t i = kSampleStep - 1; i < boundHeads_.size(); i += kSampleStep)
+    headSamples_.push_back(boundHeads_[i]);
   counts_.assign(order_.size(), 0);
   for (std::size_t i = 0; i < order_.size(); ++i) {
     counts_[i] += sizes_[order_[i]];

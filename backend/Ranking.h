@@ -208,6 +208,9 @@ class Ranking {
   std::vector<std::uint32_t> order_;
   std::vector<Key> bounds_;
   std::vector<Head> boundHeads_;
+  // Every kSampleStep-th of boundHeads_ (the last of each block), made again whenever leaves split or join.
+  static constexpr std::size_t kSampleStep = 16;
+  std::vector<Head> headSamples_;
   std::vector<std::uint32_t> counts_;
   // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
   // moves no strings.
