@@ -137,14 +137,27 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
     }
     return;
   }
-  if (keep && ReadArea(renderer, area, read_)) {
+  if (keep && keepPauseLeft_ > 0) {
+    --keepPauseLeft_;
+    keep = false;
+    Forget();
+  } else if (keep && ReadArea(renderer, area, read_)) {
     if (KeptMatches(area, radiusPixels, tint, hidden)) {
       // The whole area, as the blur below leaves it (drawing it resets the clip with the target).
       SDL_RenderSetClipRect(renderer, nullptr);
       SDL_RenderCopy(renderer, kept_.result.get(), nullptr, &area);
+      keepPause_ = 0;
       return;
     }
-    std::swap(kept_.under, read_);
+    if (kept_.result) {
+      // Kept, and changed since: wait a while before keeping it again.
+      keepPause_ = std::clamp(2 * keepPause_, 1, kMaxKeepPause);
+      keepPauseLeft_ = keepPause_;
+      keep = false;
+      Forget();
+    } else {
+      std::swap(kept_.under, read_);
+    }
   } else {
     keep = false;
     Forget();

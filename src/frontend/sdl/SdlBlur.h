@@ -52,6 +52,8 @@ class SdlBlur {
              const glm::vec4& tint, const Options& options);
   // Drops the kept result: the next Apply blurs anew.
   void Forget() { kept_ = {}; }
+  // The most frames a kept area that keeps changing goes unread (see Apply).
+  static constexpr int kMaxKeepPause = 32;
 
  private:
   SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
@@ -88,6 +90,11 @@ class SdlBlur {
             const SDL_Rect& hidden);
   Kept kept_;
   std::vector<Uint32> read_;
+  // Reading the area back and keeping it costs about as much as the blur; while what lies under it changes
+  // in every frame (things move behind a screen), that is given up for keepPause_ frames, a pause that
+  // doubles with each change found (up to kMaxKeepPause), so a still picture is kept again soon after.
+  int keepPause_ = 0;
+  int keepPauseLeft_ = 0;
 };
 
 }  // namespace quenvale
