@@ -8,6 +8,12 @@
 // the software renderer sprites copied from turned pictures and the roll drawn from lit ones), "full"
 // draws the roll, its glow and every sprite anew every frame, as the window did before.
 //
+// BM_WindowScreenOverHands takes each screen a player opens (main, shop, skins, settings, leaderboard, the
+// big-number names, the consent popup on a fresh save and again from the settings, the offline-earnings
+// popup) over 432 hands, 200-digit
+// amounts and a running x3 booster, and reports "xMain": a frame of it over a frame of the main screen of a
+// game without hands, measured just before it in the same round.
+//
 // SDL_VIDEODRIVER defaults to "offscreen" here; with SDL_RENDER_DRIVER=opengl (or opengles2) the same
 // frames run on that renderer, where the machine has one.
 
@@ -131,9 +137,9 @@ void RunWindow(benchmark::State& state, Case which, bool cached, int settleFrame
 // --- every screen over the hands, beside the main screen without them ------------------------------------
 
 // The screens a player opens, each over the worst state of the hands.
-enum class Screen { Main, Shop, Skins, Settings, Leaderboard, Numbers, Consent, Offline };
-constexpr const char* kScreenNames[] = {"main",        "shop",    "skins",   "settings",
-                                        "leaderboard", "numbers", "consent", "offline"};
+enum class Screen { Main, Shop, Skins, Settings, Leaderboard, Numbers, Consent, Privacy, Offline };
+constexpr const char* kScreenNames[] = {"main",    "shop",    "skins",   "settings", "leaderboard",
+                                        "numbers", "consent", "privacy", "offline"};
 constexpr int kAnchorFrames = 120;
 
 // A window on a game of its own, from a fresh data folder: consented or not (the consent popup then opens
@@ -217,6 +223,12 @@ class BenchWindow {
         break;
       case Screen::Numbers:
         g.OnButtonPressed("OrderOfNumber");
+        break;
+      case Screen::Privacy:
+        // The consent popup again, from the settings: a fresh save, where it opens first, has no hands.
+        g.OnButtonPressed("SETTINGS");
+        Frames(1);
+        g.OnSettingsButtonPressed("GDPR");
         break;
       case Screen::Offline:
         // As the first server answer after a day away shows it.

@@ -72,6 +72,27 @@ TEST_P(SdlBlurTest, TheSoftwareShortcutsGiveThePixelsOfThePlainWay) {
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(left, c.hidden.w * c.hidden.h) << "what is hidden is left as it was";
   EXPECT_NE(plain, picture) << "the blur changed the picture";
+
+  // Whatever lies deeper inside what is hidden than the blur reaches does not change a pixel around it.
+  const int reach = SdlBlur::ReachPixels(c.radius);
+  const SDL_Rect deep{c.hidden.x + reach, c.hidden.y + reach, c.hidden.w - 2 * reach, c.hidden.h - 2 * reach};
+  if (deep.w > 0 && deep.h > 0) {
+    const std::vector<std::uint32_t> original = picture;
+    for (int y = deep.y; y < deep.y + deep.h; ++y)
+      for (int x = deep.x; x < deep.x + deep.w; ++x)
+        picture[static_cast<std::size_t>(y * c.size.x + x)] ^= 0x00FFFFFFu;
+    const auto changed = blurred(shortcuts);
+    picture = original;
+    int around = 0;
+    for (int y = 0; y < c.size.y; ++y) {
+      for (int x = 0; x < c.size.x; ++x) {
+        const SDL_Point point{x, y};
+        const auto i = static_cast<std::size_t>(y * c.size.x + x);
+        around += !SDL_PointInRect(&point, &c.hidden) && changed[i] != quick[i] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(around, 0) << "reach " << reach;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesRadiiAndHiddenParts, SdlBlurTest,

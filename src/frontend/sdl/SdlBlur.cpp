@@ -13,6 +13,11 @@ namespace quenvale {
 namespace {
 
 constexpr int kMaxLevels = 6;
+// The reach in pixels of the last level's pixel: at most twice it on the way down (its box, and the linear
+// filter's neighbour at each level) and three times on the way up (the filter's neighbour and the spread
+// copies' nudge at each level). SDL's filter at exactly half the size reads no neighbour: three times is
+// what the blur reaches in tests.
+constexpr int kReachPerLevelPixel = 5;
 
 }  // namespace
 
@@ -37,6 +42,11 @@ int SdlBlur::Levels(float radiusPixels) {
   // Each level doubles the reach of the spread copies, down and up again: halving until a pixel of the
   // last level is about half the radius reaches about the radius.
   return std::clamp(static_cast<int>(std::ceil(std::log2(radiusPixels / 2.0f))), 1, kMaxLevels);
+}
+
+int SdlBlur::ReachPixels(float radiusPixels) {
+  const int levels = Levels(radiusPixels);
+  return levels == 0 ? 0 : kReachPerLevelPixel << levels;
 }
 
 SDL_Texture* SdlBlur::Level(SDL_Renderer* renderer, int index, glm::ivec2 size) {

@@ -33,6 +33,9 @@ class SdlBlur {
   static float RadiusPixels(float size, float screenWidth);
   // How many times the frame is halved for that radius (0: no blur).
   static int Levels(float radiusPixels);
+  // How far apart a pixel of the frame and a blurred pixel it changes lie at most, for that radius (each
+  // level's box and its filtered and spread copies up again, with room to spare).
+  static int ReachPixels(float radiusPixels);
 
   // How a blur may save work on the renderer at hand; the picture is the same either way.
   struct Options {

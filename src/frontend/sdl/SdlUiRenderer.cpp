@@ -368,10 +368,7 @@ void SdlUiRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, floa
                      nullptr, 0);
 }
 
-void SdlUiRenderer::DrawBlur(const Image& image) {
-  const Material& material = *image.material;
-  const float radius = SdlBlur::RadiusPixels(material.GetFloat("_Size", 0.0f), context_->screenSize.x);
-  const glm::vec4 tint = Multiply(material.color(), image.color);
+SDL_Rect SdlUiRenderer::BlurArea(const Image& image) const {
   SDL_Rect area = ToPixelRect(context_->CanvasToPixels(image.DrawnRect()));
   // The blur covers the screen where its box does, bands beside the canvas included.
   const SDL_Rect screen{0, 0, static_cast<int>(context_->screenSize.x),
@@ -379,7 +376,60 @@ void SdlUiRenderer::DrawBlur(const Image& image) {
   if (area.x <= 0 && area.y <= 0 && area.x + area.w >= screen.w - 1 && area.y + area.h >= screen.h - 1)
     area = screen;
   SDL_Rect clipped;
-  if (!SDL_IntersectRect(&area, &screen, &clipped))
+  return SDL_IntersectRect(&area, &screen, &clipped) ? clipped : SDL_Rect{0, 0, 0, 0};
+}
+
+const Image* SdlUiRenderer::FirstBlur(const GameObject& object) {
+  if (!object.activeSelf() || object.destroyRequested())
+    return nullptr;
+  if (const auto* image = object.GetComponent<Image>(); image && SdlBlur::IsBlurImage(*image))
+    return image;
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (const Image* found = FirstBlur(object.child(i)))
+      return found;
+  }
+  return nullptr;
+}
+
+SDL_Rect SdlUiRenderer::UnseenWorld(const SdlDrawContext& context, const Engine& engine) {
+  const SDL_Rect none{0, 0, 0, 0};
+  if (!context.software)
+    return none;
+  const Image* blur = nullptr;
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount() && !blur; ++i) {
+      const GameObject& root = scene->root(i);
+      if (!root.GetComponent<BackgroundLayer>())
+        blur = FirstBlur(root);
+    }
+    if (blur)
+      break;
+  }
+  if (!blur)
+    return none;
+  context_ = &context;
+  engine_ = &engine;
+  const float radius = SdlBlur::RadiusPixels(blur->material->GetFloat("_Size", 0.0f), context.screenSize.x);
+  const SDL_Rect area = BlurArea(*blur);
+  const SDL_Rect hidden = HiddenAfter(*blur);
+  context_ = nullptr;
+  // Without a spread the blur only tints, pixel by pixel: nothing it reads is left out then.
+  SDL_Rect under;
+  if (SdlBlur::Levels(radius) == 0 || !SDL_IntersectRect(&area, &hidden, &under))
+    return none;
+  const int reach = SdlBlur::ReachPixels(radius);
+  const SDL_Rect deep{under.x + reach, under.y + reach, under.w - 2 * reach, under.h - 2 * reach};
+  return deep.w > 0 && deep.h > 0 ? deep : none;
+}
+
+void SdlUiRenderer::DrawBlur(const Image& image) {
+  const Material& material = *image.material;
+  const float radius = SdlBlur::RadiusPixels(material.GetFloat("_Size", 0.0f), context_->screenSize.x);
+  const glm::vec4 tint = Multiply(material.color(), image.color);
+  const SDL_Rect clipped = BlurArea(image);
+  if (clipped.w <= 0 || clipped.h <= 0)
     return;
   SdlBlur::Options options;
   options.software = context_->software;

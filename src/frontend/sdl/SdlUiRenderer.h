@@ -39,6 +39,10 @@ class SdlUiRenderer {
   void DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
+  // On the software renderer, with a blur at work: the part of the frame where what the world draws will
+  // never be seen. The first blur reads it first, no farther than it reaches, and what it blurs there is
+  // left hidden under what Draw fills in after it (see SdlBlur::Options::hidden). Empty for none.
+  SDL_Rect UnseenWorld(const SdlDrawContext& context, const Engine& engine);
   // Whether a blurred area is kept while what lies under it does not change (see SdlBlur::Apply).
   void SetCaching(bool on);
   // The renderer lost what was kept in its textures.
@@ -52,6 +56,10 @@ class SdlUiRenderer {
   bool Covers(const Image& image) const;
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
+  // The part of the screen a blur image blurs.
+  SDL_Rect BlurArea(const Image& image) const;
+  // The first active image in drawing order under object (itself included) that is a blur, or nullptr.
+  static const Image* FirstBlur(const GameObject& object);
   // The largest rectangle that the UI drawn after blur (up to the next blur) fills with an opaque colour,
   // every pixel replaced, outside any scroll view; empty for none.
   SDL_Rect HiddenAfter(const Image& blur) const;
