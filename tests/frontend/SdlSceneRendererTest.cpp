@@ -668,6 +668,30 @@ TEST_F(SdlSceneRendererTest, WhatTheWorldDrawsDeepUnderTheBlurredScreensPanelIsL
   compare("without the panel", false);
 }
 
+TEST_F(SdlSceneRendererTest, TheRollAndItsGlowUnderAnOpaquePanelAreLeftOutOnlyWhereTheyCannotShow) {
+  AddCamera(Color(0.2f, 0.2f, 0.2f));
+  GameObject& roll = scene_->CreateRoot("Roll");
+  roll.transform.localPosition = {0.0f, 0.0f, -1.5f};
+  roll.transform.localRotation = glm::angleAxis(glm::radians(25.0f), glm::normalize(glm::vec3(1, 0.4f, 0)));
+  roll.AddComponent<MeshRenderer>("ToiletPaperRoll", std::make_shared<Material>("Roll"));
+  auto glow = std::make_shared<Material>("Outline");
+  glow->SetColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+  roll.CreateChild("TheOutline").AddComponent<MeshRenderer>("ToiletPaperRollOutline", glow);
+  GameObject& panel = Box(*canvas, {540, 960}, {1080, 1920});
+  panel.AddComponent<Image>(nullptr, Color(0.9f, 0.9f, 0.85f));
+  // From a panel over everything down to one the glow pokes out of.
+  for (float width = 1080.0f; width >= 500.0f; width -= 40.0f) {
+    panel.rect.size = {width, width * 1.6f};
+    SdlSceneRenderer whole(renderer.get(), engine, fonts, "", &engine.log());
+    whole.SetFrameSurface(surface.get());
+    whole.SetLeavingOutUnseen(false);
+    whole.Render();
+    const auto full = Pixels(*surface);
+    Render();
+    ASSERT_EQ(Compare(full, Pixels(*surface)).largest, 0) << "panel " << width;
+  }
+}
+
 TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {
   AddCamera(Color::black);
   const SpriteRef square = MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200});

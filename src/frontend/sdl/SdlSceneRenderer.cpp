@@ -59,7 +59,7 @@ void SdlSceneRenderer::Render() {
       ToSdlColor(camera ? glm::vec4(camera->backgroundColor) : glm::vec4(0, 0, 0, 1));
   ui_.DrawBackground(context, engine_, background);
   if (camera) {
-    if (frame && leaveOutUnseen_)
+    if (leaveOutUnseen_)
       context.unseenWorld = ui_.UnseenWorld(context, engine_);
     world_.Draw(context, engine_, *camera);
     context.unseenWorld = SDL_Rect{0, 0, 0, 0};

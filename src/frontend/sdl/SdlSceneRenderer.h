@@ -34,7 +34,7 @@ class SdlSceneRenderer {
   // everything anew every frame. The picture is the same either way.
   void SetCaching(bool on);
   bool caching() const { return caching_; }
-  // Whether what the world draws where a blurred screen's panel will hide it is left out (on by default;
+  // Whether what the world draws where the UI will hide it is left out (on by default;
   // see SdlUiRenderer::UnseenWorld). The picture is the same either way.
   void SetLeavingOutUnseen(bool on) { leaveOutUnseen_ = on; }
   // Sprite pictures kept turned to their size on screen.
