@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "economy/Shop.h"
 #include "numbers/BigRational.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
@@ -70,7 +71,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static bool HAPTIC_ENABLED;
 
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
-  static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
   static constexpr double PLAY_TIME_FRAME_CAP = 0.16;
   static constexpr int kDefaultClicksPerSecondLock = 60;
@@ -177,14 +177,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
-  // Forgets every shop row's price and texts, made for the balance in force: the next rebuild reprices
-  // every row. Called when a new balance applies.
-  void ForgetShopPrices();
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
-  // The current price of shop item 0 to 40 at a level.
-  BigRational ItemPrice(int item, int level) const;
   // Rebuilds the shop once, 0.15 s after it starts.
   Task InitShopThread();
   // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
@@ -272,13 +267,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Color GoldenTPColor = Color::white;
 
   // --- economy: the applied balance ------------------------------------------------------------------------
-  // Values before any balance: start-up applies the stored one before anything reads them.
-  static BigRational Per_Level_Costs_Multiplicator;
-  static BigRational Double_Tap_Power_Increase;
-  std::vector<BigRational> cost_double_tap{BigRational(0), BigRational(2000)};
-  std::array<BigRational, 40> ShopPrices;
-  std::array<BigRational, 40> ShopCPSs;
-  std::array<BigRational, 11> UpgradePrices;
   BigRational percentage_not_in_game{1};
   int booster_duration_in_seconds = 300;
   int BOOSTER_TIMER_SECONDS = 300;
@@ -326,25 +314,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float lastTimeCalled = 1.0f;
   bool paperPerSecondAbove100000 = false;
 
-  // --- shop ------------------------------------------------------------------------------------------------
-  static constexpr int SHOP_ITEM_COUNT = 41;
-  static constexpr int SHOP_SKIN_COUNT = 14;
-  float shopUpdateIntervallTimer = 0.0f;
+  // --- shop ----------------------------------------------------------------------------------------------
+  static constexpr int SHOP_ITEM_COUNT = Shop::SHOP_ITEM_COUNT;
+  static constexpr int SHOP_SKIN_COUNT = Shop::SHOP_SKIN_COUNT;
   bool currentShopUpgradesActive = true;
-  std::array<int, SHOP_ITEM_COUNT> shopLevels{};
-  int lastItemBuyed = -1;
-  int lastUpgradeBuyed = -1;
-  BigRational nextNeededPapersForBuySomething;
-  std::array<BigRational, SHOP_ITEM_COUNT> neededPapersForBuyItems;
-  std::array<bool, SHOP_ITEM_COUNT> alreadyCheckedBuyItems{};
-  std::array<BigRational, 11> neededPapersForBuySkins;
-  std::array<bool, 11> alreadyCheckedBuySkins{};
-  int currentActiveColorIndex = 0;
-  int nextActiveColorIndex = 0;
-  int backgroundObjectsTextureIndex = 0;
-  // Purchases and selections that went through, and presses that changed nothing.
-  int shopPurchases = 0;
-  int shopRefusals = 0;
+  Shop& shop() { return shop_; }
+  const Shop& shop() const { return shop_; }
+  // The screen the shop's rows are written to (set by the scene builder; none in a bare controller).
+  void SetShopView(IShopView* view) { shopView_ = view; }
 
   // --- the roll: tilt, squash and wobble -------------------------------------------------------------------
   glm::vec3 initialeToiletPaperScale{1.0f};
@@ -425,31 +402,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   IncreaseScoreTextPool* TheIncreaseScoretextPool = nullptr;
   ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
 
-  // The shop panel: tabs, the two lists, and per row the pictures and texts the rebuild writes.
+  // The shop panel: its tabs and two lists, the backgrounds the skins fade between, the roll's textures and
+  // the purchase feedback (the rows themselves belong to the shop's view).
   Image* UpgradesButtonImage = nullptr;
   Image* SkinsButtonImage = nullptr;
   std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
   std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
-  std::vector<Image*> ShopItemBackgrounds;       // 3 per item row; the first one's third child: highlight
-  std::vector<Text*> ShopLevelTexts;             // 41
-  std::vector<Text*> ShopCostsTexts;             // 41
-  std::vector<Text*> ShopTpsTexts;               // 40, row i at i - 1
-  std::vector<Text*> ShopNamesTexts;             // 39, row i at i - 2
-  std::vector<Image*> ShopIcons;                 // 39
-  std::vector<Image*> ShopUnknownImages;         // 39
-  std::vector<Image*> ShopSkinsItemBackgrounds;  // 3 per skin row
-  std::vector<Text*> ShopSkinsCostsTexts;        // 11, skin j at j - 3
-  std::vector<Text*> ShopSkinsNamesTexts;        // 11
-  std::vector<Image*> SkinArrowOrLockImages;     // 11
-  std::vector<Image*> ShopSkinsIcons;            // 11
-  std::vector<Image*> ShopSkinsUnknownImages;    // 11; null for rows that have none
-  std::array<SpriteRef, 2> ArrowOrLockSprites;   // [0] arrow, [1] lock
-  Color SkinShopArrowGreen = Color::white;
-  // [0] dim background, [1] dim frame, [2] available background, [3] available frame, [4] selected
-  // background, [5] selected frame.
-  std::array<Color, 6> ShopItemsColors{Color::white, Color::white, Color::white,
-                                       Color::white, Color::white, Color::white};
-  GameObject* ShopAttention = nullptr;
   std::array<Image*, 2> BackgroundImages{nullptr, nullptr};  // [1] starts in front
   std::vector<SpriteRef> BackgroundColorSprites;             // 9
   std::array<SpriteRef, 3> ToiletPaperTextures;
@@ -519,13 +477,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Balance and shop pieces.
   bool ApplyBalance(const std::string& response);
   void RestoreLooks();
-  void ColorShopRow(const std::vector<Image*>& backgrounds, int row, int state);
-  bool BuyItem(int item);
-  bool BuyOrSelectSkin(int skin);
   void PlayPurchaseFeedback();
   void AfterShopChange();
-  // Pays and stores what the payment bought (each key with its integer) in one store transaction.
-  void PayAndStore(const BigRational& price, std::initializer_list<std::pair<std::string, int>> bought);
+  // The paper counter and the golden-roll share after a payment.
+  void AfterPayment();
 
   // Server traffic: the requests the controller posts, and the pieces of an answer.
   void PostBalanceRequest();
@@ -579,45 +534,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ShowSaveTransferMessage(const std::string& message);
   bool OfferReadSave(SaveReading reading);
 
+  Shop shop_;
+  IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;
-
-  // Each item's price and its texts for the level they were made for (-1: none), so that a rebuild after
-  // one purchase recomputes one price; a new balance clears them.
-  struct ShopRowCache {
-    int level = -1;
-    BigRational price;
-    mpz_class priceFloor;
-    // Production per second of the row at this level (rows 2 and up).
-    BigRational production;
-    std::string priceText;
-    std::string levelText;
-    std::string productionText;
-  };
-  std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
-  // Each priced skin's integer part and price text for the balance in force; a new balance clears them.
-  struct ShopSkinCache {
-    bool made = false;
-    mpz_class priceFloor;
-    std::string priceText;
-  };
-  std::array<ShopSkinCache, 11> shopSkinCache_;
-  // The production of rows 2 and up summed over their cached rows; stale once a row is refreshed.
-  BigRational shopProductionSum_;
-  bool shopProductionSumStale_ = true;
-  // The tap's floating amount text is made for this tap level and booster multiplier.
-  int shopIncreaseTextLevel_ = -1;
-  BigRational shopIncreaseTextMultiplicator_;
-
-  // What the shop reads from the store, read once and then kept here: every change the shop makes is
-  // written to the store and read back, so a rebuild opens no sealed value. `shopLevels` holds the levels.
-  // Whatever else writes these keys (the data-version migration) clears `shopProgressLoaded_`.
-  void LoadShopProgress();
-  bool shopProgressLoaded_ = false;
-  std::array<bool, SHOP_SKIN_COUNT> shopSkinUnlocked_{};
-  int shopStoredBackground_ = 0;
-  int shopStoredRoll_ = 0;
-  int shopStoredBackgroundObjects_ = 0;
 };
 
 }  // namespace quenvale

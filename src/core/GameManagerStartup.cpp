@@ -48,6 +48,7 @@ void GameManager::Awake() {
   Engine& e = engine();
   secureStore = e.GetService<SecureStore>();
   plainStore = e.GetService<PlainStore>();
+  shop_.Attach(secureStore);
   haptics_ = e.GetService<IHaptics>();
   activeHaptics_ = haptics_;
 
@@ -297,7 +298,7 @@ void GameManager::MigrateOrRestoreLooks() {
       store.SetInt(keys::Active_ToiletPaper_Index, 0);
       store.SetInt(keys::Active_BackgroundObjects_Index, 0);
     });
-    shopProgressLoaded_ = false;
+    shop_.ForgetStoredProgress();
     return;
   }
   RestoreLooks();

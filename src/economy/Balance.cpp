@@ -1,5 +1,5 @@
-// Applying a balance text: the controller's price, production and drop values, the shop's balance texts,
-// and (for a server answer) storing the text and uploading.
+// Applying a balance text: the shop's prices, the controller's production and drop values, and (for a
+// server answer) storing the text and uploading.
 
 #include <exception>
 #include <stdexcept>
@@ -7,33 +7,14 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
-#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/SecureStore.h"
-#include "platform/ui/Text.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
 
 namespace quenvale {
-
-BigRational GameManager::Per_Level_Costs_Multiplicator;
-BigRational GameManager::Double_Tap_Power_Increase;
-
-namespace {
-
-void SetText(Text* text, std::string value) {
-  if (text)
-    text->SetText(std::move(value));
-}
-
-template <class Array>
-Text* At(const Array& texts, std::size_t index) {
-  return index < texts.size() ? texts[index] : nullptr;
-}
-
-}  // namespace
 
 void GameManager::OnGetBalanceUpdate(const std::string& response) {
   if (ApplyBalance(response))
@@ -58,9 +39,7 @@ bool GameManager::ApplyBalance(const std::string& response) {
     if (std::string reason = ValidateBalance(balance); !reason.empty())
       throw std::runtime_error("BalanceResponse rejected: " + reason);
 
-    Per_Level_Costs_Multiplicator = BigRational(balance.Cost_increase);
-    Double_Tap_Power_Increase = BigRational(balance.Double_tap_power_increase);
-    cost_double_tap.assign(balance.Cost_double_tap.size(), BigRational());
+    shop_.ApplyPrices(balance);
     currentHandClickerIncrease = BigRational::Parse(balance.Production[0]);
 
     percentage_not_in_game = BigRational(balance.Percentage_not_in_game);
@@ -72,26 +51,12 @@ bool GameManager::ApplyBalance(const std::string& response) {
     toilet_paper_package_bonus_factor_array.assign(balance.Toilet_paper_package_bonus_factor_array.size(),
                                                    BigRational());
 
-    for (std::size_t k = 0; k < cost_double_tap.size(); ++k)
-      cost_double_tap[k] = BigRational::Parse(balance.Cost_double_tap[k]);
     for (std::size_t k = 0; k < toilet_paper_package_bonus_factor_array.size(); ++k) {
       toilet_paper_package_bonus_factor_array[k] =
           BigRational(balance.Toilet_paper_package_bonus_factor_array[k]);
     }
 
-    for (std::size_t k = 0; k < ShopPrices.size(); ++k) {
-      ShopPrices[k] = BigRational::Parse(balance.Cost[k]);
-      ShopCPSs[k] = BigRational::Parse(balance.Production[k]);
-      SetText(At(ShopTpsTexts, k), MyUtils::Format(ShopCPSs[k], true, true, true) + "/s");
-      SetText(At(ShopCostsTexts, k + 1), MyUtils::Format(ShopPrices[k], true, true, true));
-    }
-    for (std::size_t k = 0; k < UpgradePrices.size(); ++k) {
-      UpgradePrices[k] = BigRational::Parse(balance.SkinsCost[k]);
-      SetText(At(ShopSkinsCostsTexts, k), MyUtils::Format(UpgradePrices[k], true, true, true));
-    }
-
     BOOSTER_TIMER_SECONDS = booster_duration_in_seconds;
-    ForgetShopPrices();
 
     Random& random = engine().random();
     nextDropTimer = static_cast<float>((firstGameStart ? 90 : time_difference_between_bonus_min_in_seconds) +

@@ -209,7 +209,7 @@ float GameManager::RestoreStoredBooster(float secondsAway) {
 
 BigRational GameManager::SnackDropAmount() const {
   const BigRational perSecond = additionalBoostersPerSecond + handClickerCount * currentHandClickerIncrease;
-  const std::size_t next = static_cast<std::size_t>(lastItemBuyed + 1);
+  const std::size_t next = static_cast<std::size_t>(shop_.lastItemBuyed() + 1);
   const BigRational& factor = next < toilet_paper_package_bonus_factor_array.size()
                                   ? toilet_paper_package_bonus_factor_array[next]
                                   : toilet_paper_package_bonus_factor;

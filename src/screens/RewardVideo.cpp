@@ -172,7 +172,7 @@ void GameManager::ApplyVideoReward(bool granted) {
 
 void GameManager::GrantBooster(int multiplicator) {
   adMultiplicator = BigRational(multiplicator);
-  currentHandClickerIncrease = ShopCPSs[0];
+  currentHandClickerIncrease = shop_.ItemProduction(1);
   adTimer = static_cast<float>(BOOSTER_TIMER_SECONDS);
   if (secureStore) {
     secureStore->SetString(keys::Ad_Timer, std::to_string(BOOSTER_TIMER_SECONDS));

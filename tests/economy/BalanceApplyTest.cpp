@@ -8,6 +8,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
+#include "scene/GameScene.h"
+#include "scene/ShopView.h"
 #include "support/GameFixture.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -40,10 +42,10 @@ TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading
   EXPECT_FALSE(game().firstBalanceResponse);
   EXPECT_EQ(game().gameStateUploadsPosted, 0);
   EXPECT_EQ(game().balanceRequestsPosted, 1);
-  EXPECT_EQ(GameManager::Per_Level_Costs_Multiplicator, BigRational(61) / BigRational(50));
-  EXPECT_EQ(GameManager::Double_Tap_Power_Increase, 2);
-  EXPECT_EQ(game().cost_double_tap.size(), 100u);
-  EXPECT_EQ(game().ShopPrices[0], 100);
+  EXPECT_EQ(game().shop().PerLevelCostsMultiplicator(), BigRational(61) / BigRational(50));
+  EXPECT_EQ(game().shop().DoubleTapPowerIncrease(), 2);
+  EXPECT_EQ(game().shop().DoubleTapCosts().size(), 100u);
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 100);
   EXPECT_EQ(game().currentHandClickerIncrease, 1);
   EXPECT_EQ(game().percentage_not_in_game, BigRational::Parse("0.1"));
   EXPECT_EQ(game().BOOSTER_TIMER_SECONDS, 300);
@@ -58,8 +60,8 @@ TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading
 
 TEST_F(BalanceApplyTest, AServerAnswerIsStoredAndUploaded) {
   game().OnGetBalanceUpdate(DearerHands());
-  EXPECT_EQ(game().ShopPrices[0], 200);
-  EXPECT_EQ(game().ShopCostsTexts[1]->text(), "200");
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 200);
+  EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), "200");
   EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), DearerHands());
   EXPECT_EQ(game().gameStateUploadsPosted, 1);
 }
@@ -83,8 +85,8 @@ TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {
     const std::size_t before = LogLines();
     game().OnGetBalanceUpdate(c.text);
     EXPECT_EQ(LogLines(), before + 1);
-    EXPECT_EQ(game().ShopPrices[0], 200);
-    EXPECT_EQ(game().ShopCostsTexts[1]->text(), "200");
+    EXPECT_EQ(game().shop().ItemPrice(1, 0), 200);
+    EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), "200");
     EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), DearerHands());
   }
   const std::size_t before = LogLines();
@@ -95,13 +97,13 @@ TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {
 TEST_F(BalanceApplyTest, ADamagedStoredBalanceFallsBackToTheBuiltInOne) {
   fixture.secure().SetString(keys::Balance, "{\"Cost\": [\"1\"]}");
   game().OnGetBalanceUpdate("server_error");
-  EXPECT_EQ(game().ShopPrices[0], 100);
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 100);
   EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), BuiltInBalanceText());
 }
 
 TEST(BalanceBeforeAnyApplication, HoldsTheStartingValues) {
   const GameManager game;
-  EXPECT_EQ(game.cost_double_tap, (std::vector<BigRational>{BigRational(0), BigRational(2000)}));
+  EXPECT_EQ(game.shop().DoubleTapCosts(), (std::vector<BigRational>{BigRational(0), BigRational(2000)}));
   EXPECT_EQ(game.percentage_not_in_game, 1);
   EXPECT_EQ(game.time_difference_between_bonus_min_in_seconds, 60);
   EXPECT_EQ(game.booster_duration_in_seconds, 300);
@@ -114,7 +116,7 @@ TEST(BalanceBeforeAnyApplication, HoldsTheStartingValues) {
   EXPECT_TRUE(game.firstBalanceResponse);
   EXPECT_TRUE(game.dropSpecialItem);
   // Item 0 before any balance costs nothing and says so.
-  EXPECT_EQ(game.ItemPrice(0, 0), 0);
+  EXPECT_EQ(game.shop().ItemPrice(0, 0), 0);
 }
 
 }  // namespace

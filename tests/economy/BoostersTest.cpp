@@ -341,7 +341,7 @@ class DropsTest : public BoostersTest {
 };
 
 TEST_F(DropsTest, EveryEventDropsABonusAmountWithTheFactorOfNothingBought) {
-  ASSERT_EQ(game().lastItemBuyed, -1);
+  ASSERT_EQ(game().shop().lastItemBuyed(), -1);
   for (int event = 0; event < 5; ++event) {
     const float gap = NextEvent();
     if (event > 0) {
@@ -381,13 +381,18 @@ TEST_F(DropsTest, TheAmountFollowsProductionHandsTapPowerAndTheLastItemBought) {
   game().OnShopButtonPressed(0);
   game().OnShopButtonPressed(1);
   game().OnShopButtonPressed(2);
-  ASSERT_EQ(game().lastItemBuyed, 2);
-  const BigRational perSecond = game().additionalBoostersPerSecond + game().currentHandClickerIncrease;
+  ASSERT_EQ(game().shop().lastItemBuyed(), 2);
+  const auto perSecond = [this] {
+    return game().additionalBoostersPerSecond + game().currentHandClickerIncrease;
+  };
   const BigRational taps = BigRational(900) * BigRational(2);
   EXPECT_EQ(game().SnackDropAmount(),
-            (BigRational(60) * perSecond + taps) * game().toilet_paper_package_bonus_factor_array[3]);
-  game().lastItemBuyed = 40;
-  EXPECT_EQ(game().SnackDropAmount(), (BigRational(60) * perSecond + taps) * BigRational(1.875));
+            (BigRational(60) * perSecond() + taps) * game().toilet_paper_package_bonus_factor_array[3]);
+  // The store says item 40 was bought.
+  fixture.secure().SetInt(keys::ItemLevel(40), 1);
+  fixture.ReloadShop();
+  ASSERT_EQ(game().shop().lastItemBuyed(), 40);
+  EXPECT_EQ(game().SnackDropAmount(), (BigRational(60) * perSecond() + taps) * BigRational(1.875));
 }
 
 TEST_F(DropsTest, WithNoChanceOfAnItemOnlyEverySecondEventDrops) {

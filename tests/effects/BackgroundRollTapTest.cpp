@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
 #include "platform/render/Camera.h"
@@ -42,6 +43,17 @@ class BackgroundRollTapTest : public ::testing::Test {
       game.TapRoll();
       game.Frames(4);
     }
+  }
+
+  // Selects the falling objects in the shop: 0 the rolls (skin 2), 1 the feathers (skin 5, unlocked in
+  // the store as if bought).
+  void SelectFallingObjects(int value) {
+    if (value == 1) {
+      game.secure().SetInt(keys::SkinUnlocked(5), 1);
+      game.ReloadShop();
+    }
+    game.game().OnShopButtonPressed(Shop::FIRST_SKIN_BUTTON + (value == 1 ? 5 : 2));
+    ASSERT_EQ(game.game().shop().backgroundObjectsTextureIndex(), value);
   }
 
   GameFixture game;
@@ -93,14 +105,16 @@ TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
 }
 
 TEST_F(BackgroundRollTapTest, RollsShowThePictureOfTheSkinActiveWhenTheyWereReleased) {
-  game.game().paperPerPlayerClick = BigRational(1000000);
+  // Tap power 20: a million paper a tap, so the taps release rolls at the highest rate.
+  game.secure().SetInt(keys::ItemLevel(0), 20);
+  game.ReloadShop();
   const std::vector<SpriteRef>& pictures = Rolls().Sprites;
   ASSERT_EQ(pictures.size(), 3u);
 
   TapFor(1.0f);
   const std::vector<ToiletPaper*> rolls = Falling();
   ASSERT_EQ(rolls.size(), 5u);
-  game.game().backgroundObjectsTextureIndex = 1;  // the feather skin
+  SelectFallingObjects(1);  // the feather skin
   TapFor(3.0f);
   std::vector<ToiletPaper*> feathers;
   for (ToiletPaper* released : Falling()) {
@@ -109,7 +123,7 @@ TEST_F(BackgroundRollTapTest, RollsShowThePictureOfTheSkinActiveWhenTheyWereRele
   }
   ASSERT_EQ(feathers.size(), 15u);
   // Back to rolls while the feathers fall: those in the air keep their pictures.
-  game.game().backgroundObjectsTextureIndex = 0;
+  SelectFallingObjects(0);
   game.Frames(1);
 
   for (const ToiletPaper* roll : rolls)

@@ -260,7 +260,7 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(0));
   EXPECT_EQ(game.overallToiletPaperCount, BigRational(0));
   for (int item = 0; item <= keys::kLastItemIndex; ++item)
-    EXPECT_EQ(game.shopLevels[item], 0) << item;
+    EXPECT_EQ(game.shop().Level(item), 0) << item;
 }
 
 TEST(SplashReset, WithoutTheMarkOrAfterTheResetNothingIsReset) {
@@ -283,7 +283,7 @@ TEST(SplashReset, WithoutTheMarkOrAfterTheResetNothingIsReset) {
     run.Run(1.0);
     EXPECT_EQ(run.fixture().secure().GetInt(keys::ItemLevel(3)), 4);
     EXPECT_EQ(run.fixture().secure().GetInt(keys::Last_Stellix_Event_Counter), 12);
-    EXPECT_EQ(run.fixture().game().shopLevels[3], 4);
+    EXPECT_EQ(run.fixture().game().shop().Level(3), 4);
     EXPECT_GE(run.fixture().game().totalToiletPaperCount, BigRational(77)) << "and has produced since";
     EXPECT_EQ(run.fixture().secure().GetInt(keys::RESET, 0), 0) << "the game scene took the mark";
   }

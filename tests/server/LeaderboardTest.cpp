@@ -536,7 +536,7 @@ TEST_F(LeaderboardRound, TheResetGoesThroughTheStartUpSceneAndOpensTheRoundJoine
   ASSERT_LT(game().balanceRequestsPosted, 1000) << "the game scene started again";
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(0));
   EXPECT_EQ(game().overallToiletPaperCount, BigRational(0));
-  EXPECT_EQ(game().shopLevels[2], 0);
+  EXPECT_EQ(game().shop().Level(2), 0);
   EXPECT_EQ(f.secure().GetInt(keys::RESET, -1), 0);
   EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 4);
 

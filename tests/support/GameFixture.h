@@ -108,6 +108,12 @@ class GameFixture {
     Frames(1);
   }
 
+  // The shop takes up what a case wrote under its store keys (levels, unlocks, choices) and rebuilds.
+  void ReloadShop() {
+    game().shop().ForgetStoredProgress();
+    game().InitShop();
+  }
+
   // The process ends without a pause (a kill), then starts again on the same folder.
   void Restart() {
     Stop();
