@@ -20,6 +20,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
 #include "platform/services/Services.h"
+#include "screens/ButtonNames.h"
 #include "screens/MyVideoRewardListener.h"
 
 namespace quenvale {
@@ -102,7 +103,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void UpdateBubbleEffect();
 
   // --- buttons and screens ---------------------------------------------------------------------------------
+  // A press by name, as code sends one: a routed name runs its action, any other name the common steps.
   void OnButtonPressed(const std::string& name);
+  // A press of the action a scene button was bound to when the scene was built.
+  void OnButtonPressed(MainButton button);
+  void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
   void OnPlayerNameChanged();
@@ -209,8 +214,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Color RewardTextColor() const;
 
   // =========================================================================================================
-  // State, grouped by the subsystem that owns it, in the order the frame runs them. Field names follow the
-  // game's design documents so the code can be read against them.
+  // State, grouped by the subsystem that owns it, in the order the frame runs them.
 
   // --- life cycle (start-up, pause and resume) -------------------------------------------------------------
   bool initialized = false;
@@ -391,7 +395,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* LiveRankArrowTransform = nullptr;
   Animator* LiveRankArrowAnimator = nullptr;
   Animator* LiveRankAnimator = nullptr;
-  GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup; no cheat guard shows it
   GameObject* SplashImage = nullptr;
   std::shared_ptr<Material> BlurMaterial;
   Color BlurColor = Color::white;
@@ -451,7 +454,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Frame-loop steps, in the order Update runs them.
   void AdvanceTimers(float dt);
   void PostPeriodicServerRequest();
-  void RunHoldButtonGuard();
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);

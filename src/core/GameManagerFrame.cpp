@@ -30,7 +30,6 @@ void GameManager::Update() {
   AdvanceTimers(dt);
   PostPeriodicServerRequest();
   HandleInput();
-  RunHoldButtonGuard();
   ForgetOldClicks();
   UpdateBoosters();
   UpdateHandBoosterAnimation();
@@ -77,10 +76,6 @@ void GameManager::PostPeriodicServerRequest() {
     PostGameStateUpload();
   }
   gameStateUpdateTimer = 0.0f;
-}
-
-void GameManager::RunHoldButtonGuard() {
-  // No guard watches long stretches of tapping, so the hold-a-button popup stays hidden.
 }
 
 void GameManager::ForgetOldClicks() {
@@ -227,11 +222,7 @@ bool GameManager::IsBlurScreenOpen() const {
 bool GameManager::IsTapBlockingScreenOpen() const {
   if (IsBlurScreenOpen())
     return true;
-  for (const GameObject* popup : {HoldButtonPopup, RequireUpdatePopup}) {
-    if (popup && popup->activeSelf())
-      return true;
-  }
-  return false;
+  return RequireUpdatePopup && RequireUpdatePopup->activeSelf();
 }
 
 }  // namespace quenvale

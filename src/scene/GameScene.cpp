@@ -478,8 +478,8 @@ void WireMainButtons(GameObject& root, GameManager& game) {
   ForEachButton(root, [&game](Button& button) {
     if (!button.onClick.empty())
       return;  // already wired by its screen (settings, update-now)
-    RequireMainButton(button.name());
-    button.AddListener([&game](const std::string& name) { game.OnButtonPressed(name); });
+    const MainButton action = RequireMainButton(button.name());
+    button.AddListener([&game, action](const std::string&) { game.OnButtonPressed(action); });
   });
 }
 
@@ -489,8 +489,8 @@ void WireSettingsButtons(GameObject& root, GameManager& game) {
       return;
     if (FindMainButton(button.name()))
       return;  // the screen's exit goes to the main dispatcher
-    RequireSettingsButton(button.name());
-    button.AddListener([&game](const std::string& name) { game.OnSettingsButtonPressed(name); });
+    const SettingsButton action = RequireSettingsButton(button.name());
+    button.AddListener([&game, action](const std::string&) { game.OnSettingsButtonPressed(action); });
   });
 }
 

@@ -55,12 +55,16 @@ void GameManager::ShowSettingsScreen() {
 }
 
 void GameManager::OnSettingsButtonPressed(const std::string& name) {
-  if (name.find("HAPTIC") == std::string::npos)
+  if (const std::optional<SettingsButton> button = FindSettingsButton(name))
+    OnSettingsButtonPressed(*button);
+  else if (name.find("HAPTIC") == std::string::npos)
     DoHaptic(HapticType::Light);
-  const std::optional<SettingsButton> button = FindSettingsButton(name);
-  if (!button)
-    return;
-  switch (*button) {
+}
+
+void GameManager::OnSettingsButtonPressed(SettingsButton button) {
+  if (button != SettingsButton::Haptic)
+    DoHaptic(HapticType::Light);
+  switch (button) {
     case SettingsButton::Sounds:
       SOUNDS_ENABLED = !SOUNDS_ENABLED;
       ShowToggle(SoundImage, SettingsButtonSprites, SOUNDS_ENABLED);
