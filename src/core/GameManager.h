@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "economy/Boosters.h"
 #include "economy/Shop.h"
 #include "numbers/BigRational.h"
 #include "platform/render/Color.h"
@@ -270,24 +271,16 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float goldenPaperChance = 0.0f;
   Color GoldenTPColor = Color::white;
 
-  // --- economy: the applied balance ------------------------------------------------------------------------
-  BigRational percentage_not_in_game{1};
-  int booster_duration_in_seconds = 300;
-  int BOOSTER_TIMER_SECONDS = 300;
-  BigRational toilet_paper_package_bonus_factor{1};
-  std::vector<BigRational> toilet_paper_package_bonus_factor_array;
-  float chance_item_drop = 0.8f;
-  BigRational package_paper_click_factor{100};
-
   // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
   BigRational additionalBoostersPerSecond;
   BigRational handClickerCount;
   BigRational currentHandClickerIncrease{1};
-  BigRational adMultiplicator{1};
-  float adTimer = 0.0f;
-  static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
-  float boosterAdIntervallTimer = 1.0f;
+  // The booster's multiplier and countdown, and the drops.
+  Boosters& boosters() { return boosters_; }
+  const Boosters& boosters() const { return boosters_; }
+  // Where the bonus-amount drop was when its video started: its reward floats up from there.
+  glm::vec3 snackDropStoredPosition{0.0f};
   // Hand objects exist for at most this many hands; the count grows on without them.
   static constexpr int MAX_HAND_OBJECTS = 432;
   std::vector<HandBooster*> handBoosters;
@@ -301,14 +294,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // The colours of the x2 ([0]) and x3 ([1]) earnings multiplier, also those of the texts of gains made
   // under it.
   std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
-  float nextDropTimer = 0.0f;
-  int time_difference_between_bonus_min_in_seconds = 60;
-  bool dropSpecialItem = true;
-  glm::vec3 snackDropStoredPosition{0.0f};
-  // Drop events so far this run, and how many of them let a drop fall (x3 and bonus-amount).
-  int dropEvents = 0;
-  int x3DropsShown = 0;
-  int snackDropsShown = 0;
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -537,6 +522,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool OfferReadSave(SaveReading reading);
 
   Shop shop_;
+  Boosters boosters_;
   IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
   static IHaptics* activeHaptics_;

@@ -109,9 +109,9 @@ void GameManager::UpdateBlurEffect() {
 
 void GameManager::ComputePaperPerSecond() {
   const BigRational taps(static_cast<int>(userClicksTimes.size()));
-  playerPaperPerSecond = paperPerPlayerClick * adMultiplicator * taps / BigRational(3);
-  currentPaperPerSecond = playerPaperPerSecond + additionalBoostersPerSecond * adMultiplicator +
-                          handClickerCount * adMultiplicator * currentHandClickerIncrease;
+  playerPaperPerSecond = paperPerPlayerClick * boosters_.adMultiplicator() * taps / BigRational(3);
+  currentPaperPerSecond = playerPaperPerSecond + additionalBoostersPerSecond * boosters_.adMultiplicator() +
+                          handClickerCount * boosters_.adMultiplicator() * currentHandClickerIncrease;
   paperPerSecondAbove100000 = currentPaperPerSecond > BigRational(100000);
 }
 

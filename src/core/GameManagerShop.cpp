@@ -84,7 +84,7 @@ void GameManager::UpdateShopMarker() {
 }
 
 void GameManager::InitShop() {
-  const ShopRows& rows = shop_.Rebuild(totalToiletPaperCount, adMultiplicator);
+  const ShopRows& rows = shop_.Rebuild(totalToiletPaperCount, boosters_.adMultiplicator());
   if (paperPerPlayerClick != shop_.PaperPerTap())
     paperPerPlayerClick = shop_.PaperPerTap();
   if (increaseTextString != shop_.IncreaseText())

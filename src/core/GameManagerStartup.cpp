@@ -230,7 +230,7 @@ void GameManager::Init() {
   PostBalanceRequest();
 
   // First drop.
-  nextDropTimer = static_cast<float>(e.random().Range(30, 70) + (firstGameStart ? 50 : 0));
+  boosters_.ScheduleFirstDrop(firstGameStart, e.random());
 
   // Shop.
   InitShop();

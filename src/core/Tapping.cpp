@@ -86,7 +86,7 @@ void GameManager::OnPointerDown() {
     totalToiletPaperCount += paperPerPlayerClick;
     overallToiletPaperCount += paperPerPlayerClick;
   }
-  boosterPaperRollsToAdd += paperPerPlayerClick * adMultiplicator - paperPerPlayerClick;
+  boosterPaperRollsToAdd += paperPerPlayerClick * boosters_.adMultiplicator() - paperPerPlayerClick;
 
   // Counter, floating text, feather.
   OnToiletPaperCollected(true);
@@ -177,9 +177,9 @@ void GameManager::UpdateBubbleEffect() {
 }
 
 Color GameManager::RewardTextColor() const {
-  if (adMultiplicator >= BigRational(3))
+  if (boosters_.adMultiplicator() >= BigRational(3))
     return BoosterMultiplicatorColors[1];
-  if (adMultiplicator >= BigRational(2))
+  if (boosters_.adMultiplicator() >= BigRational(2))
     return BoosterMultiplicatorColors[0];
   return Color::white;
 }

@@ -289,7 +289,7 @@ int ScenarioScript::Execute(const ScenarioLine& line, int lineNumber, bool& ende
     if (!game)
       return fail(kFailed, "drop: no game is running (it starts with the first frame)");
     if (argc == 0)
-      game->nextDropTimer = 0.0f;  // the next frame's drop event decides, as the timer's would
+      game->boosters().SetNextDropIn(0.0f);  // the next frame's drop event decides, as the timer's would
     else
       game->LetDropFall(words[1] == "x3");
   } else if (command == "quit") {

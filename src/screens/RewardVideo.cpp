@@ -43,7 +43,7 @@ void GameManager::ClaimOfflineEarningsWithVideo() {
 
 void GameManager::StartBoosterVideo(int booster) {
   if (booster == 1) {
-    if (adTimer > 0.0f || CheckOfflineEarnings) {
+    if (boosters_.adTimer() > 0.0f || CheckOfflineEarnings) {
       buttonPressed = false;
       return;
     }
@@ -131,9 +131,9 @@ void GameManager::ApplyVideoReward(bool granted) {
     // multiplier in force before this reward.
     if (OnAndroid(TheRuntimePlatform)) {
       const double seconds = static_cast<double>(NowMilliseconds() - timeAtRewardedVideoStarted) / 1000.0;
-      const BigRational gain =
-          (additionalBoostersPerSecond * adMultiplicator + currentHandClickerIncrease * handClickerCount) *
-          BigRational(seconds);
+      const BigRational gain = (additionalBoostersPerSecond * boosters_.adMultiplicator() +
+                                currentHandClickerIncrease * handClickerCount) *
+                               BigRational(seconds);
       totalToiletPaperCount += gain;
       overallToiletPaperCount += gain;
     }
@@ -171,20 +171,18 @@ void GameManager::ApplyVideoReward(bool granted) {
 }
 
 void GameManager::GrantBooster(int multiplicator) {
-  adMultiplicator = BigRational(multiplicator);
+  boosters_.StartBooster(BigRational(multiplicator), static_cast<float>(boosters_.BOOSTER_TIMER_SECONDS()));
   currentHandClickerIncrease = shop_.ItemProduction(1);
-  adTimer = static_cast<float>(BOOSTER_TIMER_SECONDS);
   if (secureStore) {
-    secureStore->SetString(keys::Ad_Timer, std::to_string(BOOSTER_TIMER_SECONDS));
-    secureStore->SetString(keys::Ad_Multiplicator, adMultiplicator.ToString());
+    secureStore->SetString(keys::Ad_Timer, std::to_string(boosters_.BOOSTER_TIMER_SECONDS()));
+    secureStore->SetString(keys::Ad_Multiplicator, boosters_.adMultiplicator().ToString());
   }
   InitShop();
   OnButtonPressed("BOOSTER_EXIT");
   InitBoosterButton();
   // Only the x2 booster postpones the next drop: the x3 one came from a drop.
   if (multiplicator == 2)
-    nextDropTimer =
-        static_cast<float>(time_difference_between_bonus_min_in_seconds + engine().random().Range(0, 10));
+    boosters_.ScheduleNextDrop(engine().random());
 }
 
 float GameManager::RewardDelaySeconds() const {

@@ -47,12 +47,12 @@ TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading
   EXPECT_EQ(game().shop().DoubleTapCosts().size(), 100u);
   EXPECT_EQ(game().shop().ItemPrice(1, 0), 100);
   EXPECT_EQ(game().currentHandClickerIncrease, 1);
-  EXPECT_EQ(game().percentage_not_in_game, BigRational::Parse("0.1"));
-  EXPECT_EQ(game().BOOSTER_TIMER_SECONDS, 300);
-  EXPECT_EQ(game().package_paper_click_factor, 900);
-  ASSERT_EQ(game().toilet_paper_package_bonus_factor_array.size(), 42u);
+  EXPECT_EQ(game().boosters().percentage_not_in_game(), BigRational::Parse("0.1"));
+  EXPECT_EQ(game().boosters().BOOSTER_TIMER_SECONDS(), 300);
+  EXPECT_EQ(game().boosters().package_paper_click_factor(), 900);
+  ASSERT_EQ(game().boosters().toilet_paper_package_bonus_factor_array().size(), 42u);
   for (std::size_t k = 0; k < 42; ++k) {
-    EXPECT_EQ(game().toilet_paper_package_bonus_factor_array[k],
+    EXPECT_EQ(game().boosters().toilet_paper_package_bonus_factor_array()[k],
               BigRational::Parse("0.85") + BigRational::Parse("0.025") * BigRational(static_cast<int>(k)))
         << k;
   }
@@ -104,17 +104,17 @@ TEST_F(BalanceApplyTest, ADamagedStoredBalanceFallsBackToTheBuiltInOne) {
 TEST(BalanceBeforeAnyApplication, HoldsTheStartingValues) {
   const GameManager game;
   EXPECT_EQ(game.shop().DoubleTapCosts(), (std::vector<BigRational>{BigRational(0), BigRational(2000)}));
-  EXPECT_EQ(game.percentage_not_in_game, 1);
-  EXPECT_EQ(game.time_difference_between_bonus_min_in_seconds, 60);
-  EXPECT_EQ(game.booster_duration_in_seconds, 300);
-  EXPECT_EQ(game.BOOSTER_TIMER_SECONDS, 300);
-  EXPECT_EQ(game.toilet_paper_package_bonus_factor, 1);
-  EXPECT_TRUE(game.toilet_paper_package_bonus_factor_array.empty());
-  EXPECT_FLOAT_EQ(game.chance_item_drop, 0.8f);
-  EXPECT_EQ(game.package_paper_click_factor, 100);
+  EXPECT_EQ(game.boosters().percentage_not_in_game(), 1);
+  EXPECT_EQ(game.boosters().time_difference_between_bonus_min_in_seconds(), 60);
+  EXPECT_EQ(game.boosters().booster_duration_in_seconds(), 300);
+  EXPECT_EQ(game.boosters().BOOSTER_TIMER_SECONDS(), 300);
+  EXPECT_EQ(game.boosters().toilet_paper_package_bonus_factor(), 1);
+  EXPECT_TRUE(game.boosters().toilet_paper_package_bonus_factor_array().empty());
+  EXPECT_FLOAT_EQ(game.boosters().chance_item_drop(), 0.8f);
+  EXPECT_EQ(game.boosters().package_paper_click_factor(), 100);
   EXPECT_EQ(game.currentHandClickerIncrease, 1);
   EXPECT_TRUE(game.firstBalanceResponse);
-  EXPECT_TRUE(game.dropSpecialItem);
+  EXPECT_TRUE(game.boosters().dropSpecialItem());
   // Item 0 before any balance costs nothing and says so.
   EXPECT_EQ(game.shop().ItemPrice(0, 0), 0);
 }

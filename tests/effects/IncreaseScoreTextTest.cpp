@@ -255,7 +255,8 @@ class RewardTextColourTest : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(RewardTextColourTest, FollowsTheMultiplier) {
   GameManager game;
   game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
-  game.adMultiplicator = BigRational(GetParam().numerator) / BigRational(GetParam().denominator);
+  game.boosters().StartBooster(BigRational(GetParam().numerator) / BigRational(GetParam().denominator),
+                               game.boosters().adTimer());
   const int index = GetParam().expected;
   EXPECT_EQ(game.RewardTextColor(), index < 0 ? Color::white : game.BoosterMultiplicatorColors[index]);
 }

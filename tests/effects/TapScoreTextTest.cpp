@@ -61,7 +61,7 @@ TEST_F(TapScoreTextTest, EveryTapShowsOnePlusOneTextWithin150UnitsOfTheRoll) {
 }
 
 TEST_F(TapScoreTextTest, TheTapTextIsTheControllersAmountTextInTheMultipliersColour) {
-  game.game().adMultiplicator = BigRational(2);
+  game.game().boosters().StartBooster(BigRational(2), game.game().boosters().adTimer());
   game.game().increaseTextString = "16";
   game.TapRoll();
   ASSERT_EQ(Busy().size(), 1u);

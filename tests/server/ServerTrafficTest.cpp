@@ -268,12 +268,11 @@ TEST_F(OfflineEarnings, AnHourAwayOffersATenthOfTheProductionAndClaimsItOnce) {
 }
 
 TEST_F(OfflineEarnings, TheBoosterCountsUntilItsEndAndThePlainRateAfter) {
-  game().adTimer = 100.0f;
-  game().adMultiplicator = BigRational(2);
+  game().boosters().StartBooster(BigRational(2), 100.0f);
   CloseForAnHour();
   // 100 s at x2 and 3,500 s plain, a tenth of each.
   EXPECT_EQ(game().offlineEarnings, BigRational(37000));
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
 }
 
 TEST_F(OfflineEarnings, AnEmulatorAnswerSettlesNothingAndKeepsTheClock) {

@@ -9,7 +9,6 @@
 #include "core/StoreKeys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Random.h"
 #include "platform/storage/SecureStore.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -42,26 +41,8 @@ bool GameManager::ApplyBalance(const std::string& response) {
     shop_.ApplyPrices(balance);
     currentHandClickerIncrease = BigRational::Parse(balance.Production[0]);
 
-    percentage_not_in_game = BigRational(balance.Percentage_not_in_game);
-    chance_item_drop = balance.Chance_item_drop;
-    time_difference_between_bonus_min_in_seconds = balance.Time_difference_between_bonus_min_in_seconds;
-    booster_duration_in_seconds = balance.Booster_duration_in_seconds;
-    toilet_paper_package_bonus_factor = BigRational(balance.Toilet_paper_package_bonus_factor);
-    package_paper_click_factor = BigRational(balance.Package_paper_click_factor);
-    toilet_paper_package_bonus_factor_array.assign(balance.Toilet_paper_package_bonus_factor_array.size(),
-                                                   BigRational());
-
-    for (std::size_t k = 0; k < toilet_paper_package_bonus_factor_array.size(); ++k) {
-      toilet_paper_package_bonus_factor_array[k] =
-          BigRational(balance.Toilet_paper_package_bonus_factor_array[k]);
-    }
-
-    BOOSTER_TIMER_SECONDS = booster_duration_in_seconds;
-
-    Random& random = engine().random();
-    nextDropTimer = static_cast<float>((firstGameStart ? 90 : time_difference_between_bonus_min_in_seconds) +
-                                       random.Range(0, 10));
-    dropSpecialItem = dropSpecialItem ? random.Value() < chance_item_drop : true;
+    boosters_.ApplyBalance(balance);
+    boosters_.ScheduleDropsAfterBalance(firstGameStart, engine().random());
   } catch (const std::exception& error) {
     engine().log().Error(error.what());
     return false;
