@@ -95,8 +95,7 @@ FrameTimes PlayAgainstSilentServer(const LoopbackHttpServer& server, int frames)
     CurlHttpClient client(engine, settings);
     RecordingClient recording(client);
     engine.SetService<IHttpClient>(&recording);
-    GameManager::SERVER_IP = server.Url("/backend/quenvale");
-    GameManager::Retry_Count = 1;
+    services.process.SERVER_IP = server.Url("/backend/quenvale");
     InstallGameScene(engine);
 
     using Clock = std::chrono::steady_clock;

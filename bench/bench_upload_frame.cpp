@@ -112,8 +112,7 @@ class UploadingGame {
     settings.allowPlainHttp = true;
     client_ = std::make_unique<CurlHttpClient>(*engine_, settings);
     engine_->SetService<IHttpClient>(client_.get());
-    GameManager::SERVER_IP = server_.Url(kBasePath);
-    GameManager::Retry_Count = 1;
+    services_->process.SERVER_IP = server_.Url(kBasePath);
     const auto listsDue = Clock::now() + std::chrono::seconds(10);
     while (!services_->profanityFilter.IsReady()) {
       if (Clock::now() > listsDue)

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/GameProcess.h"
 #include "economy/Boosters.h"
 #include "economy/Shop.h"
 #include "numbers/BigRational.h"
@@ -62,15 +63,17 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameManager& operator=(const GameManager&) = delete;
 
   // --- class-wide values -----------------------------------------------------------------------------------
-  // The one place where the rest of the game reads the running game: the controller of the game scene
-  // (null while none runs), the screen that taps are measured against (pixels), and the player's sound and
-  // vibration settings. The controller sets them; effects, screens, the scene builders and the front end
-  // only read them.
+  // The controller of the running game scene (null while none runs), published at its first frame. It is
+  // for callers from outside the scene: the front ends (a resized window, a file dropped onto it), the
+  // headless driver and the tests; the game's own parts are handed what they need.
   static GameManager* Instance;
-  static float SCREEN_WIDTH;
-  static float SCREEN_HEIGHT;
-  static bool SOUNDS_ENABLED;
-  static bool HAPTIC_ENABLED;
+  // What lasts across reloads of the game scene: the server, the shared retry, the sound and vibration
+  // settings (the engine's one, or the controller's own when the engine has none).
+  GameProcess& process() { return *process_; }
+  const GameProcess& process() const { return *process_; }
+  // The screen that taps are measured against (pixels), as the last first frame or resize found it.
+  float ScreenWidth() const { return SCREEN_WIDTH; }
+  float ScreenHeight() const { return SCREEN_HEIGHT; }
 
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
@@ -78,7 +81,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static constexpr int kDefaultClicksPerSecondLock = 60;
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
-  static void DoHaptic(HapticType type);
+  void DoHaptic(HapticType type) const;
 
   // --- engine callbacks ------------------------------------------------------------------------------------
   void Awake() override;   // the scene-load step
@@ -155,11 +158,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void CancelSaveImport();
 
   // --- server traffic --------------------------------------------------------------------------------------
-  // The server's base URL: every request goes to it followed directly by the request type. A front end
-  // may point the game at another server before the game scene starts.
-  static std::string SERVER_IP;
-  // Retries still allowed, shared by every request of every kind: a success sets it to 1.
-  static int Retry_Count;
+  // Every request goes to the server's base URL (process().SERVER_IP) followed directly by the request
+  // type; one retry count (process().Retry_Count) is shared by every request of every kind.
   static constexpr const char* UPLOAD_SAVE = "uploadsave";
   static constexpr const char* GET_LEADERBOARD = "getleaderboard";
   static constexpr const char* GET_BALANCE = "getbalance";
@@ -525,7 +525,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Boosters boosters_;
   IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
-  static IHaptics* activeHaptics_;
+  GameProcess ownProcess_;
+  GameProcess* process_ = &ownProcess_;
+  float SCREEN_WIDTH = 0.0f;
+  float SCREEN_HEIGHT = 0.0f;
 };
 
 }  // namespace quenvale

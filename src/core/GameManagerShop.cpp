@@ -140,7 +140,7 @@ void GameManager::AfterPayment() {
 
 void GameManager::PlayPurchaseFeedback() {
   DoHaptic(HapticType::Medium);
-  if (SOUNDS_ENABLED && MyAudioSource && !PurchaseClip.empty())
+  if (process_->SOUNDS_ENABLED && MyAudioSource && !PurchaseClip.empty())
     MyAudioSource->PlayOneShot(PurchaseClip);
   if (PurchaseConfetti)
     PurchaseConfetti->Play();

@@ -20,10 +20,10 @@
 
 namespace quenvale {
 
-void GameManager::DoHaptic(HapticType type) {
-  if (!HAPTIC_ENABLED || !activeHaptics_ || !activeHaptics_->IsSupported())
+void GameManager::DoHaptic(HapticType type) const {
+  if (!process_->HAPTIC_ENABLED || !haptics_ || !haptics_->IsSupported())
     return;
-  activeHaptics_->Play(type);
+  haptics_->Play(type);
 }
 
 void GameManager::HandleInput() {

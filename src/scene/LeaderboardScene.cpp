@@ -357,7 +357,7 @@ void AddLeaderboardDump(Engine& engine) {
         {"uploadsPosted", board->uploadsPosted},
         {"listRequestsPosted", board->listRequestsPosted},
         {"countdownTextsWritten", board->countdownTextsWritten},
-        {"lastEventCounterResponse", Leaderboard::LastEventCounterResponse},
+        {"lastEventCounterResponse", game->process().LastEventCounterResponse},
         {"storedRound",
          store && store->IsInitialized() ? store->GetInt(keys::Last_Stellix_Event_Counter, -1) : -1},
         {"resetMark", store && store->IsInitialized() ? store->GetInt(keys::RESET, 0) : 0},

@@ -19,9 +19,10 @@ void OpenHyperLinks::OnPointerClick(const PointerEvent& event) {
   const std::optional<std::string> link = theText->FindLinkAt(event.canvasPosition);
   if (!link || link->empty())
     return;
-  if (GameManager* game = GameManager::Instance)
+  if (GameManager* game = GameManager::Instance) {
     game->pausedThroughGDPR = true;
-  GameManager::DoHaptic(HapticType::Light);
+    game->DoHaptic(HapticType::Light);
+  }
   if (IUrlOpener* opener = engine().GetService<IUrlOpener>())
     opener->OpenUrl(*link);
 }

@@ -21,8 +21,6 @@
 
 namespace quenvale {
 
-int Leaderboard::LastEventCounterResponse = 0;
-
 namespace {
 
 void SetText(Text* text, std::string value) {
@@ -128,7 +126,8 @@ void Leaderboard::SelectList(ListType type, const char* title) {
   if (TheScrollRect)
     TheScrollRect->StopMovement();
 
-  GameManager::DoHaptic(HapticType::Light);
+  if (const GameManager* game = GameManager::Instance)
+    game->DoHaptic(HapticType::Light);
   SetActive(LoadingBar, true);
   SetActive(ContentContainer, false);
   // A switch asks at once: only the opening waits for the screen's animation.

@@ -32,7 +32,6 @@ class Leaderboard : public ComponentBase<Leaderboard> {
  public:
   // Round number of the last partner-event answer that announced a new round. It lives for the whole
   // process, so the event reset after the scene reload still finds it.
-  static int LastEventCounterResponse;
 
   static constexpr int ROW_COUNT = 100;
   static constexpr float UPDATE_TIMER_INTERVALL = 0.1f;

@@ -178,7 +178,8 @@ void Leaderboard::OfferNewRound(const LeaderboardResponse& answer) {
       game && game->secureStore ? game->secureStore->GetInt(keys::Last_Stellix_Event_Counter, -1) : -1;
   if (answer.ListEndTime <= 0 || answer.StellixEventCounter <= stored)
     return;
-  LastEventCounterResponse = answer.StellixEventCounter;
+  if (GameProcess* process = engine().GetService<GameProcess>())
+    process->LastEventCounterResponse = answer.StellixEventCounter;
   if (!ResetTexts.empty() && ResetTexts[0])
     ResetTexts[0]->SetText(answer.LeaderboardResetText);
   FitResetContent();

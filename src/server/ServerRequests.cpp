@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "Config.h"
 #include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
@@ -12,9 +11,6 @@
 #include "wire/Records.h"
 
 namespace quenvale {
-
-std::string GameManager::SERVER_IP = config::kServerUrl;
-int GameManager::Retry_Count = 1;
 
 namespace {
 
@@ -35,7 +31,7 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   if (client) {
     // Plain concatenation: the base URL ends without a slash and the type follows it directly. The
     // body goes as it is; the server reads it whether or not it is compressed.
-    request = client->Post(SERVER_IP + requestType, body,
+    request = client->Post(process_->SERVER_IP + requestType, body,
                            {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}},
                            REQUEST_TIMEOUT_SECONDS);
   }
@@ -46,16 +42,16 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   --requestsInFlight;
 
   if (request && Succeeded(*request)) {
-    Retry_Count = 1;
+    process_->Retry_Count = 1;
     if (handler)
       handler(request->body());
     co_return;
   }
-  if (Retry_Count > 0) {
+  if (process_->Retry_Count > 0) {
     // An upload's retry is a new packet: the next sequence number and the values of this moment.
     std::string retryBody = requestType == UPLOAD_SAVE ? GetGameStateJson() : std::move(body);
     StartPostRequest(std::move(requestType), std::move(retryBody), std::move(handler));
-    --Retry_Count;
+    --process_->Retry_Count;
   }
 }
 

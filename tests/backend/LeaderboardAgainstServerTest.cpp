@@ -251,11 +251,10 @@ TEST_F(LeaderboardAgainstServer, TheResetGoesThroughTheSplashAndTheGameJoinsTheR
 TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldTabIsIgnored) {
   for (unsigned n = 1; n <= 5; ++n)
     server.Upload(Player(n, std::to_string(1000 * n), n % 2 ? "FR" : "US"));
-  const std::string previousUrl = GameManager::SERVER_IP;
-  GameManager::SERVER_IP = Url();
   CurlHttpClient network(CurlHttpSettings{"", true});
   testing::RecordingHttpClient http(network);
   testing::GameFixture f;
+  f.serverUrl = Url();
   f.http = &http;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto step = [&] {
@@ -295,7 +294,6 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   EXPECT_EQ(board.PlayerNameTexts[1]->text(), "United States");
   EXPECT_FALSE(board.ContentContainer->child(2).activeSelf());
   f.Stop();
-  GameManager::SERVER_IP = previousUrl;
 }
 
 }  // namespace

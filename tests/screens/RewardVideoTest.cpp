@@ -72,7 +72,7 @@ class RewardVideo : public ::testing::Test {
   }
   // The pointer where a drop was tapped, this many screen widths right of the roll's centre.
   void PointerFromRoll(float widths) {
-    f.engine().input().SetPointer(f.Roll() + glm::vec2(widths * GameManager::SCREEN_WIDTH, 0.0f));
+    f.engine().input().SetPointer(f.Roll() + glm::vec2(widths * f.game().ScreenWidth(), 0.0f));
     f.Frames(1);  // the pointer moves with the next frame
   }
   GameFixture f;
