@@ -24,6 +24,7 @@
 #include "platform/services/Services.h"
 #include "screens/ButtonNames.h"
 #include "screens/MyVideoRewardListener.h"
+#include "screens/RewardedVideos.h"
 
 namespace quenvale {
 
@@ -333,13 +334,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool ConsentAnswered() const { return gdprStep >= 2; }
 
   // --- rewarded videos -------------------------------------------------------------------------------------
-  // Which booster button started the last booster video: 1 x2 booster, 2 x3 drop, 3 bonus drop.
-  std::uint8_t lastVideoAdButtonTypeIndex = 0;
-  bool offlineEarningsClaimX2Pressed = false;
-  bool rewardClaimX2 = false;
-  bool booster3Reward = false;
-  // Wall-clock milliseconds since the Unix epoch at the last video start.
-  std::int64_t timeAtRewardedVideoStarted = 0;
+  // Which video runs and what it is for.
+  const RewardedVideos& videos() const { return videos_; }
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
@@ -523,6 +519,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   Shop shop_;
   Boosters boosters_;
+  RewardedVideos videos_;
   IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
   GameProcess ownProcess_;

@@ -151,14 +151,14 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
     EXPECT_EQ(ads().shows(), 0) << c.what;
     EXPECT_FALSE(game().buttonPressed) << c.what;
     EXPECT_EQ(f.haptics.played.size(), haptics + 1) << c.what << ": only the press's haptic";
-    EXPECT_EQ(game().lastVideoAdButtonTypeIndex, 0) << c.what;
+    EXPECT_EQ(game().videos().lastVideoAdButtonTypeIndex(), 0) << c.what;
   }
   // Just outside the roll's reach the x3 drop starts its video.
   game().boosters().StartBooster(game().boosters().adMultiplicator(), 0.0f);
   PointerFromRoll(0.29f);
   game().OnButtonPressed("BOOSTER_2");
   EXPECT_EQ(ads().shows(), 1);
-  EXPECT_EQ(game().lastVideoAdButtonTypeIndex, 2);
+  EXPECT_EQ(game().videos().lastVideoAdButtonTypeIndex(), 2);
 }
 
 TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
