@@ -130,8 +130,8 @@ FrameTimes PlayAgainstSilentServer(const LoopbackHttpServer& server, int frames)
       std::this_thread::sleep_until(next);
     }
     times.posted = recording.posted();
-    times.firstPosts =
-        GameManager::Instance->balanceRequestsPosted + GameManager::Instance->gameStateUploadsPosted;
+    times.firstPosts = GameManager::Instance->traffic()->balanceRequestsPosted() +
+                       GameManager::Instance->traffic()->gameStateUploadsPosted();
     // The scene and its requests go before the client that steps them.
     engine.sceneManager().UnloadAll();
   }

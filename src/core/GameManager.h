@@ -25,6 +25,7 @@
 #include "screens/ButtonNames.h"
 #include "screens/MyVideoRewardListener.h"
 #include "screens/RewardedVideos.h"
+#include "server/ServerTraffic.h"
 
 namespace quenvale {
 
@@ -159,20 +160,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void CancelSaveImport();
 
   // --- server traffic --------------------------------------------------------------------------------------
-  // Every request goes to the server's base URL (process().SERVER_IP) followed directly by the request
-  // type; one retry count (process().Retry_Count) is shared by every request of every kind.
-  static constexpr const char* UPLOAD_SAVE = "uploadsave";
-  static constexpr const char* GET_LEADERBOARD = "getleaderboard";
-  static constexpr const char* GET_BALANCE = "getbalance";
-  static constexpr float REQUEST_TIMEOUT_SECONDS = 4.0f;
-  // Takes the answer body of a successful exchange, whatever it holds.
-  using AnswerHandler = std::function<void(const std::string&)>;
-
-  // Starts one request as a task of this controller and returns at once; the handler (may be empty) is
-  // called in a later frame, and never once the controller is gone.
-  void StartPostRequest(std::string requestType, std::string body, AnswerHandler handler);
-  // The same request as a task that has not started yet.
-  Task PostRequest(std::string requestType, std::string body, AnswerHandler handler);
+  // The requests to the server (on the controller's object; none in a bare controller).
+  ServerTraffic* traffic() const { return traffic_; }
+  // Requests started and not yet answered or given up (retries included).
+  int RequestsInFlight() const { return traffic_ ? traffic_->requestsInFlight() : 0; }
   // Builds the next game-state packet (with its side effects on the stores) and gives its JSON text.
   std::string GetGameStateJson();
   void OnGameStateResponse(const std::string& response);
@@ -243,11 +234,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   int lastPlayerRank = -1;
   bool firstLiveRankUse = false;
   bool firstLiveRankSame = false;
-  // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
-  int balanceRequestsPosted = 0;
-  int gameStateUploadsPosted = 0;
-  // Requests started and not yet answered or given up (retries included).
-  int requestsInFlight = 0;
   int sessionGameStatePackageID = 0;
   bool isUsingEmulator = false;
   // The tap-rate guard's verdict; no guard of this build limits taps.
@@ -520,6 +506,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Shop shop_;
   Boosters boosters_;
   RewardedVideos videos_;
+  ServerTraffic* traffic_ = nullptr;
   IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
   GameProcess ownProcess_;

@@ -45,6 +45,9 @@ void GameManager::Awake() {
   haptics_ = e.GetService<IHaptics>();
   if (GameProcess* process = e.GetService<GameProcess>())
     process_ = process;
+  traffic_ = gameObject().GetComponent<ServerTraffic>();
+  if (traffic_)
+    traffic_->Attach(process_, [this] { return GetGameStateJson(); });
 
   // Platform, frame rate, keep awake.
   TheRuntimePlatform = e.platformName();

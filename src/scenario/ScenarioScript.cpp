@@ -50,11 +50,11 @@ std::string ScenarioScript::Settle(double seconds) {
   if (!game)
     return "settle: no game is running (it starts with the first frame)";
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (game->requestsInFlight > 0) {
+  while (game->RequestsInFlight() > 0) {
     if (host_.ended())
       return {};
     if (std::chrono::steady_clock::now() >= until) {
-      return "settle: " + std::to_string(game->requestsInFlight) + " request(s) still in flight after " +
+      return "settle: " + std::to_string(game->RequestsInFlight()) + " request(s) still in flight after " +
              DoubleText(seconds) + " s";
     }
     host_.StepFrame();

@@ -353,8 +353,8 @@ void AddDumpContributor(Engine& engine) {
         {"gdprStep", game->gdprStep},
         {"overallPlayTime", game->overallPlayTime},
         {"overallPlaytime2", game->overallPlaytime2},
-        {"balanceRequestsPosted", game->balanceRequestsPosted},
-        {"gameStateUploadsPosted", game->gameStateUploadsPosted},
+        {"balanceRequestsPosted", game->traffic() ? game->traffic()->balanceRequestsPosted() : 0},
+        {"gameStateUploadsPosted", game->traffic() ? game->traffic()->gameStateUploadsPosted() : 0},
         {"lastExportFile", game->lastExportFile.filename().string()},
         {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
         {"importPending", game->pendingImport != nullptr},
@@ -414,6 +414,8 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   const GameAssets assets = found ? *found : GameAssets::Find();
 
   GameObject& controller = scene.CreateRoot("GameManager");
+  // The requests to the server, found by the controller on its own object.
+  controller.AddComponent<ServerTraffic>();
   GameManager& game = controller.AddComponent<GameManager>();
   ShopViewOf(game);
   // The x2 and x3 earnings multipliers, and the gains made under them.

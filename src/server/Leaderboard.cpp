@@ -144,11 +144,14 @@ void Leaderboard::PostUpload() {
     return;
   ++uploadsPosted;
   WeakRef<Leaderboard> self(this);
-  game->StartPostRequest(GameManager::UPLOAD_SAVE, game->GetGameStateJson(),
-                         [self](const std::string& answer) {
-                           if (Leaderboard* screen = self.get())
-                             screen->OnGameStateResponse(answer);
-                         });
+  ServerTraffic* traffic = game->traffic();
+  if (!traffic)
+    return;
+  traffic->StartPostRequest(ServerTraffic::UPLOAD_SAVE, game->GetGameStateJson(),
+                            [self](const std::string& answer) {
+                              if (Leaderboard* screen = self.get())
+                                screen->OnGameStateResponse(answer);
+                            });
 }
 
 void Leaderboard::OnGameStateResponse(const std::string& response) {
@@ -168,11 +171,13 @@ void Leaderboard::RequestLeaderboard() {
   request.RequestType = kRequestTypes[currentLeaderboardActiveType];
   ++listRequestsPosted;
   WeakRef<Leaderboard> self(this);
-  game->StartPostRequest(GameManager::GET_LEADERBOARD, WriteLeaderboardRequest(request),
-                         [self](const std::string& answer) {
-                           if (Leaderboard* screen = self.get())
-                             screen->OnLeaderboardResponse(answer);
-                         });
+  if (ServerTraffic* traffic = game->traffic()) {
+    traffic->StartPostRequest(ServerTraffic::GET_LEADERBOARD, WriteLeaderboardRequest(request),
+                              [self](const std::string& answer) {
+                                if (Leaderboard* screen = self.get())
+                                  screen->OnLeaderboardResponse(answer);
+                              });
+  }
 }
 
 void Leaderboard::FillEmptyPlayerDatas() {

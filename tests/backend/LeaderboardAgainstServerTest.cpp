@@ -264,7 +264,7 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
     return std::chrono::steady_clock::now() < until;
   };
   f.Start();
-  while (f.game().requestsInFlight > 0 && step()) {
+  while (f.game().RequestsInFlight() > 0 && step()) {
   }
 
   ASSERT_TRUE(f.Press("LEADERBOARD"));
@@ -285,7 +285,7 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   EXPECT_TRUE(board.LoadingBar->activeSelf()) << "the players list is not shown";
   EXPECT_TRUE(board.firstResponse);
 
-  while (f.game().requestsInFlight > 0 && step()) {
+  while (f.game().RequestsInFlight() > 0 && step()) {
   }
   EXPECT_EQ(board.uploadsPosted, 2);
   EXPECT_EQ(board.listRequestsPosted, 2);

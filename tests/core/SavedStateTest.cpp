@@ -112,7 +112,7 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   f.game().firstBalanceResponse = false;
   TapRoll(f, 2);
   f.Wait(5.0f);
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "5") << "the tick posted an upload and saved";
   EXPECT_NE(f.secure().GetString(keys::Ad_Timer, ""), "120");
 }
@@ -132,19 +132,20 @@ TEST(SavedState, AResumeUploadsOnlyWhenTheTripWasThePlayers) {
   f.Start();
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 0) << "within 3 s of launch";
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 0) << "within 3 s of launch";
 
   f.Wait(3.5f);
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
   EXPECT_TRUE(f.game().CheckOfflineEarnings);
   EXPECT_EQ(f.game().gameStateUpdateTimer, 0.0f);
 
   f.game().pausedThroughGDPR = true;
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1) << "a consent link's trip uploads when the popup closes";
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1)
+      << "a consent link's trip uploads when the popup closes";
 }
 
 struct MigrationCase {

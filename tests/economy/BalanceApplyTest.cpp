@@ -40,8 +40,8 @@ class BalanceApplyTest : public ::testing::Test {
 
 TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading) {
   EXPECT_FALSE(game().firstBalanceResponse);
-  EXPECT_EQ(game().gameStateUploadsPosted, 0);
-  EXPECT_EQ(game().balanceRequestsPosted, 1);
+  EXPECT_EQ(game().traffic()->gameStateUploadsPosted(), 0);
+  EXPECT_EQ(game().traffic()->balanceRequestsPosted(), 1);
   EXPECT_EQ(game().shop().PerLevelCostsMultiplicator(), BigRational(61) / BigRational(50));
   EXPECT_EQ(game().shop().DoubleTapPowerIncrease(), 2);
   EXPECT_EQ(game().shop().DoubleTapCosts().size(), 100u);
@@ -63,7 +63,7 @@ TEST_F(BalanceApplyTest, AServerAnswerIsStoredAndUploaded) {
   EXPECT_EQ(game().shop().ItemPrice(1, 0), 200);
   EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), "200");
   EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), DearerHands());
-  EXPECT_EQ(game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(game().traffic()->gameStateUploadsPosted(), 1);
 }
 
 TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {

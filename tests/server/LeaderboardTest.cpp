@@ -528,11 +528,12 @@ TEST_F(LeaderboardRound, TheResetGoesThroughTheStartUpSceneAndOpensTheRoundJoine
   OfferTheRoundToAPlayerWithProgress();
   ASSERT_TRUE(PopupShown());
   f.engine().sceneManager().Register(GameManager::STARTUP_SCENE_BUILD_INDEX, "start-up", BuildStartUpStandIn);
-  game().balanceRequestsPosted = 1000;  // marks this controller
+  for (int i = 0; i < 1000; ++i)
+    game().traffic()->CountBalanceRequest();  // marks this controller
 
   ASSERT_TRUE(f.Press("RESET"));
   f.Frames(2);
-  ASSERT_LT(game().balanceRequestsPosted, 1000) << "the game scene started again";
+  ASSERT_LT(game().traffic()->balanceRequestsPosted(), 1000) << "the game scene started again";
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(0));
   EXPECT_EQ(game().overallToiletPaperCount, BigRational(0));
   EXPECT_EQ(game().shop().Level(2), 0);

@@ -181,7 +181,7 @@ TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
   game().gameStateUpdateTimer = 5.1f;
   f.Frames(1);
   game().OnButtonPressed("LEADERBOARD");  // any second request will do: post one more upload
-  game().StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
+  game().traffic()->StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
   f.Frames(1);
   ASSERT_EQ(http.Open().size(), 2u);
   const std::size_t before = http.posted.size();
@@ -195,10 +195,10 @@ TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
   OpenRequests().front()->Finish({true, "refused", 0, ""});
   f.Frames(2);
   EXPECT_EQ(http.Open().size(), 0u);
-  game().StartPostRequest("getbalance", "{}", nullptr);
+  game().traffic()->StartPostRequest("getbalance", "{}", nullptr);
   Ok("getbalance", "{}");
   EXPECT_EQ(f.process().Retry_Count, 1) << "a success without a handler counts too";
-  game().StartPostRequest("getbalance", "{}", nullptr);
+  game().traffic()->StartPostRequest("getbalance", "{}", nullptr);
   Finish("getbalance", {true, "refused", 0, ""});
   f.Frames(1);
   EXPECT_EQ(OpenCount("getbalance"), 1u);
@@ -208,10 +208,11 @@ TEST_F(ServerTraffic, RequestsInFlightEndWithTheGameScene) {
   f.Start();
   ASSERT_EQ(http.Open().size(), 1u);
   const std::shared_ptr<HttpRequest> balance = http.Open().front()->request;
-  game().balanceRequestsPosted = 1000;  // marks the old controller
+  for (int i = 0; i < 1000; ++i)
+    game().traffic()->CountBalanceRequest();  // marks the old controller
   f.engine().sceneManager().LoadScene(kGameSceneBuildIndex);
   f.Frames(2);
-  ASSERT_LT(game().balanceRequestsPosted, 1000) << "a new controller runs";
+  ASSERT_LT(game().traffic()->balanceRequestsPosted(), 1000) << "a new controller runs";
   const std::size_t before = http.posted.size();
   balance->Finish({false, "", 200, BuiltInBalanceText()});
   f.Frames(2);

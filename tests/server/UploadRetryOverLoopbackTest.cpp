@@ -41,8 +41,8 @@ IntegrityConstants Constants() {
 // The server on a good day: the built-in balance, and an upload answer that ranks the player tenth.
 LoopbackHttpServer::Options Healthy() {
   return LoopbackHttpServer::Answering(200, "{}")
-      .WithBodyFor(std::string(kBase) + GameManager::GET_BALANCE, BuiltInBalanceText())
-      .WithBodyFor(std::string(kBase) + GameManager::UPLOAD_SAVE,
+      .WithBodyFor(std::string(kBase) + ServerTraffic::GET_BALANCE, BuiltInBalanceText())
+      .WithBodyFor(std::string(kBase) + ServerTraffic::UPLOAD_SAVE,
                    WriteGameStateResponse({1'000'000, 10, "#10", false, false}));
 }
 
@@ -58,9 +58,9 @@ class UploadRetryOverLoopback : public ::testing::Test {
     f.http = &http;
     f.serverUrl = healthy.Url(kBase);
     f.Start();
-    for (int i = 0; i < 3 && game().requestsInFlight > 0; ++i)
+    for (int i = 0; i < 3 && game().RequestsInFlight() > 0; ++i)
       Settle();
-    ASSERT_EQ(game().requestsInFlight, 0);
+    ASSERT_EQ(game().RequestsInFlight(), 0);
     ASSERT_EQ(healthy.requests().size(), 2u);
     ASSERT_EQ(f.process().Retry_Count, 1);
   }
@@ -120,7 +120,7 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
     ASSERT_EQ(f.process().Retry_Count, 1);
     f.process().SERVER_IP = c.base;
     const Posted sent = Upload();
-    ASSERT_EQ(sent.url, c.base + GameManager::UPLOAD_SAVE);
+    ASSERT_EQ(sent.url, c.base + ServerTraffic::UPLOAD_SAVE);
     f.process().SERVER_IP = healthy.Url(kBase);
     const std::size_t posted = http.posted.size();
     const std::size_t healthyBefore = healthy.requests().size();
@@ -135,13 +135,13 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
     if (!c.retried) {
       EXPECT_EQ(http.posted.size(), posted) << "nothing is sent again";
       EXPECT_EQ(f.process().Retry_Count, 1);
-      EXPECT_EQ(game().requestsInFlight, 0);
+      EXPECT_EQ(game().RequestsInFlight(), 0);
       continue;
     }
     ASSERT_EQ(http.posted.size(), posted + 1) << "one retry, at once";
     EXPECT_EQ(f.process().Retry_Count, 0);
     const Posted retry = http.posted.back();
-    EXPECT_EQ(retry.url, healthy.Url(kBase) + GameManager::UPLOAD_SAVE);
+    EXPECT_EQ(retry.url, healthy.Url(kBase) + ServerTraffic::UPLOAD_SAVE);
     const auto failed = ReadGameStatePacket(sent.body);
     const auto fresh = ReadGameStatePacket(retry.body);
     ASSERT_TRUE(failed);
@@ -156,7 +156,7 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
     EXPECT_EQ(Gunzip(healthy.requests().back().body), retry.body);
     EXPECT_EQ(f.process().Retry_Count, 1) << "the retry's success sets it back";
     EXPECT_EQ(http.posted.size(), posted + 1);
-    EXPECT_EQ(game().requestsInFlight, 0);
+    EXPECT_EQ(game().RequestsInFlight(), 0);
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(UploadRetryOverLoopback, TwoFailuresShareOneRetryWhoseFailureIsDroppedUnt
     ASSERT_EQ(f.process().Retry_Count, 1);
     f.process().SERVER_IP = c.base;
     const std::size_t before = http.posted.size();
-    game().StartPostRequest(GameManager::GET_BALANCE, WriteBalanceRequest({"1"}), nullptr);
+    game().traffic()->StartPostRequest(ServerTraffic::GET_BALANCE, WriteBalanceRequest({"1"}), nullptr);
     Upload();
     ASSERT_EQ(http.posted.size(), before + 2);
     Settle();
@@ -183,7 +183,7 @@ TEST_F(UploadRetryOverLoopback, TwoFailuresShareOneRetryWhoseFailureIsDroppedUnt
     Settle();
     EXPECT_EQ(http.posted.size(), before + 3) << "the retry's failure is dropped";
     EXPECT_EQ(f.process().Retry_Count, 0);
-    EXPECT_EQ(game().requestsInFlight, 0);
+    EXPECT_EQ(game().RequestsInFlight(), 0);
 
     f.process().SERVER_IP = healthy.Url(kBase);
     Upload();
