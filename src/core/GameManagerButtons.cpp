@@ -1,4 +1,5 @@
-// Every button of the main screen and its screens comes here with its name.
+// Every button of the main screen and its screens comes here: bound to its action when the scene was built,
+// or by name from code.
 
 #include "Config.h"
 #include "core/GameManager.h"
