@@ -54,9 +54,10 @@ class X3Drop;
 struct ReadSave;
 struct SaveReading;
 
-// The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
-// saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
-// state, routing, settings, consent), all on this one class so the scene can wire every button to it.
+// The one controller of the game scene. It composes the subsystems (the shop, the boosters and drops, the
+// rewarded videos, the server traffic on its object, the values that last for the process) and runs
+// start-up, the frame loop in its fixed order, tapping, saving and the screens. Its operations live in
+// core/, one file per concern (GameManager<Concern>.cpp).
 class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListener {
  public:
   GameManager();

@@ -116,23 +116,50 @@ void Shop::LoadShopProgress() {
   shopProgressLoaded_ = true;
 }
 
+void Shop::ConsiderCheapest(const BigRational& price, const mpz_class& floor) {
+  // Like the -1 that stands for "none yet", a price of -1 gives way to the next one.
+  if (!cheapest_ || (cheapest_->Sign() < 0 && *cheapest_ == -1) ||
+      Compare({price, floor}, {*cheapest_, *cheapestFloor_}) < 0) {
+    cheapest_ = &price;
+    cheapestFloor_ = &floor;
+  }
+}
+
 const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& multiplicator) {
   if (!shopProgressLoaded_)
     LoadShopProgress();
-  // The cheapest price so far, held by reference and copied once at the end. Like the -1 that stands for
-  // "none yet", a price of -1 gives way to the next one.
-  const BigRational* cheapest = nullptr;
-  const mpz_class* cheapestFloor = nullptr;
-  auto considerCheapest = [&](const BigRational& price, const mpz_class& floor) {
-    if (!cheapest || (cheapest->Sign() < 0 && *cheapest == -1) ||
-        Compare({price, floor}, {*cheapest, *cheapestFloor}) < 0) {
-      cheapest = &price;
-      cheapestFloor = &floor;
-    }
-  };
+  cheapest_ = nullptr;
+  cheapestFloor_ = nullptr;
   const mpz_class paperFloor = Floor(paperCount);
-  const FlooredAmount paper{paperCount, paperFloor};
+  RebuildItems(paperCount, paperFloor, multiplicator);
 
+  // The sum only changes with a level or a new balance, both of which refresh a row above.
+  if (shopProductionSumStale_) {
+    shopProductionSum_ = BigRational();
+    for (int i = 2; i < SHOP_ITEM_COUNT; ++i)
+      shopProductionSum_ += shopRowCache_[i].production;
+    shopProductionSumStale_ = false;
+  }
+
+  for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
+    if (!shopSkinCache_[p].made) {
+      shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
+      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
+      shopSkinCache_[p].made = true;
+    }
+  }
+  RebuildSkins(paperCount, paperFloor);
+
+  if (nextNeededPapersForBuySomething_ != *cheapest_)
+    nextNeededPapersForBuySomething_ = *cheapest_;
+  const FlooredAmount paper{paperCount, paperFloor};
+  rows_.badge = Compare(paper, {*cheapest_, *cheapestFloor_}) >= 0 && cheapest_->Sign() > 0;
+  return rows_;
+}
+
+void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFloor,
+                        const BigRational& multiplicator) {
+  const FlooredAmount paper{paperCount, paperFloor};
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
     const int level = shopLevels[i];
     if (level >= 1 && i > lastItemBuyed_)
@@ -168,7 +195,7 @@ const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& 
     ShopItemRow& row = rows_.items[i];
     row.state = Compare({price, cached.priceFloor}, paper) <= 0 && uncovered ? ShopRowState::Available
                                                                              : ShopRowState::Dim;
-    considerCheapest(price, cached.priceFloor);
+    ConsiderCheapest(price, cached.priceFloor);
     // The rebuild is the only writer of the needed amounts, so an unchanged row still holds its price.
     if (refreshed)
       neededPapersForBuyItems[i] = price;
@@ -180,23 +207,10 @@ const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& 
     row.name = i < 2 ? std::string_view() : shown ? ShopDatas::ITEM_NAMES[i] : kHiddenName;
   }
   rows_.lastItemBuyed = lastItemBuyed_;
+}
 
-  // The sum only changes with a level or a new balance, both of which refresh a row above.
-  if (shopProductionSumStale_) {
-    shopProductionSum_ = BigRational();
-    for (int i = 2; i < SHOP_ITEM_COUNT; ++i)
-      shopProductionSum_ += shopRowCache_[i].production;
-    shopProductionSumStale_ = false;
-  }
-
-  for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
-    if (!shopSkinCache_[p].made) {
-      shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
-      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
-      shopSkinCache_[p].made = true;
-    }
-  }
-
+void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFloor) {
+  const FlooredAmount paper{paperCount, paperFloor};
   const int activeBackground = ShopDatas::GetBackgroundIndex(shopStoredBackground_, false);
   const int activeRoll = RollSkinOf(shopStoredRoll_);
   const int activeObjects = BackgroundObjectsSkinOf(shopStoredBackgroundObjects_);
@@ -226,7 +240,7 @@ const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& 
 
     if (j >= 3) {
       const int p = j - 3;
-      considerCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
+      ConsiderCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
       if (neededPapersForBuySkins[p] != UpgradePrices[p])
         neededPapersForBuySkins[p] = UpgradePrices[p];
       const bool shown = j <= lastUpgradeBuyed_ + 2;
@@ -237,11 +251,6 @@ const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& 
     }
   }
   rows_.lastUpgradeBuyed = lastUpgradeBuyed_;
-
-  if (nextNeededPapersForBuySomething_ != *cheapest)
-    nextNeededPapersForBuySomething_ = *cheapest;
-  rows_.badge = Compare(paper, {*cheapest, *cheapestFloor}) >= 0 && cheapest->Sign() > 0;
-  return rows_;
 }
 
 bool Shop::UpdateShopHints(float dt, bool panelOpen, const BigRational& paper) {

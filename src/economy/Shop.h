@@ -160,6 +160,15 @@ class Shop {
 
  private:
   void LoadShopProgress();
+  // The rebuild's item and skin rows; both offer their prices to ConsiderCheapest.
+  void RebuildItems(const BigRational& paperCount, const mpz_class& paperFloor,
+                    const BigRational& multiplicator);
+  void RebuildSkins(const BigRational& paperCount, const mpz_class& paperFloor);
+  // The cheapest price of this rebuild so far, held by reference into the row caches and copied once at
+  // the end.
+  void ConsiderCheapest(const BigRational& price, const mpz_class& floor);
+  const BigRational* cheapest_ = nullptr;
+  const mpz_class* cheapestFloor_ = nullptr;
   // Pays and stores what the payment bought (each key with its integer) in one store transaction.
   void PayAndStore(BigRational& paper, const BigRational& price,
                    std::initializer_list<std::pair<std::string, int>> bought, const SaveAlongside& save);

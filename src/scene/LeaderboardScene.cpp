@@ -264,6 +264,7 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
       ui::Panel(root, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, kPanelSize, Palette::kPanel, ui::RoundedSprite());
   GameObject& panel = panelImage.gameObject();
   Leaderboard& board = root.AddComponent<Leaderboard>();
+  board.TheGame = &game;
   board.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   board.ItemBackgroundColors = {kRowColor, kOwnRowColor};
 

@@ -112,7 +112,7 @@ void Leaderboard::SelectList(ListType type, const char* title) {
     return;
   currentLeaderboardActiveType = type;
   if (UniqueIDText) {
-    const GameManager* game = GameManager::Instance;
+    const GameManager* game = TheGame;
     const bool event = type == Stellix;
     if (event && game && game->secureStore)
       UniqueIDText->SetText("ID: " + game->secureStore->GetString(keys::UniquePlayerID, "").substr(0, 8));
@@ -126,7 +126,7 @@ void Leaderboard::SelectList(ListType type, const char* title) {
   if (TheScrollRect)
     TheScrollRect->StopMovement();
 
-  if (const GameManager* game = GameManager::Instance)
+  if (const GameManager* game = TheGame)
     game->DoHaptic(HapticType::Light);
   SetActive(LoadingBar, true);
   SetActive(ContentContainer, false);
@@ -139,7 +139,7 @@ void Leaderboard::OnAnimationFinishedInvoke() {
 }
 
 void Leaderboard::PostUpload() {
-  GameManager* game = GameManager::Instance;
+  GameManager* game = TheGame;
   if (!game)
     return;
   ++uploadsPosted;
@@ -161,7 +161,7 @@ void Leaderboard::OnGameStateResponse(const std::string& response) {
 }
 
 void Leaderboard::RequestLeaderboard() {
-  GameManager* game = GameManager::Instance;
+  GameManager* game = TheGame;
   if (!game)
     return;
   static constexpr std::int32_t kRequestTypes[] = {kPlayersList, kRegionsList, kEventList};
@@ -181,7 +181,7 @@ void Leaderboard::RequestLeaderboard() {
 }
 
 void Leaderboard::FillEmptyPlayerDatas() {
-  const GameManager* game = GameManager::Instance;
+  const GameManager* game = TheGame;
   const SecureStore* store = game ? game->secureStore : nullptr;
   const PlainStore* plain = game ? game->plainStore : nullptr;
   const bool regions = currentLeaderboardActiveType == Regions;
@@ -201,7 +201,7 @@ void Leaderboard::FillEmptyPlayerDatas() {
 }
 
 SpriteRef Leaderboard::GetFlagSprite(const std::string& countryCode) const {
-  const GameManager* game = GameManager::Instance;
+  const GameManager* game = TheGame;
   if (!game || game->FlagsSprites.empty())
     return nullptr;
   const std::vector<SpriteRef>& flags = game->FlagsSprites;
