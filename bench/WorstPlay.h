@@ -28,10 +28,9 @@ inline void Apply(GameManager& game, float boosterSeconds) {
   game.totalToiletPaperCount = BigRational::Parse("1" + std::string(199, '0'));
   game.overallToiletPaperCount = game.totalToiletPaperCount;
   game.additionalBoostersPerSecond = BigRational::Parse("7" + std::string(199, '3') + ".25");
-  game.adMultiplicator = BigRational(3);
-  game.adTimer = boosterSeconds;
+  game.boosters().StartBooster(BigRational(3), boosterSeconds);
   game.InitBoosterButton();
-  game.nextDropTimer = 1e9f;
+  game.boosters().SetNextDropIn(1e9f);
 }
 
 // Releases every free roll of the background pool (the pool holds at most 251); returns how many.

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "core/GameManager.h"
+#include "economy/Shop.h"
 #include "effects/ToiletPaperPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -69,7 +69,7 @@ void ToiletPaper::OnEnable() {
   const GameObject* node = gameObject().parent();
   const ToiletPaperPool* pool = node ? node->GetComponent<ToiletPaperPool>() : nullptr;
   if (mSprite && pool && pool->Sprites.size() >= 3) {
-    const bool feathers = GameManager::Instance && GameManager::Instance->backgroundObjectsTextureIndex != 0;
+    const bool feathers = pool->TheShop && pool->TheShop->backgroundObjectsTextureIndex() != 0;
     mSprite->sprite = feathers ? pool->Sprites[random.Value() < 0.5f ? 1 : 2] : pool->Sprites[0];
   }
 }
