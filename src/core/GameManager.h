@@ -183,6 +183,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
+  // Adds count hands (a whole number) at once: objects only for those still drawn, the rest to the count.
+  void AddBoosterHands(const BigRational& count);
   // The current price of shop item 0 to 40 at a level.
   BigRational ItemPrice(int item, int level) const;
   // Rebuilds the shop once, 0.15 s after it starts.
@@ -298,6 +300,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float boosterAdIntervallTimer = 1.0f;
   // Hand objects exist for at most this many hands; the count grows on without them.
   static constexpr int MAX_HAND_OBJECTS = 432;
+  static constexpr int HANDS_PER_RING = 36;
   std::vector<HandBooster*> handBoosters;
   std::vector<bool> alreadyClickedAnimators;
   float handClickerTimer = 0.0f;

@@ -24,7 +24,7 @@
 namespace quenvale {
 namespace {
 
-constexpr int kHandsPerRing = 36;
+constexpr int kHandsPerRing = GameManager::HANDS_PER_RING;
 constexpr int kHandsWithEffects = 36;
 constexpr float kHandPhaseSeconds = 0.1f;
 constexpr float kHandCycleSeconds = 1.0f;

@@ -199,8 +199,8 @@ void GameManager::InitShop() {
       }
     }
     if (i == 1) {
-      for (BigRational missing = BigRational(level) - handClickerCount; missing > 0; missing -= 1)
-        AddBoosterHand();
+      if (const BigRational missing = BigRational(level) - handClickerCount; missing > 0)
+        AddBoosterHands(missing);
     }
 
     const bool uncovered = i <= lastItemBuyed + 2;

@@ -374,6 +374,7 @@ void AddDumpContributor(Engine& engine) {
     out["shop"] = ShopDump(*game);
     out["boosters"] = BoosterDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
+      // What the store holds, as it holds it: the game itself reads these through their ranges.
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
            {keys::Initialized, keys::TotalPaperCount, keys::OverallPaperCount, keys::Overall_Playtime,
@@ -383,18 +384,18 @@ void AddDumpContributor(Engine& engine) {
             keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index, keys::Ad_Timer,
             keys::Ad_Multiplicator}) {
         if (store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       if (const PlainStore* plain = engine.GetService<PlainStore>()) {
         keys[keys::PlayerName] = plain->GetString(keys::PlayerName, "Player");
       }
       for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
         if (const std::string key = keys::ItemLevel(i); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
         if (const std::string key = keys::SkinUnlocked(j); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       out["stored"] = std::move(keys);
     }

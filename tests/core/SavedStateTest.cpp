@@ -163,8 +163,8 @@ TEST_P(Migration, OldStoresGetTheBuiltInBalanceAndTheFirstSkins) {
       store.SetInt(keys::Last_Running_Version, c.storedVersion);
     store.SetString(keys::Balance, "{\"kept\":true}");
     store.SetInt(keys::Active_Background_Index, 4);
-    store.SetInt(keys::Active_ToiletPaper_Index, 5);
-    store.SetInt(keys::Active_BackgroundObjects_Index, 6);
+    store.SetInt(keys::Active_ToiletPaper_Index, 2);
+    store.SetInt(keys::Active_BackgroundObjects_Index, 1);
     store.SetString(keys::TotalPaperCount, "1234");
     store.SetInt(keys::ItemLevel(3), 9);
   };
@@ -184,8 +184,8 @@ TEST_P(Migration, OldStoresGetTheBuiltInBalanceAndTheFirstSkins) {
     EXPECT_EQ(store.GetString(keys::Balance, ""), "{\"kept\":true}");
     EXPECT_FALSE(store.HasKey(keys::SkinUnlocked(0)));
     EXPECT_EQ(store.GetInt(keys::Active_Background_Index, -1), 4);
-    EXPECT_EQ(store.GetInt(keys::Active_ToiletPaper_Index, -1), 5);
-    EXPECT_EQ(store.GetInt(keys::Active_BackgroundObjects_Index, -1), 6);
+    EXPECT_EQ(store.GetInt(keys::Active_ToiletPaper_Index, -1), 2);
+    EXPECT_EQ(store.GetInt(keys::Active_BackgroundObjects_Index, -1), 1);
   }
 }
 
