@@ -100,7 +100,7 @@ bool GameManager::ImportSaveFromFile(const std::filesystem::path& file) {
 
 bool GameManager::OfferReadSave(SaveReading reading) {
   if (!reading.save) {
-    ShowSaveTransferMessage(RefusalMessage(reading.refusal));
+    ShowSaveTransferMessage(RefusalMessage(reading.refusal, reading.detail));
     return false;
   }
   if (ImportPreviewText)
