@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/SaveHealth.h"
 #include "numbers/BigRational.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
@@ -91,6 +92,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AddIngameTime();
   void UpdateBlurEffect();
   void SaveGameState();
+  // The running state's writes of SaveGameState, for a caller that makes them part of its own transaction.
+  void WriteGameState();
+  // After a save's transaction: tells the player in one line when saving has stopped, and takes the line
+  // away when it works again.
+  void AfterSave(bool committed);
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
@@ -401,7 +407,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* HandBoosterTemplate = nullptr;
   X3Drop* TheX3Drop = nullptr;
   X3Drop* TheSnackDrop = nullptr;
-  Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
+  Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
+  GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
+  Text* SaveFailedText = nullptr;
+  SaveHealth saveHealth;
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;
@@ -527,8 +536,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool BuyOrSelectSkin(int skin);
   void PlayPurchaseFeedback();
   void AfterShopChange();
-  // Pays and stores what the payment bought (each key with its integer) in one store transaction.
-  void PayAndStore(const BigRational& price, std::initializer_list<std::pair<std::string, int>> bought);
+  // Pays and stores what the payment bought (each key with its integer) in one store transaction. False,
+  // with nothing paid, when the transaction did not commit.
+  bool PayAndStore(const BigRational& price, std::initializer_list<std::pair<std::string, int>> bought);
 
   // Server traffic: the requests the controller posts, and the pieces of an answer.
   void PostBalanceRequest();

@@ -12,19 +12,25 @@ void GameManager::SaveGameState() {
   // A half-started game never overwrites the saved progress.
   if (!initialized || !secureStore)
     return;
+  // One transaction: the amounts, play times and ad state of one moment never come apart. Inside a
+  // larger one, whoever commits that tells whether the save reached the disk.
+  const bool outermost = !secureStore->plain().InBatch();
+  const bool committed = secureStore->Transaction([this] { WriteGameState(); });
+  if (outermost)
+    AfterSave(committed);
+}
+
+void GameManager::WriteGameState() {
   SecureStore& store = *secureStore;
-  // One transaction: the amounts, play times and ad state of one moment never come apart.
-  store.Transaction([this, &store] {
-    store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
-    store.SetString(keys::OverallPaperCount, overallToiletPaperCount.ToString());
-    store.SetString(keys::Overall_Playtime, DoubleText(overallPlayTime));
-    store.SetString(keys::Overall_Playtime_2, DoubleText(overallPlaytime2));
-    // While an offline check is pending, its answer reads the ad state stored before the pause.
-    if (!CheckOfflineEarnings) {
-      store.SetString(keys::Ad_Timer, FloatText(adTimer));
-      store.SetString(keys::Ad_Multiplicator, adMultiplicator.ToString());
-    }
-  });
+  store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
+  store.SetString(keys::OverallPaperCount, overallToiletPaperCount.ToString());
+  store.SetString(keys::Overall_Playtime, DoubleText(overallPlayTime));
+  store.SetString(keys::Overall_Playtime_2, DoubleText(overallPlaytime2));
+  // While an offline check is pending, its answer reads the ad state stored before the pause.
+  if (!CheckOfflineEarnings) {
+    store.SetString(keys::Ad_Timer, FloatText(adTimer));
+    store.SetString(keys::Ad_Multiplicator, adMultiplicator.ToString());
+  }
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -330,7 +330,8 @@ bool GameManager::BuyItem(int item) {
     return false;
 
   const std::string key = keys::ItemLevel(item);
-  PayAndStore(price, {{key, level + 1}});
+  if (!PayAndStore(price, {{key, level + 1}}))
+    return false;
   // Read back: a write the store could not make leaves the level that is really stored.
   shopLevels[item] = secureStore->GetInt(key, 0);
   PlayPurchaseFeedback();
@@ -369,7 +370,8 @@ bool GameManager::BuyOrSelectSkin(int skin) {
                                 : category == SkinCategory::Roll     ? keys::Active_ToiletPaper_Index
                                                                      : keys::Active_BackgroundObjects_Index;
   if (!unlocked) {
-    PayAndStore(UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}});
+    if (!PayAndStore(UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}}))
+      return false;
     shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
     PlayPurchaseFeedback();
   } else {
@@ -396,21 +398,27 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   return true;
 }
 
-void GameManager::PayAndStore(const BigRational& price,
+bool GameManager::PayAndStore(const BigRational& price,
                               std::initializer_list<std::pair<std::string, int>> bought) {
-  totalToiletPaperCount -= price;
-  // The payment and what it bought are one write: a crash can lose neither without the other.
-  if (secureStore) {
-    SecureStore& store = *secureStore;
-    store.Transaction([&] {
-      SaveGameState();
-      store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
-      for (const auto& [key, value] : bought)
-        store.SetInt(key, value);
-    });
-  }
+  if (!secureStore)
+    return false;
+  SecureStore& store = *secureStore;
+  const BigRational left = totalToiletPaperCount - price;
+  // The payment and what it bought are one write: a crash can lose neither without the other. Until it
+  // has committed nothing changes in memory either, so a disk that refuses it costs no paper.
+  const bool committed = store.Transaction([&] {
+    WriteGameState();
+    store.SetString(keys::TotalPaperCount, left.ToString());
+    for (const auto& [key, value] : bought)
+      store.SetInt(key, value);
+  });
+  AfterSave(committed);
+  if (!committed)
+    return false;
+  totalToiletPaperCount = left;
   ShowTotalCount();
   goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
+  return true;
 }
 
 void GameManager::PlayPurchaseFeedback() {

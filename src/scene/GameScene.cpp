@@ -188,6 +188,19 @@ void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNoti
   panel.gameObject().SetActive(notice && !notice->text.empty());
 }
 
+// The line that says the progress cannot be saved: a strip like the start-up notice's, just below it,
+// shown for as long as saving fails. It takes no touches, so play goes on beneath it.
+void BuildSaveFailedNotice(GameObject& canvas, GameManager& game) {
+  Image& panel = ui::Panel(canvas, "SaveFailedNotice", {0.5f, 1.0f}, {0.0f, -108.0f}, {1020.0f, 64.0f},
+                           Palette::kPanel, ui::RoundedSprite());
+  panel.raycastTarget = false;
+  Text& text = ui::Label(panel.gameObject(), "SaveFailedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
+                         "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  game.SaveFailedNotice = &panel.gameObject();
+  game.SaveFailedText = &text;
+  panel.gameObject().SetActive(false);
+}
+
 void BuildBlur(GameObject& canvas, GameManager& game) {
   auto blur = std::make_shared<Material>("Blur", "blur");
   blur->SetColor(Color::white);
@@ -337,6 +350,10 @@ void AddDumpContributor(Engine& engine) {
       const bool shown = game->NoticeText && game->NoticeText->gameObject().activeInHierarchy();
       out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
     }
+    if (game->SaveFailedNotice && game->SaveFailedText) {
+      out["saveFailed"] = {{"shown", game->SaveFailedNotice->activeInHierarchy()},
+                           {"text", game->SaveFailedText->text()}};
+    }
     out["game"] = {
         {"initialized", game->initialized},
         {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
@@ -436,6 +453,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildConsentPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
+  BuildSaveFailedNotice(canvas, game);
   BuildSplashCover(canvas, game);
 
   WireMainButtons(canvas, game);

@@ -103,7 +103,7 @@ std::string GameManager::GetGameStateJson() {
   if (CheckOfflineEarnings)
     AddIngameTime();
   if (batch)
-    batch->Commit();
+    AfterSave(batch->Commit());
 
   GameStatePacket packet;
   packet.AuthorizationCode = AuthorizationCodeOf(state, BuiltIntegrityConstants());

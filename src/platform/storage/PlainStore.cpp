@@ -166,6 +166,7 @@ PlainStore::Statement PlainStore::Prepare(const char* sql) const {
 }
 
 void PlainStore::Report(std::string_view what) const {
+  diskFull_ = (sqlite3_extended_errcode(db_.get()) & 0xff) == SQLITE_FULL;
   std::string message = "PlainStore: " + std::string(what) + " failed: " + sqlite3_errmsg(db_.get());
   if (log_) {
     log_->Error(std::move(message));
@@ -382,6 +383,7 @@ bool PlainStore::EndBatch(bool commit) {
 
   const bool failed = std::exchange(batchFailed_, false);
   if (commit && !failed && Run(commit_.get(), "committing a batch")) {
+    diskFull_ = false;
     return true;
   }
   if (sqlite3_get_autocommit(db_.get()) == 0) {  // a failed COMMIT may leave the transaction open
@@ -416,9 +418,10 @@ void PlainStore::Batch::Rollback() {
   }
 }
 
-void PlainStore::Transaction(const std::function<void()>& writes) {
+bool PlainStore::Transaction(const std::function<void()>& writes) {
   Batch batch(*this);
   writes();
+  return batch.Commit();
 }
 
 }  // namespace quenvale

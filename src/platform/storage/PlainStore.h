@@ -112,8 +112,15 @@ class PlainStore {
     bool open_ = true;
   };
 
-  // Runs writes inside one Batch; an exception from writes rolls it back and propagates.
-  void Transaction(const std::function<void()>& writes);
+  // Runs writes inside one Batch; an exception from writes rolls it back and propagates. True when the
+  // batch committed (inside another batch: when nothing failed so far, as the outermost one decides).
+  bool Transaction(const std::function<void()>& writes);
+
+  // Whether a batch is open: what is written now commits only with the outermost batch.
+  bool InBatch() const { return batchDepth_ > 0; }
+
+  // Whether the last write that failed did so because the disk is full; cleared by the next commit.
+  bool DiskFull() const { return diskFull_; }
 
   // Where failures are reported; without a log they go to stderr. Messages never hold values.
   void SetLog(Log* log) { log_ = log; }
@@ -160,6 +167,7 @@ class PlainStore {
   Statement rollbackTo_;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  mutable bool diskFull_ = false;
 };
 
 }  // namespace quenvale

@@ -68,8 +68,8 @@ class SecureStore {
   // it is how a whole save is copied as it is.
   void SetRules(const StoredValueRules* rules) { rules_ = rules; }
 
-  // Runs writes as one batch of the plain store (see PlainStore::Batch).
-  void Transaction(const std::function<void()>& writes) { plain_.Transaction(writes); }
+  // Runs writes as one batch of the plain store (see PlainStore::Transaction); true when it committed.
+  bool Transaction(const std::function<void()>& writes) { return plain_.Transaction(writes); }
 
   PlainStore& plain() const { return plain_; }
 

@@ -1,0 +1,82 @@
+// A disk that fills up under a running game: purchases change nothing unless they reach the disk, the
+// player is told once, play goes on from memory, and saving comes back by itself with the space.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/SaveHealth.h"
+#include "core/StoreKeys.h"
+#include "numbers/BigRational.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/ui/Text.h"
+#include "support/GameFixture.h"
+#include "support/PrivateDisk.h"
+
+namespace quenvale {
+namespace {
+
+using testing::GameFixture;
+
+int LinesSaying(GameFixture& f, const std::string& text) {
+  int lines = 0;
+  for (const LogEntry& entry : f.engine().log().entries())
+    lines += entry.message == text ? 1 : 0;
+  return lines;
+}
+
+TEST(FullDisk, APurchaseThatCannotBeSavedChangesNothingAndSavingResumesWithTheSpace) {
+  if (!testing::InPrivateMounts())
+    return testing::RerunInPrivateMounts();
+  GameFixture f;
+  testing::PrivateTmpfs disk(f.folder(), "4m");
+  f.Start();
+  GameManager& game = f.game();
+  game.totalToiletPaperCount = BigRational(1000);
+  game.SaveGameState();
+  ASSERT_FALSE(game.SaveFailedNotice->activeSelf());
+
+  disk.Fill();
+  // Purchases and saves until one is refused: a write that fits in space the store already holds may
+  // still reach the disk, and then it is whole.
+  int refused = 0;
+  for (int attempt = 0; attempt < 20 && refused == 0; ++attempt) {
+    const BigRational paper = game.totalToiletPaperCount;
+    const int hands = game.shopLevels[1];
+    const bool bought = (game.OnShopButtonPressed(1), game.shopLevels[1] != hands);
+    if (bought) {
+      EXPECT_LT(game.totalToiletPaperCount, paper);
+      EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), hands + 1);
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(game.totalToiletPaperCount, paper) << "nothing paid for a purchase that was not stored";
+    EXPECT_EQ(game.handClickerCount, hands);
+    EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), hands);
+  }
+  ASSERT_EQ(refused, 1) << "the full disk refused no purchase";
+  EXPECT_TRUE(game.SaveFailedNotice->activeInHierarchy());
+  EXPECT_EQ(game.SaveFailedText->text(), kDiskFullNotice);
+
+  // Play goes on from memory; the periodic saves fail on, and the player is not told again.
+  const BigRational before = game.totalToiletPaperCount;
+  f.TapRoll();
+  f.Wait(11.0f);
+  EXPECT_GT(game.totalToiletPaperCount, before);
+  EXPECT_EQ(LinesSaying(f, kDiskFullNotice), 1);
+  EXPECT_TRUE(game.SaveFailedNotice->activeInHierarchy());
+
+  disk.Free();
+  f.Wait(6.0f);  // the next periodic save
+  EXPECT_FALSE(game.SaveFailedNotice->activeInHierarchy());
+  EXPECT_EQ(BigRational::Parse(f.secure().GetString(keys::TotalPaperCount, "")), game.totalToiletPaperCount);
+  const int hands = game.shopLevels[1];
+  game.OnShopButtonPressed(1);
+  EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), hands + 1);
+}
+
+}  // namespace
+}  // namespace quenvale
