@@ -26,17 +26,8 @@ namespace {
 enum class DiskPlan { Free, FullThroughout, FillsDuringPlay, FreedDuringPlay };
 
 void PlayAndKillOnAChangingDisk(const std::filesystem::path& data, testing::PrivateTmpfs& disk) {
-  {
-    testing::DriverProcess first(QUENVALE_HEADLESS_EXECUTABLE, data);
-    const std::string start = "1" + std::string(60, '0');
-    first.Send("frames 2\nset secure TotalPaperCount string " + start +
-               "\nset secure OverallPaperCount string " + start +
-               "\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n");
-    ASSERT_TRUE(first.Dump()["game"]["initialized"]);
-  }
-  std::string script;
-  for (int i = 0; i < 60; ++i)
-    script += "tap 540 1040\nshop " + std::to_string(i % testing::kShopItems) + "\n";
+  ASSERT_NO_FATAL_FAILURE(testing::StartWithPaper(data));
+  const std::string script = testing::TapAndBuyScript();
   const std::chrono::microseconds span = testing::MeasureScript(data, script);
 
   const int trials = testing::KillTrials(200);
