@@ -97,6 +97,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // After a save's transaction: tells the player in one line when saving has stopped, and takes the line
   // away when it works again.
   void AfterSave(bool committed);
+  // A save file deleted while the game runs (or replaced) is written anew, whole, before the next save
+  // goes into it. Outside any store transaction.
+  void RestoreSaveFileIfGone();
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();

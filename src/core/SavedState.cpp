@@ -15,6 +15,8 @@ void GameManager::SaveGameState() {
   // One transaction: the amounts, play times and ad state of one moment never come apart. Inside a
   // larger one, whoever commits that tells whether the save reached the disk.
   const bool outermost = !secureStore->plain().InBatch();
+  if (outermost)
+    RestoreSaveFileIfGone();
   const bool committed = secureStore->Transaction([this] { WriteGameState(); });
   if (outermost)
     AfterSave(committed);

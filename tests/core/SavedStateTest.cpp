@@ -311,3 +311,31 @@ TEST(StoredRanges, TheSessionCountStopsAtTheLargestInt) {
 
 }  // namespace
 }  // namespace quenvale
+
+namespace quenvale {
+namespace {
+
+// The save file deleted while the game runs: the next save notices and writes the whole state anew, so
+// the next start is the same game, not a new one.
+TEST(SaveFileGone, TheNextSaveWritesTheWholeStateAnew) {
+  GameFixture f;
+  f.Start();
+  f.game().totalToiletPaperCount = BigRational(1000);
+  f.game().OnShopButtonPressed(1);
+  ASSERT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), 1);
+  const std::string id = f.secure().GetString(keys::UniquePlayerID, "");
+  std::filesystem::remove(f.folder() / "preferences.db");
+  f.TapRoll();
+  f.Wait(6.0f);  // the periodic save
+  ASSERT_TRUE(std::filesystem::exists(f.folder() / "preferences.db"));
+  const BigRational paper = f.game().totalToiletPaperCount;
+
+  f.Restart();
+  EXPECT_TRUE(f.game().initialized);
+  EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), 1);
+  EXPECT_EQ(f.secure().GetString(keys::UniquePlayerID, ""), id) << "the same player, not a new one";
+  EXPECT_EQ(f.game().totalToiletPaperCount, paper);
+}
+
+}  // namespace
+}  // namespace quenvale

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <exception>
 #include <iostream>
+#include <system_error>
 #include <utility>
 
 #include "platform/runtime/Log.h"
@@ -76,6 +80,10 @@ void PlainStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 }
 
 PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) {
+  OpenFile();
+}
+
+void PlainStore::OpenFile() {
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -130,6 +138,60 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
   savepoint_ = Prepare("SAVEPOINT nested_batch");
   release_ = Prepare("RELEASE nested_batch");
   rollbackTo_ = Prepare("ROLLBACK TO nested_batch");
+  struct stat file {};
+  if (::stat(path_.c_str(), &file) == 0) {
+    device_ = file.st_dev;
+    inode_ = file.st_ino;
+  }
+}
+
+void PlainStore::CloseFile() {
+  for (Statement* statement : {&select_, &upsert_, &delete_, &deleteAll_, &selectAll_, &begin_, &commit_,
+                               &rollback_, &savepoint_, &release_, &rollbackTo_})
+    statement->reset();
+  db_.reset();
+}
+
+bool PlainStore::RecreateIfGone() {
+  if (!db_ || batchDepth_ > 0)
+    return false;
+  struct stat now {};
+  const bool there = ::stat(path_.c_str(), &now) == 0;
+  if (there && now.st_dev == device_ && now.st_ino == inode_)
+    return false;
+  // The open file is still whole (the store writes on into it), so its content goes to a new file beside
+  // the path, which then takes the path's place.
+  std::error_code error;
+  std::filesystem::create_directories(path_.parent_path(), error);
+  const std::filesystem::path fresh = path_.string() + ".restoring";
+  std::filesystem::remove(fresh, error);
+  if (!CopyTo(fresh)) {
+    std::filesystem::remove(fresh, error);
+    return false;
+  }
+  CloseFile();
+  // The write-ahead log and index beside the path were this store's; the copy holds everything in them.
+  for (const char* suffix : {"-wal", "-shm"})
+    std::filesystem::remove(path_.string() + suffix, error);
+  if (there) {
+    // Another file was put in the save's place: kept beside it, never written over.
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::filesystem::rename(path_, path_.string() + ".found-" + std::to_string(stamp), error);
+  }
+  std::filesystem::rename(fresh, path_, error);
+  if (error)
+    Report("moving the new save file into place");
+  try {
+    OpenFile();
+  } catch (const StoreError& failure) {
+    // Every later read gives its default and every write fails, as on a broken disk.
+    CloseFile();
+    Report(std::string("opening the new save file: ") + failure.what());
+    return false;
+  }
+  return true;
 }
 
 PlainStore::~PlainStore() = default;

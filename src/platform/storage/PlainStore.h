@@ -122,6 +122,13 @@ class PlainStore {
   // Whether the last write that failed did so because the disk is full; cleared by the next commit.
   bool DiskFull() const { return diskFull_; }
 
+  // Whether the file this store has open is still the one at its path. When it is not (deleted while the
+  // game ran, or another file put in its place), everything the store holds is written to a new file at
+  // the path and the store goes on there; another file found at the path is kept beside it as
+  // "<name>.found-<unix time>". True when that happened. Not inside a batch. Should the new file not open,
+  // the failure is logged and the store fails every later read and write, as on a broken disk.
+  bool RecreateIfGone();
+
   // Where failures are reported; without a log they go to stderr. Messages never hold values.
   void SetLog(Log* log) { log_ = log; }
   const std::filesystem::path& path() const { return path_; }
@@ -136,6 +143,9 @@ class PlainStore {
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+  // Opens path_ with the schema and the prepared statements, and notes which file it is.
+  void OpenFile();
+  void CloseFile();
   Statement Prepare(const char* sql) const;
   // Looks the key up and, when it holds a value of the wanted type, hands the row to read.
   bool ReadValue(std::string_view key, ValueType type, const std::function<void(sqlite3_stmt*)>& read) const;
@@ -165,6 +175,8 @@ class PlainStore {
   Statement savepoint_;
   Statement release_;
   Statement rollbackTo_;
+  unsigned long long device_ = 0;  // the open file's identity, to tell when the path names another
+  unsigned long long inode_ = 0;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
   mutable bool diskFull_ = false;

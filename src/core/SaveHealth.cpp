@@ -1,8 +1,10 @@
-// The line that tells the player their progress cannot be saved.
+// Whether saves reach the disk: the line that tells the player their progress cannot be saved, and the
+// save file written anew when it was deleted during play.
 
 #include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
 
@@ -18,6 +20,12 @@ void GameManager::AfterSave(bool committed) {
   if (SaveFailedNotice)
     SaveFailedNotice->SetActive(!line->empty());
   engine().log().Warn(line->empty() ? "saving works again" : *line);
+}
+
+void GameManager::RestoreSaveFileIfGone() {
+  PlainStore* store = secureStore ? &secureStore->plain() : plainStore;
+  if (store && store->RecreateIfGone())
+    engine().log().Warn("the save file was gone from its folder; it was written anew");
 }
 
 }  // namespace quenvale
