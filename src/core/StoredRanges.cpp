@@ -55,7 +55,7 @@ constexpr std::array kRanges = {
     KeyRange{keys::Ad_Multiplicator, {Kind::Amount, 1, 3}},
     KeyRange{keys::Balance, {Kind::Text, 0, kMaxSaveTextSize}},
     KeyRange{keys::Last_Running_Version, {Kind::Int, 1, keys::kCurrentDataVersion}},
-    KeyRange{keys::Old_APK_Version, {Kind::Code, 0, 32}},
+    KeyRange{keys::Old_APK_Version, {Kind::Text, 0, 64}},
     KeyRange{keys::Clicks_Per_Second_Lock, {Kind::Int, 1, 60}},
     KeyRange{keys::UsingAutoClicker, Flag},
     KeyRange{keys::Anti_Cheat_Popup_Count, Counter},

@@ -23,8 +23,8 @@ class Log;
 //   "Ad_Multiplicator"                                   1 to 3
 //   "Ad_Timer"                                           0 to the longest booster a balance may grant
 //   play times and "LastTimeOpen"                        0 to kMaxStoredSeconds (milliseconds: x 1000)
-//   texts                                                valid UTF-8 of a bounded length; the identity,
-//                                                        country and version only of letters, digits, "-"
+//   texts                                                valid UTF-8 of a bounded length; the identity
+//                                                        and the country only of letters, digits, "-"
 //                                                        and "."
 //
 // A value below its range reads as the caller's default; one above is taken as the range's highest value,
