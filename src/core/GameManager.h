@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/KeptSaves.h"
 #include "core/SaveHealth.h"
 #include "numbers/BigRational.h"
 #include "platform/render/Color.h"
@@ -152,6 +153,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // A save file handed to the game (dropped onto the desktop window), offered as its text is. A refused
   // file says why on the settings screen, which opens for it when no other screen is up.
   bool ImportSaveFromFile(const std::filesystem::path& file);
+  // Looks for saves kept aside beside the data folder that this machine opens, and shows the settings'
+  // row that offers them (hidden when there are none).
+  void ListKeptSaves();
+  // Offers the next kept-aside save in the import popup, with its preview; each press takes the next.
+  void OfferNextKeptSave();
   // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
   // one transaction and loads the game scene again, so that everything is read afresh.
   void ConfirmSaveImport();
@@ -414,6 +420,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
   Text* SaveFailedText = nullptr;
   SaveHealth saveHealth;
+  GameObject* KeptSaveButton = nullptr;  // the settings' row that offers kept-aside saves, and its caption
+  Text* KeptSaveText = nullptr;
+  std::vector<KeptSave> keptSaves;  // found when the settings opened, newest first
+  std::size_t nextKeptSave = 0;
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;

@@ -66,25 +66,6 @@ int IntOf(const StoreSnapshot& values, std::string_view key) {
   return error == std::errc() && last == end ? value : 0;
 }
 
-// The first value outside its key's range, as the player reads it; "" when every value lies inside.
-std::string FirstValueOutOfRange(const StoreSnapshot& values) {
-  for (const auto& [key, value] : values) {
-    // Only what the game reads: sealed values, and the one plain key. Any other value (a plain int, a
-    // sealed text that did not open where it was exported) reads as its key's default.
-    const bool read = value.form == PortableValue::Form::Sealed ||
-                      (value.form == PortableValue::Form::String && key == keys::PlayerName);
-    if (!read)
-      continue;
-    const std::optional<std::string> text = TextOf(values, key);
-    if (!text)
-      continue;
-    const std::optional<StoredJudgement> judgement = JudgeStoredValue(key, *text);
-    if (judgement && judgement->verdict != StoredVerdict::Inside)
-      return DescribeStoredValue(key, *text);
-  }
-  return "";
-}
-
 std::string FormatUtc(double unixSeconds, const char* format) {
   const auto seconds = static_cast<std::time_t>(std::floor(unixSeconds));
   std::tm parts{};
@@ -166,6 +147,24 @@ SaveReading ReadSaveText(std::string_view pasted) {
   save.values = std::move(*snapshot);
   reading.save = std::move(save);
   return reading;
+}
+
+std::string FirstValueOutOfRange(const StoreSnapshot& values) {
+  for (const auto& [key, value] : values) {
+    // Only what the game reads: sealed values, and the one plain key. Any other value (a plain int, a
+    // sealed text that did not open where it was exported) reads as its key's default.
+    const bool read = value.form == PortableValue::Form::Sealed ||
+                      (value.form == PortableValue::Form::String && key == keys::PlayerName);
+    if (!read)
+      continue;
+    const std::optional<std::string> text = TextOf(values, key);
+    if (!text)
+      continue;
+    const std::optional<StoredJudgement> judgement = JudgeStoredValue(key, *text);
+    if (judgement && judgement->verdict != StoredVerdict::Inside)
+      return DescribeStoredValue(key, *text);
+  }
+  return "";
 }
 
 SaveSummary SummarizeSave(const StoreSnapshot& values) {

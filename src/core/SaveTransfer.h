@@ -62,6 +62,9 @@ SaveReading ReadSaveText(std::string_view text);
 // A save file, as Export writes it, read as its text; a file larger than kMaxSaveFileSize is no save.
 SaveReading ReadSaveFile(const std::filesystem::path& file);
 SaveSummary SummarizeSave(const StoreSnapshot& values);
+// The first value outside its key's range, as the player reads it ("item 0 has level -1000000"); "" when
+// every value the game reads lies inside.
+std::string FirstValueOutOfRange(const StoreSnapshot& values);
 // The one line the player sees for a refused text, with the reading's detail; it says that nothing was
 // changed.
 std::string RefusalMessage(SaveRefusal refusal, std::string_view detail = {});

@@ -49,6 +49,7 @@ void GameManager::ShowSettingsScreen() {
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   ShowSaveTransferMessage("");
+  ListKeptSaves();
   if (Settings)
     Settings->SetActive(true);
   OnPointerUp();
@@ -95,6 +96,9 @@ void GameManager::OnSettingsButtonPressed(const std::string& name) {
       break;
     case SettingsButton::ImportCancel:
       CancelSaveImport();
+      break;
+    case SettingsButton::KeptSave:
+      OfferNextKeptSave();
       break;
     case SettingsButton::Credits:
       if (CreditsPopup)
