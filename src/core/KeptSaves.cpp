@@ -77,6 +77,7 @@ std::vector<KeptSave> FindKeptSaves(const std::filesystem::path& dataFolder,
       continue;
     if (std::optional<ReadSave> save = ReadKept(entry.path(), deviceIdentity, scratch)) {
       save->summary.exported = IsoTimeOfStamp(name.substr(prefix.size()));  // when it was kept
+      save->summary.keptAside = true;
       found.push_back({entry.path(), std::move(*save)});
     }
   }

@@ -32,6 +32,7 @@ struct SaveSummary {
   BigRational lifetimePaper;  // "OverallPaperCount"
   long long itemsBought = 0;  // the levels of every shop item, summed
   std::string exported;       // when it was made (UTC ISO time), as the text says
+  bool keptAside = false;     // a save the game kept aside at a start, not an export: made when it was kept
 };
 
 // Why a text was not taken as a save.

@@ -35,10 +35,11 @@ std::string PreviewText(const SaveSummary& summary) {
                      "All paper ever made: <b>" + MyUtils::Format(summary.lifetimePaper, false, false, true) +
                      "</b>\n" + "Items bought: <b>" + std::to_string(summary.itemsBought) + "</b>";
   const std::string& when = summary.exported;
+  const std::string made = summary.keptAside ? "\nKept aside: " : "\nExported: ";
   if (when.size() == 20 && when[10] == 'T' && when.back() == 'Z')  // "2026-12-23T16:50:27Z"
-    text += "\nExported: " + when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
+    text += made + when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
   else if (!when.empty())
-    text += "\nExported: " + when;
+    text += made + when;
   return text;
 }
 

@@ -52,6 +52,8 @@ TEST(KeptSaves, AKeptSaveThisMachineOpensIsOfferedAndRestored) {
   ASSERT_TRUE(to.Find("ImportPopup")->activeSelf());
   EXPECT_TRUE(to.game().ImportPreviewText->text().starts_with("Paper: <b>777</b>\n"))
       << to.game().ImportPreviewText->text();
+  EXPECT_TRUE(to.game().ImportPreviewText->text().ends_with("\nKept aside: 2027-01-02 10:15 UTC"))
+      << to.game().ImportPreviewText->text();
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(0)) << "nothing is replaced before the confirmation";
   ASSERT_TRUE(to.Press("IMPORT_REPLACE"));
   to.Frames(1);
