@@ -11,6 +11,7 @@
 #include "numbers/BigRational.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
@@ -76,6 +77,35 @@ TEST(FullDisk, APurchaseThatCannotBeSavedChangesNothingAndSavingResumesWithTheSp
   const int hands = game.shopLevels[1];
   game.OnShopButtonPressed(1);
   EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), hands + 1);
+}
+
+// A start on a disk already full: the store still opens, the game plays on from memory, the player is
+// told, and the save reaches the disk once there is room.
+TEST(FullDisk, AStartOnAFullDiskPlaysOnAndSavesOnceThereIsRoom) {
+  if (!testing::InPrivateMounts())
+    return testing::RerunInPrivateMounts();
+  GameFixture f;
+  testing::PrivateTmpfs disk(f.folder(), "4m");
+  f.beforeStart = [](SecureStore& secure, PlainStore&) { secure.SetString(keys::TotalPaperCount, "500"); };
+  f.Start();
+  f.Stop();  // a clean end: the log and its index beside the file are gone
+  f.beforeStart = nullptr;
+  disk.Fill();
+  f.Start();
+  GameManager& game = f.game();
+  ASSERT_TRUE(game.initialized);
+  EXPECT_EQ(game.totalToiletPaperCount, 500);
+  f.TapRoll();
+  f.Wait(6.0f);
+  EXPECT_GT(game.totalToiletPaperCount, 500);
+  EXPECT_TRUE(game.SaveFailedNotice->activeInHierarchy());
+
+  disk.Free();
+  f.Wait(6.0f);
+  EXPECT_FALSE(game.SaveFailedNotice->activeInHierarchy());
+  const BigRational played = game.totalToiletPaperCount;
+  f.Restart();
+  EXPECT_EQ(f.game().totalToiletPaperCount, played);
 }
 
 }  // namespace

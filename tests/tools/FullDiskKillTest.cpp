@@ -47,12 +47,11 @@ void PlayAndKillOnAChangingDisk(const std::filesystem::path& data, testing::Priv
     };
     const std::chrono::microseconds changeAt = moment();
     const std::chrono::microseconds killAt = moment();
+    if (plan == DiskPlan::FullThroughout || plan == DiskPlan::FreedDuringPlay)
+      disk.Fill();
     {
       testing::DriverProcess player(QUENVALE_HEADLESS_EXECUTABLE, data, {"--seed", std::to_string(trial)});
       ASSERT_FALSE(player.Dump().is_null()) << "trial " << trial << ": the driver did not start";
-      // The disk fills once the store is open: a purchase, not the opening, meets the full disk.
-      if (plan == DiskPlan::FullThroughout || plan == DiskPlan::FreedDuringPlay)
-        disk.Fill();
       std::thread change;
       if (plan == DiskPlan::FillsDuringPlay || plan == DiskPlan::FreedDuringPlay) {
         change = std::thread([&disk, plan, changeAt] {

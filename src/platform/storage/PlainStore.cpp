@@ -84,6 +84,15 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
 }
 
 void PlainStore::OpenFile() {
+  // On a full disk the write-ahead log's shared index beside the file cannot be made, and the store would
+  // not open at all; with the file held exclusively the index lives in memory, so the game can still
+  // start and play on from memory until the disk has room for its saves again.
+  if (!Connect(false))
+    Connect(true);
+  PrepareStatements();
+}
+
+bool PlainStore::Connect(bool exclusive) {
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -98,9 +107,24 @@ void PlainStore::OpenFile() {
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 
+  if (exclusive &&
+      sqlite3_exec(db_.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail(sqlite3_errcode(db_.get()));
+  // Whether the failure just met is one that exclusive locking avoids; the connection is closed then.
+  const auto needsExclusive = [this, exclusive] {
+    const int extended = sqlite3_extended_errcode(db_.get());
+    const bool noSharedIndex = extended == SQLITE_IOERR_SHMOPEN || extended == SQLITE_IOERR_SHMSIZE ||
+                               extended == SQLITE_IOERR_SHMMAP || (extended & 0xff) == SQLITE_FULL;
+    if (exclusive || !noSharedIndex)
+      return false;
+    db_.reset();
+    return true;
+  };
   // These touch the file for the first time, so a file that is not a database fails here.
   for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
     if (const int code = sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr); code != SQLITE_OK) {
+      if (needsExclusive())
+        return false;
       fail(code);
     }
   }
@@ -111,6 +135,8 @@ void PlainStore::OpenFile() {
     int code = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw_check, nullptr);
     Statement check(raw_check);
     if (code != SQLITE_OK) {
+      if (needsExclusive())
+        return false;
       fail(code);
     }
     code = sqlite3_step(check.get());
@@ -121,10 +147,17 @@ void PlainStore::OpenFile() {
                          StoreError::Reason::Damaged);
       }
     } else if (code != SQLITE_DONE) {
+      check.reset();
+      if (needsExclusive())
+        return false;
       fail(code);
     }
   }
 
+  return true;
+}
+
+void PlainStore::PrepareStatements() {
   select_ = Prepare("SELECT type, value FROM prefs WHERE key = ?1");
   upsert_ = Prepare(
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"

@@ -145,6 +145,10 @@ class PlainStore {
 
   // Opens path_ with the schema and the prepared statements, and notes which file it is.
   void OpenFile();
+  // Opens the connection and sets the file up; false (closed again) when it cannot without exclusive
+  // locking. Throws StoreError on any other failure.
+  bool Connect(bool exclusive);
+  void PrepareStatements();
   void CloseFile();
   Statement Prepare(const char* sql) const;
   // Looks the key up and, when it holds a value of the wanted type, hands the row to read.
