@@ -19,6 +19,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "wire/Limits.h"
 
 namespace quenvale {
 
@@ -108,6 +109,7 @@ int BackgroundObjectsSkinOf(int value) {
 }  // namespace
 
 BigRational GameManager::ItemPrice(int item, int level) const {
+  level = std::clamp(level, 0, kMaxShopLevel);  // a level from outside never reaches an index or an exponent
   if (item == 0) {
     const int n = static_cast<int>(cost_double_tap.size());
     if (level < n)
@@ -325,6 +327,10 @@ bool GameManager::BuyItem(int item) {
   if (!shopProgressLoaded_)
     LoadShopProgress();
   const int level = shopLevels[item];
+  // The highest level is the last one sold: a level above it would read back as the highest, paid for
+  // and not had.
+  if (level >= kMaxShopLevel)
+    return false;
   const BigRational price = ItemPrice(item, level);
   if (totalToiletPaperCount < price)
     return false;

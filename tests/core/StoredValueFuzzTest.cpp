@@ -97,6 +97,21 @@ TEST(StoredValueFuzz, AHugeHandLevelIsClampedAndOnlyTheDrawnHandsAreMade) {
   EXPECT_EQ(f.game().shopLevels[1], kMaxShopLevel);
 }
 
+// At the highest level an item is no longer sold: a level above it would read back as the highest, and
+// the paper would be gone for nothing.
+TEST(StoredValueFuzz, AtTheHighestLevelAnItemIsNoLongerSold) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& secure, PlainStore&) { secure.SetInt(keys::ItemLevel(2), kMaxShopLevel); };
+  f.Start();
+  GameManager& game = f.game();
+  game.totalToiletPaperCount = game.ItemPrice(2, kMaxShopLevel) * 2;
+  const BigRational paper = game.totalToiletPaperCount;
+  game.OnShopButtonPressed(2);
+  EXPECT_EQ(game.totalToiletPaperCount, paper);
+  EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(2), 0), kMaxShopLevel);
+  EXPECT_EQ(game.ItemPrice(0, -1000000), game.ItemPrice(0, 0)) << "no level below zero reaches the table";
+}
+
 TEST(StoredValueFuzz, HandsAddedAtOnceEndWhereHandsAddedOneByOneEnd) {
   for (const int count : {1, 431, 432, 433, 468, 469, 1000, 10000}) {
     SCOPED_TRACE(count);
