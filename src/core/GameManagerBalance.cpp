@@ -39,6 +39,8 @@ bool GameManager::ApplyBalance(const std::string& response) {
       throw std::runtime_error("BalanceResponse rejected: " + reason);
 
     shop_.ApplyPrices(balance);
+    if (shopView_)
+      shopView_->ShowHandProduction(shop_.ProductionText(1));
     currentHandClickerIncrease = BigRational::Parse(balance.Production[0]);
 
     boosters_.ApplyBalance(balance);

@@ -100,6 +100,10 @@ BigRational Shop::ItemPrice(int item, int level) const {
   return ShopPrices[item - 1] * BigRational::Pow(Per_Level_Costs_Multiplicator, level);
 }
 
+std::string Shop::ProductionText(int item) const {
+  return MyUtils::Format(ItemProduction(item), true, true, true) + "/s";
+}
+
 void Shop::ForgetShopPrices() {
   shopRowCache_.fill(ShopRowCache{});
   shopSkinCache_.fill(ShopSkinCache{});
@@ -172,9 +176,8 @@ void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFlo
       cached.priceFloor = Floor(cached.price);
       cached.priceText = PriceText(cached.price);
       cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
-      if (i >= 1)
-        cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
       if (i >= 2) {
+        cached.productionText = ProductionText(i);
         cached.production = ShopCPSs[i - 1] * BigRational(level);
         shopProductionSumStale_ = true;
       }
@@ -203,7 +206,9 @@ void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFlo
     const bool shown = i < 2 || uncovered;
     row.level = shown ? std::string_view(cached.levelText) : kHiddenText;
     row.price = shown ? std::string_view(cached.priceText) : kHiddenText;
-    row.production = shown ? std::string_view(cached.productionText) : kHiddenText;
+    row.production = i < 2   ? std::string_view()
+                     : shown ? std::string_view(cached.productionText)
+                             : kHiddenText;
     row.name = i < 2 ? std::string_view() : shown ? ShopDatas::ITEM_NAMES[i] : kHiddenName;
   }
   rows_.lastItemBuyed = lastItemBuyed_;

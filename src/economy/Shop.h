@@ -19,7 +19,7 @@ struct BalanceResponse;
 // How a shop row is tinted.
 enum class ShopRowState { Dim = 0, Available = 1, Selected = 2 };
 
-// What one rebuild shows in an item row. Rows 1 and up have a production text, rows 2 and up a name.
+// What one rebuild shows in an item row. Rows 2 and up have a production text and a name.
 struct ShopItemRow {
   ShopRowState state = ShopRowState::Dim;
   std::string_view level;
@@ -54,6 +54,8 @@ class IShopView {
  public:
   virtual ~IShopView() = default;
   virtual void ShowRows(const ShopRows& rows) = 0;
+  // The helper hand's production text, which only a new balance changes.
+  virtual void ShowHandProduction(std::string_view text) = 0;
   // The badge on the main screen's shop button.
   virtual void ShowBadge(bool shown) = 0;
   virtual bool BadgeShown() const = 0;
@@ -98,6 +100,8 @@ class Shop {
   BigRational ItemPrice(int item, int level) const;
   // The production per second of one level of item 1 to 40.
   const BigRational& ItemProduction(int item) const { return ShopCPSs[item - 1]; }
+  // The production text of item 1 to 40: one level's production per second.
+  std::string ProductionText(int item) const;
   // The balance's price rules: the growth of every level's price, that of the tap power past its table, and
   // the tap power's table.
   const BigRational& PerLevelCostsMultiplicator() const { return Per_Level_Costs_Multiplicator; }

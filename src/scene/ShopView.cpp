@@ -55,10 +55,10 @@ void ShopView::ShowRows(const ShopRows& rows) {
     ColorShopRow(ShopItemBackgrounds, i, row.state);
     SetText(At(ShopLevelTexts, i), row.level);
     SetText(At(ShopCostsTexts, i), row.price);
-    if (i >= 1)
+    if (i >= 2) {
       SetText(At(ShopTpsTexts, i - 1), row.production);
-    if (i >= 2)
       SetText(At(ShopNamesTexts, i - 2), row.name);
+    }
   }
 
   if (rows.lastUpgradeBuyed >= 3 && rows.lastUpgradeBuyed > uncoveredSkins_) {
@@ -81,6 +81,10 @@ void ShopView::ShowRows(const ShopRows& rows) {
     SetText(At(ShopSkinsNamesTexts, p), row.name);
   }
   ShowBadge(rows.badge);
+}
+
+void ShopView::ShowHandProduction(std::string_view text) {
+  SetText(At(ShopTpsTexts, 0), text);
 }
 
 void ShopView::ShowBadge(bool shown) {

@@ -22,6 +22,7 @@ class ShopView : public ComponentBase<ShopView>, public IShopView {
   ShopView& operator=(const ShopView&) = delete;
 
   void ShowRows(const ShopRows& rows) override;
+  void ShowHandProduction(std::string_view text) override;
   void ShowBadge(bool shown) override;
   bool BadgeShown() const override;
 

@@ -426,7 +426,7 @@ TEST(ShopWithoutAScreen, PricesAvailabilityAndTextsOfAFreshGame) {
     EXPECT_EQ(rows.badge, c.badge);
     EXPECT_EQ(rows.items[0].price, "10");
     EXPECT_EQ(rows.items[1].price, "100");
-    EXPECT_EQ(rows.items[1].production, "1/s");
+    EXPECT_EQ(shop.ProductionText(1), "1/s");
     EXPECT_EQ(rows.items[2].price, "???");
     EXPECT_EQ(rows.items[2].name, "?????");
     EXPECT_EQ(rows.lastItemBuyed, -1);

@@ -62,8 +62,8 @@ class BackgroundRollTapTest : public ::testing::Test {
 // The rate follows the paper per second; here the taps alone make it, so nothing else releases rolls.
 struct RateCase {
   const char* name;
-  int paperPerTap;
-  int fewest;  // rolls released by ten taps a second for three seconds
+  int tapPowerLevel;  // 2 to this much paper a tap
+  int fewest;         // rolls released by ten taps a second for three seconds
   int most;
 };
 
@@ -72,7 +72,8 @@ class BackgroundRollRateTest : public BackgroundRollTapTest,
 
 TEST_P(BackgroundRollRateTest, TapsReleaseRollsAtTheRateTheProductionSets) {
   ASSERT_EQ(Rolls().StartSize, 30);
-  game.game().paperPerPlayerClick = BigRational(GetParam().paperPerTap);
+  game.secure().SetInt(keys::ItemLevel(0), GetParam().tapPowerLevel);
+  game.ReloadShop();
   ASSERT_TRUE(Falling().empty());
   TapFor(3.0f);
   // Rolls fall for more than five seconds, so none has come back yet.
@@ -85,12 +86,13 @@ TEST_P(BackgroundRollRateTest, TapsReleaseRollsAtTheRateTheProductionSets) {
 // second on, one every 1/6 s, which with a tap every 0.1 s is every second tap. The first tap finds no
 // production yet and releases the first roll.
 INSTANTIATE_TEST_SUITE_P(Production, BackgroundRollRateTest,
-                         ::testing::Values(RateCase{"ThreePerSecond", 1, 3, 4},
-                                           RateCase{"FullRate", 1000000, 15, 15}),
+                         ::testing::Values(RateCase{"ThreePerSecond", 0, 3, 4},
+                                           RateCase{"FullRate", 20, 15, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
-  game.game().paperPerPlayerClick = BigRational(1000000);
+  game.secure().SetInt(keys::ItemLevel(0), 20);  // a million paper a tap: rolls at the highest rate
+  game.ReloadShop();
   game.game().goldenPaperChance = 1.0f;
   TapFor(0.4f);
   game.game().goldenPaperChance = 0.0f;
