@@ -23,9 +23,6 @@ using testing::GameFixture;
 // half the cap, so the paper of the taps grows as evenly as the frames let it.
 constexpr float kDt = 1.0f / 30.0f;
 constexpr double kTapsPerSecond = 30.0;
-// A run that earns mostly by tapping falls behind the simulation by about this share of its time, a tenth
-// of a second in half an hour.
-constexpr double kDrift = 1.2e-4;
 
 struct GameRun {
   std::vector<Purchase> purchases;
@@ -69,13 +66,6 @@ GameRun PlayGame(Strategy strategy, double seconds) {
   return run;
 }
 
-// The paper the game's lumps may put it ahead of or behind the simulation: a tap of every hand (each taps
-// once a cycle where the simulation spreads its paper over the cycle), the most one frame made (a tap and
-// the items' frame), and the roll less than whole that the items' paper waits in until it is credited.
-double Lumps(double handTaps, const GameRun& game) {
-  return handTaps + game.mostInOneFrame + 1.0;
-}
-
 class CrossCheck : public ::testing::TestWithParam<Strategy> {};
 
 TEST_P(CrossCheck, HalfAnHourOfTheGameBuysWhatTheSimulationBuysWhenItDoes) {
@@ -88,35 +78,23 @@ TEST_P(CrossCheck, HalfAnHourOfTheGameBuysWhatTheSimulationBuysWhenItDoes) {
   options.drops = false;
   options.boosters = false;
   options.frameTime = kDt;
+  // The fixture's start ran one frame of the game, and of the hands' clock.
+  options.handClockFrames = 1;
   const Progression sim = Simulate(*ReadBalanceResponse(BuiltInBalanceText()), options);
 
   ASSERT_GT(game.purchases.size(), 30u);
   // A purchase due in the last frame may fall on either side of the end.
   ASSERT_LE(std::abs(static_cast<long>(game.purchases.size()) - static_cast<long>(sim.purchases.size())), 1);
   const std::size_t both = std::min(game.purchases.size(), sim.purchases.size());
-  // The game buys in the first frame that has the price; its paper comes in lumps the simulation spreads
-  // over time, so it may have the price earlier or later by those lumps over the rate.
-  const double handPaper = std::stod(ReadBalanceResponse(BuiltInBalanceText())->Production[0]);
-  int hands = 0;
-  double latest = 0.0;
-  std::size_t sample = 0;
   for (std::size_t k = 0; k < both; ++k) {
     SCOPED_TRACE("purchase " + std::to_string(k));
     ASSERT_EQ(game.purchases[k].item, sim.purchases[k].item);
     ASSERT_EQ(game.purchases[k].level, sim.purchases[k].level);
-    while (sim.samples[sample].item < 0 || sim.samples[sample].time < sim.purchases[k].time)
-      ++sample;
-    // The rate the paper was earned at: that before the purchase.
-    const double rate = sim.samples[sample - 1].rate;
-    const double late = game.purchases[k].time - sim.purchases[k].time;
-    latest = std::max(latest, std::abs(late));
-    const double lead = Lumps(hands * handPaper, game) / rate + kDt + kDrift * sim.purchases[k].time + 1e-6;
-    EXPECT_LE(std::abs(late), lead);
-    hands += sim.purchases[k].item == 1;
+    // Both buy at the end of the first frame that has the price; the items' paper waiting to make a whole
+    // roll may hold the game back by a frame.
+    EXPECT_NEAR(game.purchases[k].time, sim.purchases[k].time, kDt + 1e-6);
   }
-  RecordProperty("latest", std::to_string(latest));
-  EXPECT_NEAR(game.paper, sim.paper,
-              Lumps(hands * handPaper, game) + sim.samples.back().rate * (kDt + kDrift * kSeconds));
+  EXPECT_NEAR(game.paper, sim.paper, game.mostInOneFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, CrossCheck, ::testing::Values(Strategy::Cheapest, Strategy::Payback),

@@ -72,23 +72,22 @@ TEST_P(StrategyTable, BuysWhatAHandWorkedRunBuys) {
   }
 }
 
-// Cheapest: tap power at 10 s (1/s), a hand at 60 s (2/s, 100), another at 93.33 s (6/s, 200), item 2 at
-// 123.33 s (10/s, 300), a third hand at 143.33 s (20/s, 400).
+// Purchases fall at the end of a frame of 0.25 s; a cycle is 5 frames and every hand taps in its first
+// (clock frames 1, 6, 11, ...), a new one in the frame after its purchase.
+// Cheapest: tap power at 10 s (1/s); a hand at 60 s (100 at 2/s; it taps from 60.25 s); another at 92.75 s
+// (2 x 32.75 + 27 taps of 5 = 200.5; at 92.5 s 195); item 2 at 122.75 s (0.5 + 2 x 30 + 5 + 24 x 10 = 305.5;
+// at 122.5 s 295); a third hand at 142.75 s (5.5 + 12 x 20 + 16 x 10 = 405.5; at 142.5 s 392.5).
 // Payback: tap power (10 over 1/s) before a hand (100 over 4/s); then hands (25, 50 s) against item 2 (30 s):
-// a hand at 60 s, item 2 at 110 s (300 at 6/s), a hand at 122.5 s (200 at 16/s).
-INSTANTIATE_TEST_SUITE_P(Small, StrategyTable,
-                         ::testing::Values(StrategyCase{"cheapest",
-                                                        Strategy::Cheapest,
-                                                        {{0, 1, 10.0},
-                                                         {1, 1, 60.0},
-                                                         {1, 2, 93.0 + 1.0 / 3},
-                                                         {2, 1, 123.0 + 1.0 / 3},
-                                                         {1, 3, 143.0 + 1.0 / 3}}},
-                                           StrategyCase{
-                                               "payback",
-                                               Strategy::Payback,
-                                               {{0, 1, 10.0}, {1, 1, 60.0}, {2, 1, 110.0}, {1, 2, 122.5}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// a hand at 60 s, item 2 at 110 s (2 x 50 + 40 taps of 5 = 300), a hand at 122.5 s (12 x 12.5 + 10 x 5).
+INSTANTIATE_TEST_SUITE_P(
+    Small, StrategyTable,
+    ::testing::Values(
+        StrategyCase{"cheapest",
+                     Strategy::Cheapest,
+                     {{0, 1, 10.0}, {1, 1, 60.0}, {1, 2, 92.75}, {2, 1, 122.75}, {1, 3, 142.75}}},
+        StrategyCase{
+            "payback", Strategy::Payback, {{0, 1, 10.0}, {1, 1, 60.0}, {2, 1, 110.0}, {1, 2, 122.5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChooseNextPurchase, ScoresTiesAndItemsThatAddNothing) {
   const std::vector<ShopOffer> offers = {{0, 10.0, 0.0}, {1, 100.0, 4.0}, {2, 300.0, 12.0}, {3, 100.0, 2.0}};
@@ -113,7 +112,8 @@ TEST(Simulate, StopsAtThePurchaseLimitWhenItemsCostNothing) {
 }
 
 TEST(Simulate, AbsenceCreditsTheOfflineShareOfItemsAndHands) {
-  // A hand for 1 paper at 1 s, item 2 at 61 s (300 at 5/s); the next levels cost a billion times more.
+  // A hand for 1 paper at 1 s, tapping at 1.25 s and then every 1.25 s from 1.5 s; item 2 at 60.25 s
+  // (59.25 + 49 taps of 5; at 60 s 299); the next levels cost a billion times more.
   BalanceResponse balance = SmallBalance();
   balance.Cost_double_tap = {"1000000000000"};
   balance.Cost[0] = "1";
@@ -122,7 +122,7 @@ TEST(Simulate, AbsenceCreditsTheOfflineShareOfItemsAndHands) {
   options.awayHoursPerDay = 12.0;
   const Progression run = Simulate(balance, options);
   ASSERT_EQ(run.purchases.size(), 2u);
-  EXPECT_NEAR(run.purchases[1].time, 61.0, 1e-9);
+  EXPECT_NEAR(run.purchases[1].time, 60.25, 1e-9);
   // Away, the hand counts its 5 paper a second as the game's offline earnings do, item 2 its 10, half of it.
   EXPECT_DOUBLE_EQ(run.offlinePaper, 15.0 * 12 * 3600 * 0.5);
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/GameManager.h"
 #include "economy/Boosters.h"
+#include "sim/HandTaps.h"
 
 namespace quenvale::sim {
 
@@ -24,16 +26,19 @@ constexpr double kX3DropShare = 0.85;
 constexpr double kSamples = 2000.0;
 constexpr int kMilestones = 100;  // 10^3 to 10^300
 constexpr std::size_t kProgressEvery = 4096;
+// Hands past this many are counted but never made, so they do not tap.
+constexpr int GameManagerHands = GameManager::MAX_HAND_OBJECTS;
 
 class Run {
  public:
   Run(const BalanceResponse& balance, const PlayOptions& options, const ProgressReport& progress)
-      : options_(options), progress_(progress) {
+      : options_(options), progress_(progress), hands_(options.frameTime, options.handClockFrames) {
     shop_.ApplyPrices(balance);
     boosters_.ApplyBalance(balance);
     tapping_.tapsPerSecond =
         std::clamp(options.tapsPerSecond, 0.0, static_cast<double>(options.clicksPerSecondLock));
     tapping_.handCycleSeconds = Boosters::HandCycleSeconds(options.frameTime);
+    frame_ = static_cast<double>(options.frameTime);
     handIncrease_ = shop_.ItemProduction(1).ToDouble();
     for (int item = 0; item < Shop::SHOP_ITEM_COUNT; ++item)
       RefreshOffer(item);
@@ -58,14 +63,9 @@ class Run {
     while (t_ < end_) {
       if (!target_)
         target_ = ChooseNextPurchase(options_.strategy, VisibleOffers());
-      const double rate = Rate();
-      double buyAt = kNever;
-      if (target_) {
-        const double missing = offers_[*target_].price - paper_;
-        buyAt = missing <= 0.0 ? t_ : rate > 0.0 ? t_ + missing / rate : kNever;
-      }
+      const double buyAt = target_ ? WhenAffordable(offers_[*target_].price) : kNever;
       const double next = std::min({buyAt, nextDrop_, boosterEnd_, nextAway_, nextSample_, end_});
-      Advance(next - t_, rate);
+      Advance(next - t_);
       t_ = next;
       if (t_ >= end_)
         break;
@@ -94,6 +94,45 @@ class Run {
   }
 
  private:
+  // Frames are counted from the start, the closed time left out; frame n ends at FrameEnd(n).
+  long FramesBy(double time) const {
+    return static_cast<long>(std::floor((time - closedSeconds_) / frame_ + 1e-9));
+  }
+  double FrameEnd(long frame) const { return static_cast<double>(frame) * frame_ + closedSeconds_; }
+
+  // The paper at the end of a frame still to come, with the hands' taps up to it.
+  double PaperAt(long frame) const {
+    return paper_ + SteadyRate() * (FrameEnd(frame) - t_) +
+           handIncrease_ * multiplicator_ * static_cast<double>(hands_.Between(creditedFrame_, frame));
+  }
+
+  // The game buys at the end of the first frame that has the price: found by doubling the frames ahead
+  // and halving back, since the hands' taps come in lumps.
+  double WhenAffordable(double price) const {
+    const long now =
+        std::max(creditedFrame_, static_cast<long>(std::ceil((t_ - closedSeconds_) / frame_ - 1e-9)));
+    if (PaperAt(now) >= price)
+      return FrameEnd(now);
+    if (SteadyRate() <= 0.0 && hands_.count() == 0)
+      return kNever;
+    const long last = FramesBy(end_) + 1;
+    long below = now;
+    long step = 1;
+    long above = now + step;
+    while (PaperAt(above) < price) {
+      if (above >= last)
+        return kNever;
+      below = above;
+      step *= 2;
+      above = std::min(last, now + step);
+    }
+    while (above - below > 1) {
+      const long middle = below + (above - below) / 2;
+      (PaperAt(middle) >= price ? above : below) = middle;
+    }
+    return FrameEnd(above);
+  }
+
   std::span<const ShopOffer> VisibleOffers() const {
     const int visible = std::min(Shop::SHOP_ITEM_COUNT, lastItemBuyed_ + 3);
     return {offers_.data(), static_cast<std::size_t>(visible)};
@@ -101,27 +140,45 @@ class Run {
 
   void RefreshOffer(int item) {
     offers_[item] = {item, shop_.ItemPrice(item, levels_[item]).ToDouble(),
-                     AddedProduction(shop_, item, levels_[0], tapping_)};
+                     AddedProduction(shop_, item, levels_, tapping_)};
   }
 
   // Paper per second before the booster: the taps, the hands and the items.
   double BaseRate() const {
     return tapping_.tapsPerSecond * std::ldexp(1.0, levels_[0]) +
-           levels_[1] * handIncrease_ / tapping_.handCycleSeconds + automatic_.ToDouble();
+           hands_.count() * handIncrease_ / tapping_.handCycleSeconds + automatic_.ToDouble();
   }
   double Rate() const { return BaseRate() * multiplicator_; }
+  // The paper per second that comes evenly, the hands' taps left out.
+  double SteadyRate() const {
+    return (tapping_.tapsPerSecond * std::ldexp(1.0, levels_[0]) + automatic_.ToDouble()) * multiplicator_;
+  }
 
-  void Gain(double amount) {
+  // A lump of paper at a moment (the current one unless given).
+  void Gain(double amount, double at = -1.0) {
     paper_ += amount;
     lifetime_ += amount;
     while (milestone_ < kMilestones && lifetime_ >= threshold_) {
-      result_.milestones[milestone_++] = t_;
+      result_.milestones[milestone_++] = at < 0.0 ? t_ : at;
       threshold_ *= 1e3;
     }
   }
 
-  void Advance(double seconds, double rate) {
-    if (seconds <= 0.0 || rate <= 0.0)
+  void Advance(double seconds) {
+    if (seconds <= 0.0)
+      return;
+    AdvanceSteadily(seconds, SteadyRate());
+    // The hands' taps of the frames that ended meanwhile.
+    const long frame = FramesBy(t_ + seconds);
+    const long long taps = hands_.Between(creditedFrame_, frame);
+    creditedFrame_ = std::max(creditedFrame_, frame);
+    hands_.Settle(creditedFrame_);
+    if (taps > 0)
+      Gain(handIncrease_ * multiplicator_ * static_cast<double>(taps), t_ + seconds);
+  }
+
+  void AdvanceSteadily(double seconds, double rate) {
+    if (rate <= 0.0)
       return;
     // Milestones inside the stretch are met where the straight line of lifetime paper crosses them.
     const double start = t_;
@@ -138,6 +195,8 @@ class Run {
     paper_ = std::max(0.0, paper_ - offers_[item].price);
     const double price = offers_[item].price;
     ++levels_[item];
+    if (item == 1 && hands_.count() < GameManagerHands)
+      hands_.Add(FramesBy(t_));
     if (item == 0) {
       RefreshOffer(0);
     } else {
@@ -201,6 +260,7 @@ class Run {
     const double amount =
         std::round((perSecond * (off - boosted) + perSecond * multiplicator_ * boosted) * share);
     t_ += off;
+    closedSeconds_ += off;
     nextDrop_ += off;
     nextSample_ = std::max(nextSample_, t_);
     Gain(amount);
@@ -224,7 +284,7 @@ class Run {
     result_.lifetime = lifetime_;
     result_.levelsAtEnd = levels_;
     result_.productionAtEnd[0] = tapping_.tapsPerSecond * std::ldexp(1.0, levels_[0]);
-    result_.productionAtEnd[1] = levels_[1] * handIncrease_ / tapping_.handCycleSeconds;
+    result_.productionAtEnd[1] = hands_.count() * handIncrease_ / tapping_.handCycleSeconds;
     for (int item = 2; item < Shop::SHOP_ITEM_COUNT; ++item)
       result_.productionAtEnd[item] = levels_[item] * shop_.ItemProduction(item).ToDouble();
   }
@@ -234,6 +294,11 @@ class Run {
   Shop shop_;
   Boosters boosters_;
   Tapping tapping_;
+  double frame_ = 1.0 / 60.0;
+  HandTaps hands_;
+  // The hands' taps are paid up to the end of this frame.
+  long creditedFrame_ = 0;
+  double closedSeconds_ = 0.0;
   double handIncrease_ = 0.0;
   std::array<ShopOffer, Shop::SHOP_ITEM_COUNT> offers_{};
   std::array<int, Shop::SHOP_ITEM_COUNT> levels_{};

@@ -21,8 +21,11 @@ struct PlayOptions {
   // The player catches every drop, and keeps an x2 booster running (a video each time one ends).
   bool drops = true;
   bool boosters = true;
-  // The game's frame time: the helper hands tap once per cycle of whole frames.
+  // The game's frame time: purchases fall at the end of a frame, and the helper hands tap once per cycle of
+  // whole frames. Positive.
   float frameTime = 1.0f / 60.0f;
+  // Frames the hands' clock has run when the player starts.
+  long handClockFrames = 0;
   // The game's cap on counted taps a second.
   int clicksPerSecondLock = 60;
   // A balance with free or cheapening items would buy without end: the run stops at this many purchases.

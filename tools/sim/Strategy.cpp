@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/GameManager.h"
+
 namespace quenvale::sim {
 
 std::optional<Strategy> ParseStrategy(std::string_view name) {
@@ -38,11 +40,15 @@ std::optional<int> ChooseNextPurchase(Strategy strategy, std::span<const ShopOff
   return best;
 }
 
-double AddedProduction(const Shop& shop, int item, int tapPowerLevel, const Tapping& tapping) {
+double AddedProduction(const Shop& shop, int item, const std::array<int, Shop::SHOP_ITEM_COUNT>& levels,
+                       const Tapping& tapping) {
   if (item == 0)
-    return tapping.tapsPerSecond * std::ldexp(1.0, tapPowerLevel);
+    return tapping.tapsPerSecond * std::ldexp(1.0, levels[0]);
+  // Hands past the most the game makes are counted but do not tap.
   if (item == 1)
-    return shop.ItemProduction(1).ToDouble() / tapping.handCycleSeconds;
+    return levels[1] < GameManager::MAX_HAND_OBJECTS
+               ? shop.ItemProduction(1).ToDouble() / tapping.handCycleSeconds
+               : 0.0;
   return shop.ItemProduction(item).ToDouble();
 }
 
@@ -51,7 +57,7 @@ ShopOffers OffersAt(const Shop& shop, const std::array<int, Shop::SHOP_ITEM_COUN
   ShopOffers result;
   for (int item = 0; item < Shop::SHOP_ITEM_COUNT && item <= lastItemBuyed + 2; ++item) {
     result.offers[result.count++] = {item, shop.ItemPrice(item, levels[item]).ToDouble(),
-                                     AddedProduction(shop, item, levels[0], tapping)};
+                                     AddedProduction(shop, item, levels, tapping)};
   }
   return result;
 }

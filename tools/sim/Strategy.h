@@ -51,6 +51,7 @@ ShopOffers OffersAt(const Shop& shop, const std::array<int, Shop::SHOP_ITEM_COUN
                     const Tapping& tapping);
 
 // The paper per second one more level of an item adds at the levels given.
-double AddedProduction(const Shop& shop, int item, int tapPowerLevel, const Tapping& tapping);
+double AddedProduction(const Shop& shop, int item, const std::array<int, Shop::SHOP_ITEM_COUNT>& levels,
+                       const Tapping& tapping);
 
 }  // namespace quenvale::sim
