@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,8 +19,14 @@ namespace quenvale::backend {
 // machine, and the batched writer pays that one sync per batch rather than per upload.
 class SqliteStorage final : public IStorage {
  public:
-  // Opens (creating when missing) the database; throws std::runtime_error with SQLite's message.
-  explicit SqliteStorage(const std::filesystem::path& path);
+  enum class Use {
+    kShared,   // the operator's commands: any number at once, beside a server
+    kServing,  // the server's own: one at a time, held for its life (a second is refused)
+  };
+
+  // Opens (creating when missing) the database; throws std::runtime_error with SQLite's message, or
+  // for kServing when another server holds it.
+  explicit SqliteStorage(const std::filesystem::path& path, Use use = Use::kShared);
   ~SqliteStorage() override;
   SqliteStorage(const SqliteStorage&) = delete;
   SqliteStorage& operator=(const SqliteStorage&) = delete;
@@ -33,7 +40,19 @@ class SqliteStorage final : public IStorage {
   bool ChangedElsewhere() override;
   std::vector<PlayerRow> TopPlayers(std::size_t n) override;
   std::vector<std::string> FlaggedIds() override;
+  std::vector<PlayerRow> FlaggedPlayers() override;
+  std::vector<std::string> ServedBalances() override;
+  void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
+  // Serving only: compares the files open with the ones at the database's path.
+  std::string Gone() override;
+
+  // Which file a path names: its device and inode.
+  struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
 
  private:
   struct Statement;
@@ -45,6 +64,12 @@ class SqliteStorage final : public IStorage {
   sqlite3* db_ = nullptr;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
   long long dataVersion_ = -1;
+
+  // Serving: the database file, open for its lock and to tell whether the path still names it; and the
+  // write-ahead log's identity, which stays while the server's connection is open.
+  std::filesystem::path path_;
+  int lockFd_ = -1;
+  std::optional<FileId> log_;
 };
 
 }  // namespace quenvale::backend

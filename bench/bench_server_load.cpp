@@ -21,43 +21,16 @@
 #include <thread>
 #include <vector>
 
-#include "Config.h"
-#include "wire/Integrity.h"
-#include "wire/Records.h"
+#include "LoadPacket.h"
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using quenvale::bench::Packet;
 
 namespace {
-
-quenvale::IntegrityConstants Integrity() {
-  quenvale::IntegrityConstants c{};
-  for (std::size_t i = 0; i < c.size(); ++i)
-    c[i] = quenvale::config::kIntegrityConstants[i];
-  return c;
-}
-
-std::string Packet(unsigned player, unsigned long total) {
-  quenvale::GameState s;
-  char id[40];
-  std::snprintf(id, sizeof id, "%08x-0000-4000-8000-%012x", player, player);
-  s.UniquePlayerID = id;
-  s.PlayerName = "Player " + std::to_string(1000 + player % 90000);
-  s.CountryCode = "DE";
-  s.TotalToiletPaperCount = std::to_string(total);
-  s.LeaderboardToiletPaperCount = 1 + player % 1000;
-  s.VersionCode = "1.0.0";
-  s.PlatformName = "LINUX";
-  s.TotalPlayTime = 3600;
-  s.TotalPlayTime2 = 3'600'000;
-  s.CurrentToiletPaperPerSecond = std::vector<std::int32_t>(41, 0);
-  s.CurrentToiletPaperPerSecond2 = "0";
-  s.StellixEventCounter = -1;
-  return quenvale::WriteGameStatePacket({s, quenvale::AuthorizationCodeOf(s, Integrity())});
-}
 
 struct Worker {
   std::vector<double> latenciesMicros;
@@ -98,6 +71,7 @@ int main(int argc, char** argv) {
       beast::flat_buffer buffer;
       unsigned long round = 1;
       Worker& worker = workers[static_cast<std::size_t>(w)];
+      quenvale::bench::IssuedKeys keys;
       for (unsigned n = static_cast<unsigned>(w); !stop; n += static_cast<unsigned>(connections)) {
         http::request<http::string_body> request{upload ? http::verb::post : http::verb::get,
                                                  upload ? "/backend/quenvaleuploadsave" : "/healthz", 11};
@@ -108,6 +82,8 @@ int main(int argc, char** argv) {
             ++round;
           }
           request.body() = Packet(n, 1000 * round + n % 997);
+          if (const std::string key = keys.Authorization(n); !key.empty())
+            request.set(http::field::authorization, key);
         }
         request.prepare_payload();
         const auto sent = Clock::now();
@@ -124,6 +100,8 @@ int main(int argc, char** argv) {
         }
         worker.latenciesMicros.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        if (upload)
+          keys.Take(n, response.body());
       }
     });
   }

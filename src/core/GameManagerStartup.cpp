@@ -47,7 +47,8 @@ void GameManager::Awake() {
     process_ = process;
   traffic_ = gameObject().GetComponent<ServerTraffic>();
   if (traffic_)
-    traffic_->Attach(process_, [this] { return GetGameStateJson(); });
+    traffic_->Attach(
+        process_, [this] { return GetGameStateJson(); }, secureStore);
 
   // Platform, frame rate, keep awake.
   TheRuntimePlatform = e.platformName();

@@ -355,6 +355,7 @@ void AddDumpContributor(Engine& engine) {
         {"overallPlaytime2", game->overallPlaytime2},
         {"balanceRequestsPosted", game->traffic() ? game->traffic()->balanceRequestsPosted() : 0},
         {"gameStateUploadsPosted", game->traffic() ? game->traffic()->gameStateUploadsPosted() : 0},
+        {"gameStateUploadsRefused", game->traffic() ? game->traffic()->gameStateUploadsRefused() : 0},
         {"lastExportFile", game->lastExportFile.filename().string()},
         {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
         {"importPending", game->pendingImport != nullptr},

@@ -9,6 +9,7 @@
 namespace quenvale {
 
 struct GameProcess;
+class SecureStore;
 
 // The game's requests to its server: one POST per request as a task of this component (on the
 // controller's object, so a request never answers into a controller that is gone), the one retry that all
@@ -29,8 +30,9 @@ class ServerTraffic : public ComponentBase<ServerTraffic> {
   ServerTraffic(const ServerTraffic&) = delete;
   ServerTraffic& operator=(const ServerTraffic&) = delete;
 
-  // Where the base URL and the shared retry are kept, and how a retried upload gets its packet.
-  void Attach(GameProcess* process, UploadBody freshUpload);
+  // Where the base URL and the shared retry are kept, how a retried upload gets its packet, and the store
+  // that keeps the player's key (may be null: uploads then present none).
+  void Attach(GameProcess* process, UploadBody freshUpload, SecureStore* keys);
 
   // Starts one request and returns at once; the handler (may be empty) is called in a later frame.
   void StartPostRequest(std::string requestType, std::string body, AnswerHandler handler);
@@ -43,14 +45,18 @@ class ServerTraffic : public ComponentBase<ServerTraffic> {
   void CountUpload() { ++gameStateUploadsPosted_; }
   int balanceRequestsPosted() const { return balanceRequestsPosted_; }
   int gameStateUploadsPosted() const { return gameStateUploadsPosted_; }
+  // Uploads the server refused because they did not present this identity's key.
+  int gameStateUploadsRefused() const { return gameStateUploadsRefused_; }
   // Requests started and not yet answered or given up (retries included).
   int requestsInFlight() const { return requestsInFlight_; }
 
  private:
   GameProcess* process_ = nullptr;
   UploadBody freshUpload_;
+  SecureStore* keys_ = nullptr;
   int balanceRequestsPosted_ = 0;
   int gameStateUploadsPosted_ = 0;
+  int gameStateUploadsRefused_ = 0;
   int requestsInFlight_ = 0;
 };
 

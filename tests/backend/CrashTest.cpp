@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <mutex>
 
 #include "ServerProcess.h"
+#include "UploadLoad.h"
 #include "backend/Ranking.h"
 
 namespace quenvale::testing_backend {
@@ -17,61 +15,14 @@ namespace {
 TEST(Crash, EveryAnsweredUploadSurvivesAKillAndRanksRebuildIdentically) {
   const std::filesystem::path dir = TestFolder();
   ServerProcess server(dir / "server.db");
-  constexpr unsigned kPlayers = 16;
-  std::mutex mutex;
-  std::map<std::string, std::pair<long, long>> answered;  // id -> (last answered total, total in flight)
-  std::atomic<bool> stop{false};
-  std::vector<std::jthread> clients;
-  for (unsigned p = 0; p < kPlayers; ++p) {
-    clients.emplace_back([&, p] {
-      GameState state = Player(100 + p, "0");
-      for (long total = 1 + p; !stop; total += 17) {
-        state.TotalToiletPaperCount = std::to_string(total);
-        {
-          std::lock_guard lock(mutex);
-          answered[state.UniquePlayerID].second = total;
-        }
-        HttpReply reply;
-        try {
-          reply = server.Post("uploadsave", ServerProcess::Packet(state));
-        } catch (const std::exception&) {
-          return;  // the server is gone
-        }
-        if (reply.status != 200)
-          return;
-        std::lock_guard lock(mutex);
-        answered[state.UniquePlayerID].first = total;
-      }
-    });
-  }
+  UploadLoad load(server, 100, 16);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   server.Stop(SIGKILL);
-  stop = true;
-  clients.clear();
+  const auto answered = load.Stop();
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((dir / "server.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, total FROM players", -1, &stmt, nullptr), SQLITE_OK);
-  std::map<std::string, std::string> stored;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    stored[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-
-  long answers = 0;
-  for (const auto& [id, totals] : answered) {
-    if (totals.first == 0)
-      continue;
-    answers += 1;
-    ASSERT_TRUE(stored.contains(id)) << id;
-    const long total = std::stol(stored[id]);
-    // The last answered upload, or the one in flight when the server died.
-    EXPECT_TRUE(total == totals.first || total == totals.second) << id << " " << total;
-  }
-  EXPECT_GT(answers, 0);
+  const std::map<std::string, std::string> stored = StoredTotals(dir / "server.db");
+  // The last answered upload, or the one in flight when the server died.
+  EXPECT_GT(ExpectEveryAnsweredUploadStored(answered, stored), 0);
 
   server.Start();
   std::vector<std::pair<std::string, std::string>> expected(stored.begin(), stored.end());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 
@@ -47,6 +48,9 @@ class OperatorBeforeTheBatch final : public IStorage {
   bool ChangedElsewhere() override { return inner_.ChangedElsewhere(); }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
 
  private:
@@ -57,12 +61,28 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
 };
 
-GameStateResponse Upload(GameServer& game, const GameState& state) {
+// The upload's answer, or nothing when none came within timeout. It presents no key: an identity's first
+// accepted upload is answered with one.
+std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chrono::milliseconds timeout) {
+  auto answered = std::make_shared<std::promise<Reply>>();
+  std::future<Reply> reply = answered->get_future();
+  game.UploadSave(ServerProcess::Packet(state), "", "127.0.0.1",
+                  [answered](Reply r) { answered->set_value(std::move(r)); });
+  if (reply.wait_for(timeout) != std::future_status::ready)
+    return std::nullopt;
+  return reply.get();
+}
+
+// An upload presenting key, which the first answer sets.
+GameStateResponse Upload(GameServer& game, const GameState& state, std::string& key) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), key, "127.0.0.1",
+                  [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
-  return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  const GameStateResponse answer = ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  key = answer.PlayerKey.value_or(key);
+  return answer;
 }
 
 std::int32_t GlobalRank(const GameServer& game, const std::string& id) {
@@ -83,18 +103,108 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     GameServer game(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
     const std::string id = PlayerId(1);
-    Upload(game, Player(1, "100"));
+    std::string key;
+    Upload(game, Player(1, "100"), key);
     if (!flag) {
       SqliteStorage(db).SetFlagged(id, true);
       ASSERT_TRUE(Eventually([&] { return GlobalRank(game, id) == -1; }));
     }
 
     store.Arm(id, flag);
-    const GameStateResponse answer = Upload(game, Player(1, "200"));
+    const GameStateResponse answer = Upload(game, Player(1, "200"), key);
     EXPECT_EQ(answer.IsInLoveWithUs, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().flagged, flag);
     EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().total, "200");
     EXPECT_EQ(GlobalRank(game, id), flag ? -1 : 0);
+  }
+}
+
+// The server's store in trouble, as the test makes it: writes that fail as on a full or read-only disk, or
+// a store that reports another process's change at every look, so no batch ever finds it still.
+class TroubledStore final : public IStorage {
+ public:
+  enum class Trouble { kNone, kWritesFail, kChangesAtEveryLook };
+
+  explicit TroubledStore(const std::filesystem::path& db) : inner_(db) {}
+
+  void Make(Trouble trouble) {
+    trouble_ = trouble;
+    writes_ = 0;
+  }
+  int Writes() const { return writes_; }
+
+  std::vector<PlayerRow> LoadPlayers() override { return inner_.LoadPlayers(); }
+  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_.LoadPlayer(id); }
+  bool WritePlayers(const std::vector<PlayerRow>& rows) override {
+    ++writes_;
+    if (trouble_ == Trouble::kWritesFail)
+      throw std::runtime_error("step: database or disk is full");
+    if (trouble_ == Trouble::kChangesAtEveryLook)
+      return false;
+    return inner_.WritePlayers(rows);
+  }
+  void SetFlagged(const std::string& id, bool flagged) override { inner_.SetFlagged(id, flagged); }
+  Settings LoadSettings() override { return inner_.LoadSettings(); }
+  void SaveSettings(const Settings& settings) override { inner_.SaveSettings(settings); }
+  bool ChangedElsewhere() override {
+    return inner_.ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
+  }
+  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
+  std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
+  std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
+
+ private:
+  SqliteStorage inner_;
+  std::atomic<Trouble> trouble_{Trouble::kNone};
+  std::atomic<int> writes_{0};
+};
+
+// While commits fail, uploads are answered 503 at once and commits are retried with a growing back-off
+// rather than once per upload or in a loop; once the store works again so do uploads, and a stop while it
+// is in trouble is not kept waiting.
+TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
+  using Trouble = TroubledStore::Trouble;
+  for (const Trouble trouble : {Trouble::kWritesFail, Trouble::kChangesAtEveryLook}) {
+    SCOPED_TRACE(trouble == Trouble::kWritesFail ? "writes fail" : "changes at every look");
+    const std::filesystem::path db =
+        TestFolder() / (trouble == Trouble::kWritesFail ? "fail.db" : "changes.db");
+    ServerClock clock;
+    auto storage = std::make_unique<TroubledStore>(db);
+    TroubledStore& store = *storage;
+    auto game = std::make_unique<GameServer>(
+        std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
+    std::string key;
+    Upload(*game, Player(1, "100"), key);
+
+    store.Make(trouble);
+    int uploads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+      const std::optional<Reply> reply = Answer(*game, Player(2, "100"), std::chrono::seconds(2));
+      ASSERT_TRUE(reply) << "no answer";
+      EXPECT_EQ(reply->status, 503);
+      ++uploads;
+    }
+    EXPECT_GT(uploads, 20);
+    // Waits of 50, 100, 200, 400 and 800 ms fit in the second: six commits at most, each decided again
+    // a bounded number of times.
+    EXPECT_LE(store.Writes(), 6 * 8) << uploads << " uploads";
+
+    store.Make(Trouble::kNone);
+    EXPECT_TRUE(Eventually([&] {
+      const std::optional<Reply> reply = Answer(*game, Player(2, "200"), std::chrono::seconds(2));
+      return reply && reply->status == 200;
+    }));
+    EXPECT_EQ(SqliteStorage(db).LoadPlayer(PlayerId(2)).value().total, "200");
+
+    store.Make(trouble);
+    EXPECT_EQ(Answer(*game, Player(2, "300"), std::chrono::seconds(2)).value_or(Reply{}).status, 503);
+    auto stopped = std::async(std::launch::async, [&game] { game.reset(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the stop kept waiting";
   }
 }
 

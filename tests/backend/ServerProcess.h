@@ -2,6 +2,7 @@
 
 // The real quenvale-server on an ephemeral loopback port, and a small HTTP client for it.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,15 +10,22 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,11 +56,19 @@ struct HttpReply {
   std::string body;
 };
 
+// How the server process is started beyond its options: a command it runs under (which ends by running
+// the server's own command line, given as its last arguments) and a file for its log (standard error).
+struct ServerLaunch {
+  std::vector<std::string> wrapper;
+  std::filesystem::path log;
+};
+
 class ServerProcess {
  public:
   // Starts the server on a database in dir; extra options are added to the command line.
-  ServerProcess(const std::filesystem::path& db, std::vector<std::string> extra = {})
-      : db_(db), extra_(std::move(extra)) {
+  ServerProcess(const std::filesystem::path& db, std::vector<std::string> extra = {},
+                ServerLaunch launch = {})
+      : db_(db), extra_(std::move(extra)), launch_(std::move(launch)) {
     Start();
   }
   ~ServerProcess() { Stop(SIGTERM); }
@@ -63,15 +79,14 @@ class ServerProcess {
     int out[2];
     if (pipe(out) != 0)
       throw std::runtime_error("pipe");
-    std::vector<std::string> args = {QUENVALE_SERVER_EXECUTABLE,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--db",
-                                     db_.string(),
-                                     "--threads",
-                                     "4",
-                                     "--word-lists",
-                                     QUENVALE_TEST_DATA_DIR "/word-lists"};
+    std::vector<std::string> args = launch_.wrapper;
+    const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE, "--listen", "127.0.0.1:0", "--db",
+                                          db_.string(), "--threads", "4", "--word-lists",
+                                          QUENVALE_TEST_DATA_DIR "/word-lists",
+                                          // Every test's players come from this one address; the tests
+                                          // of the bound on new identities set one of their own after this.
+                                          "--new-identities-per-hour", "0"};
+    args.insert(args.end(), own.begin(), own.end());
     args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -81,7 +96,11 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (!launch_.log.empty())
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, launch_.log.c_str(),
+                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
+    exited_.reset();
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
       throw std::runtime_error("cannot start the server");
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -98,19 +117,32 @@ class ServerProcess {
     port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
   }
 
-  // Ends the process with signal and waits for it; gives its exit status.
+  // Ends the process with signal and waits for it; gives its exit status (as waitpid gives it).
   int Stop(int signal) {
     if (pid_ <= 0)
-      return 0;
-    kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+      return exited_.value_or(0);
+    if (!Exited())
+      kill(pid_, signal);
+    if (!exited_) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      exited_ = status;
+    }
     pid_ = -1;
-    return status;
+    return *exited_;
+  }
+
+  // The exit status once the process has ended by itself within timeout, else nothing.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!Exited() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return exited_;
   }
 
   unsigned short Port() const { return port_; }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  pid_t Pid() const { return pid_; }
+  bool Running() { return pid_ > 0 && !Exited(); }
 
   HttpReply Send(http::verb method, const std::string& target, const std::string& body,
                  const std::vector<std::pair<std::string, std::string>>& headers = {}) const {
@@ -141,8 +173,32 @@ class ServerProcess {
                 {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
   }
 
+  // An upload as the game posts it, presenting the key the server issued to the identity (the answer that
+  // issues one is remembered); safe from several threads.
+  HttpReply PostUpload(const GameState& state) const {
+    std::string id = state.UniquePlayerID;
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string key;
+    {
+      std::lock_guard lock(keysMutex_);
+      key = keys_[id];
+    }
+    std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "application/json"},
+                                                                {"content-encoding", "gzip"}};
+    if (!key.empty())
+      headers.emplace_back("Authorization", "Bearer " + key);
+    const HttpReply reply = Send(http::verb::post, "/backend/quenvaleuploadsave", Packet(state), headers);
+    if (reply.status == 200) {
+      if (const auto answer = ReadGameStateResponse(reply.body); answer && answer->PlayerKey) {
+        std::lock_guard lock(keysMutex_);
+        keys_[id] = *answer->PlayerKey;
+      }
+    }
+    return reply;
+  }
+
   GameStateResponse Upload(const GameState& state) const {
-    const HttpReply reply = Post("uploadsave", Packet(state));
+    const HttpReply reply = PostUpload(state);
     EXPECT_EQ(reply.status, 200) << reply.body;
     return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
   }
@@ -161,9 +217,10 @@ class ServerProcess {
     return WriteGameStatePacket({state, AuthorizationCodeOf(state, BuildIntegrity())});
   }
 
-  // Runs `quenvale-server admin --db DB args...`; gives its exit status and standard output.
-  std::pair<int, std::string> Admin(std::vector<std::string> args) const {
-    std::string command = std::string(QUENVALE_SERVER_EXECUTABLE) + " admin --db '" + db_.string() + "'";
+  // Runs `quenvale-server admin --db DB args...`, under the command prefix when given; gives its exit
+  // status and standard output.
+  std::pair<int, std::string> Admin(std::vector<std::string> args, const std::string& prefix = "") const {
+    std::string command = prefix + QUENVALE_SERVER_EXECUTABLE + " admin --db '" + db_.string() + "'";
     for (const std::string& a : args)
       command += " '" + a + "'";
     command += " 2>&1";
@@ -178,9 +235,21 @@ class ServerProcess {
 
  private:
   std::filesystem::path db_;
+  // Reaps the process when it has ended, keeping its status.
+  bool Exited() {
+    int status = 0;
+    if (!exited_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+      exited_ = status;
+    return exited_.has_value();
+  }
+
   std::vector<std::string> extra_;
+  ServerLaunch launch_;
   pid_t pid_ = -1;
+  std::optional<int> exited_;
   unsigned short port_ = 0;
+  mutable std::mutex keysMutex_;
+  mutable std::map<std::string, std::string> keys_;  // identifier -> the key its uploads present
 };
 
 // A player identifier of the client's form; n makes it distinct.
@@ -232,6 +301,14 @@ inline bool Eventually(const std::function<bool()>& check) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+// The whole of a text file, such as a server's log; "" when there is none.
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // A fresh folder for one test's database.

@@ -24,25 +24,38 @@ class TlsServer : public ::testing::Test {
  protected:
   TlsServer() { server.emplace(dir / "server.db", certificates.ServerOptions()); }
 
-  // Sends the requests over one TLS connection that trusts only caFile and expects host; an empty caFile
-  // trusts nothing but the system's store, which does not hold the test CA.
+  // One TLS connection, with the error its last step gave.
+  struct Client {
+    net::io_context io;
+    ssl::context context{ssl::context::tls_client};
+    std::optional<beast::ssl_stream<beast::tcp_stream>> stream;
+    beast::error_code error;
+  };
+
+  // Connects and shakes hands, trusting only caFile and expecting host; an empty caFile trusts nothing but
+  // the system's store, which does not hold the test CA.
+  void Open(Client& client, const std::filesystem::path& caFile, const std::string& host) const {
+    if (caFile.empty())
+      client.context.set_default_verify_paths();
+    else
+      client.context.load_verify_file(caFile.string());
+    client.context.set_verify_mode(ssl::verify_peer);
+    client.stream.emplace(client.io, client.context);
+    client.stream->set_verify_callback(ssl::host_name_verification(host));
+    beast::get_lowest_layer(*client.stream).expires_after(std::chrono::seconds(10));
+    beast::get_lowest_layer(*client.stream).connect({net::ip::make_address("127.0.0.1"), server->Port()});
+    client.stream->handshake(ssl::stream_base::client, client.error);
+  }
+
+  // Sends the requests over one connection that Open() made.
   TlsReply Exchange(const std::filesystem::path& caFile, const std::string& host,
                     const std::vector<http::request<http::string_body>>& requests) const {
-    net::io_context io;
-    ssl::context context(ssl::context::tls_client);
-    if (caFile.empty())
-      context.set_default_verify_paths();
-    else
-      context.load_verify_file(caFile.string());
-    context.set_verify_mode(ssl::verify_peer);
-    beast::ssl_stream<beast::tcp_stream> stream(io, context);
-    stream.set_verify_callback(ssl::host_name_verification(host));
-    beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(10));
-    beast::get_lowest_layer(stream).connect({net::ip::make_address("127.0.0.1"), server->Port()});
-    beast::error_code error;
-    stream.handshake(ssl::stream_base::client, error);
+    Client client;
+    Open(client, caFile, host);
+    beast::error_code& error = client.error;
     if (error)
       return {error.message(), {}};
+    beast::ssl_stream<beast::tcp_stream>& stream = *client.stream;
     TlsReply out;
     beast::flat_buffer buffer;
     for (http::request<http::string_body> request : requests) {
@@ -118,6 +131,27 @@ TEST_F(TlsServer, AClientThatDoesNotTrustTheCaIsRefusedAtTheHandshake) {
   EXPECT_TRUE(server->Running());
   EXPECT_EQ(Exchange(trusted / "ca.pem", "127.0.0.1", {Request(http::verb::get, "/healthz")}).reply.status,
             200);
+}
+
+// A stop closes a kept-alive connection with the TLS shutdown (its close_notify), not by dropping it.
+TEST_F(TlsServer, AStopEndsAKeptAliveConnectionWithTheTlsShutdown) {
+  Client client;
+  Open(client, trusted / "ca.pem", "127.0.0.1");
+  ASSERT_FALSE(client.error) << client.error.message();
+  http::request<http::string_body> health = Request(http::verb::get, "/healthz");
+  health.set(http::field::host, "127.0.0.1");
+  http::write(*client.stream, health);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(*client.stream, buffer, response);
+  ASSERT_EQ(response.result_int(), 200u);
+
+  kill(server->Pid(), SIGTERM);
+  char byte = 0;
+  beast::error_code error;
+  client.stream->read_some(net::buffer(&byte, 1), error);
+  EXPECT_EQ(error, net::error::eof) << error.message();  // stream_truncated when dropped
+  EXPECT_EQ(server->Stop(SIGTERM), 0);
 }
 
 TEST_F(TlsServer, AKeyThatDoesNotMatchTheCertificateStopsTheStart) {

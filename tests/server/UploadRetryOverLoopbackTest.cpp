@@ -43,7 +43,7 @@ LoopbackHttpServer::Options Healthy() {
   return LoopbackHttpServer::Answering(200, "{}")
       .WithBodyFor(std::string(kBase) + ServerTraffic::GET_BALANCE, BuiltInBalanceText())
       .WithBodyFor(std::string(kBase) + ServerTraffic::UPLOAD_SAVE,
-                   WriteGameStateResponse({1'000'000, 10, "#10", false, false}));
+                   WriteGameStateResponse({1'000'000, 10, "#10", false, false, {}}));
 }
 
 std::string RefusingBase() {
