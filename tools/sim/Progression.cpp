@@ -27,7 +27,7 @@ constexpr double kSamples = 2000.0;
 constexpr int kMilestones = 100;  // 10^3 to 10^300
 constexpr std::size_t kProgressEvery = 4096;
 // Hands past this many are counted but never made, so they do not tap.
-constexpr int GameManagerHands = GameManager::MAX_HAND_OBJECTS;
+constexpr int kMadeHands = GameManager::MAX_HAND_OBJECTS;
 
 class Run {
  public:
@@ -195,7 +195,7 @@ class Run {
     paper_ = std::max(0.0, paper_ - offers_[item].price);
     const double price = offers_[item].price;
     ++levels_[item];
-    if (item == 1 && hands_.count() < GameManagerHands)
+    if (item == 1 && hands_.count() < kMadeHands)
       hands_.Add(FramesBy(t_));
     if (item == 0) {
       RefreshOffer(0);

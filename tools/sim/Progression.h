@@ -29,7 +29,7 @@ struct PlayOptions {
   // The game's cap on counted taps a second.
   int clicksPerSecondLock = 60;
   // A balance with free or cheapening items would buy without end: the run stops at this many purchases.
-  std::size_t maxPurchases = 1'000'000;
+  std::size_t maxPurchases = 200'000;
 };
 
 // One level bought.

@@ -37,6 +37,33 @@ std::optional<bool> Switch(const std::string& text) {
   return std::nullopt;
 }
 
+// The values a run is played with, beyond what the game's checks ask: "" when each has a sensible range.
+std::string UnplayableValue(const BalanceResponse& balance) {
+  const auto within = [](float value, float low, float high) {
+    return std::isfinite(value) && value >= low && value <= high;
+  };
+  if (!within(balance.Cost_increase, 0.0f, 1e6f) || balance.Cost_increase == 0.0f)
+    return "Cost_increase must be above 0 and at most 10^6";
+  if (!within(balance.Double_tap_power_increase, 0.0f, 1e6f) || balance.Double_tap_power_increase == 0.0f)
+    return "Double_tap_power_increase must be above 0 and at most 10^6";
+  if (!within(balance.Percentage_not_in_game, 0.0f, 100.0f))
+    return "Percentage_not_in_game must be from 0 to 100";
+  if (!within(balance.Chance_item_drop, 0.0f, 1.0f))
+    return "Chance_item_drop must be from 0 to 1";
+  if (balance.Time_difference_between_bonus_min_in_seconds < 0 || balance.Booster_duration_in_seconds < 0)
+    return "Time_difference_between_bonus_min_in_seconds and Booster_duration_in_seconds must not be "
+           "negative";
+  if (!within(balance.Toilet_paper_package_bonus_factor, 0.0f, 1e6f))
+    return "Toilet_paper_package_bonus_factor must be from 0 to 10^6";
+  for (const float factor : balance.Toilet_paper_package_bonus_factor_array) {
+    if (!within(factor, 0.0f, 1e6f))
+      return "Toilet_paper_package_bonus_factor_array entries must be from 0 to 10^6";
+  }
+  if (balance.Package_paper_click_factor < 0)
+    return "Package_paper_click_factor must not be negative";
+  return "";
+}
+
 }  // namespace
 
 std::string SimUsage() {
@@ -125,6 +152,8 @@ LoadedBalance LoadBalance(const std::filesystem::path& file) {
   if (!balance)
     return {std::nullopt, (file.empty() ? "built-in balance" : file.string()) + ": not a balance record"};
   if (const std::string why = ValidateBalance(*balance); !why.empty())
+    return {std::nullopt, file.string() + ": " + why};
+  if (const std::string why = UnplayableValue(*balance); !why.empty())
     return {std::nullopt, file.string() + ": " + why};
   return {balance, ""};
 }
