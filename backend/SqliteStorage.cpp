@@ -305,6 +305,26 @@ std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   return Prepare(sql.c_str()).Players();
 }
 
+void SqliteStorage::ForEachHeldPlayer(const std::function<void(PlayerRow&)>& take) {
+  // The columns of kPlayerColumns, those the server does not hold read as empty texts, so that the row
+  // reads as any other; one statement streams them.
+  static constexpr const char* sql =
+      "SELECT id, name, country, total, play_time, play_time2, '', '', '', '', event_round, event_score, "
+      "last_seen, flagged, event_base, key_hash, key_issued, allowance, offline_credit, flag_reason "
+      "FROM players";
+  Statement& s = Prepare(sql);
+  try {
+    while (s.Step()) {
+      PlayerRow row = s.Player();
+      take(row);
+    }
+  } catch (...) {
+    s.Done();
+    throw;
+  }
+  s.Done();
+}
+
 std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
   Statement& s = Prepare(sql.c_str());
