@@ -206,11 +206,14 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
   });
   if (clones > 0)
     std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
-  writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+  writer_ = std::jthread([this] { WriterLoop(); });
 }
 
 GameServer::~GameServer() {
-  writer_.request_stop();
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+  }
   queueReady_.notify_all();
   writer_.join();
   if (commits_ > 0)
@@ -432,20 +435,28 @@ void GameServer::UploadSave(std::string_view body, std::string_view playerKey, s
   upload.playerKey = std::string(playerKey.substr(0, 128));
   upload.client = std::move(client);
   upload.done = std::move(done);
+  bool wake = false;
   {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(upload));
+    // A busy writer takes this upload with its next batch: only a waiting one is woken.
+    wake = std::exchange(writerWaiting_, false);
   }
-  queueReady_.notify_one();
+  if (wake)
+    queueReady_.notify_one();
 }
 
-void GameServer::WriterLoop(std::stop_token stop) {
+void GameServer::WriterLoop() {
   std::deque<Upload> batch;
   while (true) {
     {
       std::unique_lock lock(queueMutex_);
-      queueReady_.wait_for(lock, stop, kSettingsPoll, [this] { return !queue_.empty(); });
-      if (stop.stop_requested() && queue_.empty())
+      if (queue_.empty() && !stopping_) {
+        writerWaiting_ = true;
+        queueReady_.wait_for(lock, kSettingsPoll, [this] { return !queue_.empty() || stopping_; });
+        writerWaiting_ = false;
+      }
+      if (stopping_ && queue_.empty())
         return;
       while (!queue_.empty() && batch.size() < kMaxBatch) {
         batch.push_back(std::move(queue_.front()));

@@ -114,7 +114,7 @@ class GameServer {
     std::size_t count = 0;
   };
 
-  void WriterLoop(std::stop_token stop);
+  void WriterLoop();
   void WriteBatch(std::deque<Upload>& batch);
   // Commits the batch's rows, deciding them again while the operator changes the store; false when the
   // store failed, which starts or lengthens the back-off.
@@ -194,8 +194,11 @@ class GameServer {
   std::size_t commits_ = 0;
 
   std::mutex queueMutex_;
-  std::condition_variable_any queueReady_;
+  std::condition_variable queueReady_;
   std::deque<Upload> queue_;
+  // Guarded by queueMutex_: the writer waits for uploads (and is woken only then), the server is stopping.
+  bool writerWaiting_ = false;
+  bool stopping_ = false;
   std::function<void(const std::string&)> onStoreLost_;  // guarded by queueMutex_
   std::jthread writer_;                                  // last: stopped and joined before the state goes
 };
