@@ -3,13 +3,17 @@
 
   bench/server_rounds.py bare   [--rounds 5] [--seconds 5] [--connections 64] [--threads 6]
   bench/server_rounds.py upload [--rounds 5] [--seconds 5] [--connections 64] [--threads 6] [--players 100000]
+  bench/server_rounds.py start --before SERVER [--rounds 5] [--players 1000000]
 
 bare: GET /healthz from quenvale-server and from bench_minimal_beast (the least Beast server) on as many
 threads, rounds taking turns; the ratio of answers a second and of p99 latency.
-upload: PLAYERS players are seeded once; then each round quenvale-server, started again on that database,
-takes their uploads, and bench_sqlite_rows writes the same rows into a database beside it, as many rows a
+upload: each round PLAYERS players are seeded into a fresh database; then quenvale-server, started again on
+it, takes their uploads, and bench_sqlite_rows writes the same rows into a database beside it, as many rows a
 transaction as the server's commits held that round (the server says on stopping); the ratio of uploads a
 second to SQLite's rows a second.
+start: bench_sqlite_rows stores PLAYERS players; then quenvale-server and SERVER (another build of it, say
+the commit before a change) start on that database in turn, each timed until it listens; the ratio of the
+times.
 """
 import argparse
 import os
@@ -18,6 +22,7 @@ import signal
 import statistics
 import subprocess
 import tempfile
+import time
 
 BIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "bin")
 
@@ -80,12 +85,14 @@ def bare(args, tmp):
 
 def upload(args, tmp):
     rates, p99s = [], []
-    db = os.path.join(tmp, "upload.db")
-    ours, port = server(args, db)
-    subprocess.run([os.path.join(BIN, "bench_server_load"), port, "seed", str(args.connections), "60",
-                    str(args.players)], capture_output=True, check=True)
-    stop(ours)
     for r in range(args.rounds):
+        # A fresh database each round: the generator that comes next holds no keys, which a player that has
+        # presented one would need.
+        db = os.path.join(tmp, "upload-%d.db" % r)
+        ours, port = server(args, db)
+        subprocess.run([os.path.join(BIN, "bench_server_load"), port, "seed", str(args.connections), "60",
+                        str(args.players)], capture_output=True, check=True)
+        stop(ours)
         ours, port = server(args, db)
         try:
             rate, p99, failed = load(port, "upload", args)
@@ -102,24 +109,53 @@ def upload(args, tmp):
         print("round %d: server %.0f uploads/s p99 %.0f us (%d failed), %d a commit; SQLite %.0f rows/s" %
               (r + 1, rate, p99, failed, batch, sqlite), flush=True)
         for name in os.listdir(tmp):
-            if name.startswith("sqlite-"):
-                os.remove(os.path.join(tmp, name))
+            os.remove(os.path.join(tmp, name))
     print("uploads a second / SQLite's rows a second at the same batch: " + summary("ratio", rates) +
           "; p99 ms: " + summary("p99", [p / 1000 for p in p99s]))
 
 
+def start_time(binary, db, args):
+    began = time.monotonic()
+    process, _ = start([binary, "--db", db, "--listen", "127.0.0.1:0", "--threads", str(args.threads),
+                        "--without-word-lists"])
+    took = time.monotonic() - began
+    stop(process)
+    return took
+
+
+def starts(args, tmp):
+    db = os.path.join(tmp, "start.db")
+    subprocess.run([os.path.join(BIN, "bench_sqlite_rows"), db, str(args.players), "4096", "0"],
+                   capture_output=True, check=True)
+    ratios = []
+    for r in range(args.rounds):
+        if r % 2 == 0:
+            ours = start_time(os.path.join(BIN, "quenvale-server"), db, args)
+            before = start_time(args.before, db, args)
+        else:
+            before = start_time(args.before, db, args)
+            ours = start_time(os.path.join(BIN, "quenvale-server"), db, args)
+        ratios.append(ours / before)
+        print("round %d: %d players, a start %.2f s against %.2f s" % (r + 1, args.players, ours, before),
+              flush=True)
+    print("start, this server / the other: " + summary("ratio", ratios))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["bare", "upload"])
+    parser.add_argument("mode", choices=["bare", "upload", "start"])
+    parser.add_argument("--before", help="start: the other server binary")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=int, default=5)
     parser.add_argument("--connections", type=int, default=64)
     parser.add_argument("--threads", type=int, default=6)
-    parser.add_argument("--players", type=int, default=100000)
+    parser.add_argument("--players", type=int, default=None, help="100000 (upload), 1000000 (start)")
     parser.add_argument("--dir", default=None, help="where the databases go (default: a temporary folder)")
     args = parser.parse_args()
+    if args.players is None:
+        args.players = 1000000 if args.mode == "start" else 100000
     with tempfile.TemporaryDirectory(dir=args.dir) as tmp:
-        (bare if args.mode == "bare" else upload)(args, tmp)
+        {"bare": bare, "upload": upload, "start": starts}[args.mode](args, tmp)
 
 
 if __name__ == "__main__":
