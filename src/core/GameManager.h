@@ -117,6 +117,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
+  // The desktop's Escape: closes the topmost popup as its close button would; on the main screen it saves
+  // and asks whether to quit.
+  void OnEscapeKey();
+  // A text field is being edited (it takes the keys).
+  bool IsTextFieldFocused() const;
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
@@ -396,6 +401,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
   InputField* NameInputField = nullptr;
+  Text* NameRefusalText = nullptr;  // under the name field: why a typed name was refused
   Animator* GDPRAnimator = nullptr;
   GameObject* GDPRBackground = nullptr;
   GameObject* GDPRExitButton = nullptr;
@@ -407,6 +413,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* ImportPopup = nullptr;
   Text* ImportPreviewText = nullptr;
   GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
+  GameObject* QuitPopup = nullptr;     // asks whether to quit, opened by Escape on the main screen
 
   // --- the save as a text that travels --------------------------------------------------------------------
   std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed

@@ -34,6 +34,12 @@ void GameManager::HandleInput() {
     engine().RequestQuit();
     return;
   }
+  // The desktop's Escape closes the topmost popup, or asks whether to quit; a text field being edited
+  // takes it for itself.
+  if (input.GetKeyDown(Key::Escape) && !IsTextFieldFocused()) {
+    OnEscapeKey();
+    return;
+  }
   const int touches = input.touchCount();
   if (touches == 0) {
     // Presses that never ended (cancelled touches) unwind one per frame.

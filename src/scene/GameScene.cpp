@@ -443,6 +443,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);
+  BuildQuitPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildSplashCover(canvas, game);

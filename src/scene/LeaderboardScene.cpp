@@ -237,8 +237,9 @@ void BuildResetPopup(GameObject& screen, Leaderboard& board) {
 
   ui::TextButton(panel, "RESET", {0.5f, 0.0f}, {0.0f, 260.0f}, {700.0f, 130.0f}, "Reset and join",
                  Palette::kAccent, Palette::kAccentInk);
-  ui::TextButton(panel, "EXIT_RESET", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 110.0f}, "Not now",
-                 Palette::kQuiet, Palette::kInk);
+  Button& notNow = ui::TextButton(panel, "EXIT_RESET", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 110.0f},
+                                  "Not now", Palette::kQuiet, Palette::kInk);
+  ui::CloseOnEscapeWith(*panel.parent(), notNow);
   board.TheResetPopup = panel.parent();
 }
 
@@ -249,8 +250,9 @@ void BuildResetSuccessPopup(GameObject& screen, Leaderboard& board) {
             "Your progress starts afresh in the new Stellix round. Every roll you make now counts for its "
             "ranking: good luck!",
             44.0f, Palette::kInk, TextAnchor::MiddleCenter);
-  ui::TextButton(panel, "RESET_SUCCESSFULLY", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 130.0f}, "Let's go",
-                 Palette::kAccent, Palette::kAccentInk);
+  Button& go = ui::TextButton(panel, "RESET_SUCCESSFULLY", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 130.0f},
+                              "Let's go", Palette::kAccent, Palette::kAccentInk);
+  ui::CloseOnEscapeWith(*panel.parent(), go);
   board.TheResetSuccessfullyPopup = panel.parent();
 }
 
@@ -273,8 +275,8 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
   board.LeaderboardHeaderText =
       &ui::Label(panel, "LeaderboardHeaderText", {0.5f, 1.0f}, {20.0f, -82.0f}, {560.0f, 90.0f},
                  "Top 100:", 60.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
-  ui::IconButton(panel, "LEADERBOARD_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel", Palette::kQuiet,
-                 Palette::kSoftInk);
+  ui::CloseOnEscapeWith(root, ui::IconButton(panel, "LEADERBOARD_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f,
+                                             "cancel", Palette::kQuiet, Palette::kSoftInk));
   BuildTabs(panel, board);
 
   // The partner event's round: its countdown on every list, the player's identifier on the event's own.
