@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,13 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static constexpr int STARTUP_SCENE_BUILD_INDEX = 0;
 
   // --- rewarded videos -------------------------------------------------------------------------------------
+  // Why the video of a booster (1 the x2 booster, 2 the x3 drop, 3 the bonus drop) cannot be shown now, or
+  // nothing when it can.
+  static constexpr std::string_view kOfflineReason = "Offline";
+  static constexpr std::string_view kNoVideoReason = "No video right now";
+  std::optional<std::string_view> VideoUnavailableReason(int booster);
+  // A refused video press says why, for a few seconds.
+  void SayVideoRefused(std::string_view reason);
   // One analytics business event per video the player chose to watch.
   void SendAdEvent(const std::string& id);
   // Colours the four video signs: available, or greyed out.
@@ -330,6 +338,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   const RewardedVideos& videos() const { return videos_; }
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
+  // Under the booster button and the two drops (x3, bonus): why their video cannot be shown now.
+  Text* BoosterUnavailableText = nullptr;
+  std::array<Text*, 2> DropUnavailableTexts{nullptr, nullptr};
+  // The notice a refused video press shows, and how long it still shows.
+  GameObject* VideoRefusedNotice = nullptr;
+  Text* VideoRefusedText = nullptr;
+  float videoRefusedTimer = 0.0f;
+  bool boosterSignOffline = false;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
   std::array<Color, 2> AdButtonColors{Color::white, Color::white};
 
@@ -432,6 +448,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);
+  void ShowVideoAvailability(float dt);
   void ComputePaperPerSecond();
   void UpdatePaperPerSecondText(float dt);
   void UpdateShopHints(float dt);
