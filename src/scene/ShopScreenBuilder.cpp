@@ -180,8 +180,9 @@ void BuildSkinRows(GameObject& content, GameManager& game) {
       NameText(row, std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
       Icon(row, "Icon", icon);
       Marker(row, view.ArrowOrLockSprites[0], view.SkinShopArrowGreen);
-      RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "Free", 40.0f, Palette::kInk,
-              TextAnchor::MiddleCenter, true);
+      view.DefaultSkinsCostsTexts.push_back(&RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f},
+                                                     {230.0f, 90.0f}, "Select", 40.0f, Palette::kInk,
+                                                     TextAnchor::MiddleCenter, true));
       continue;
     }
     view.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
