@@ -368,7 +368,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* HandBoosterTemplate = nullptr;
   X3Drop* TheX3Drop = nullptr;
   X3Drop* TheSnackDrop = nullptr;
-  Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
+  Text* NoticeText = nullptr;     // the one-line start-up notice, shown by the scene when there is one
+  GameObject* TapHint = nullptr;  // "Tap the roll!", until the player has tapped a few times
+  static constexpr int TAP_HINT_TAPS = 5;
+  int countedTaps = 0;                // taps on the roll this run that the cap let through
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;

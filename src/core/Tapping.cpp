@@ -75,6 +75,8 @@ void GameManager::OnPointerDown() {
 
   // The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
   ++pointerDownCount;
+  if (++countedTaps >= TAP_HINT_TAPS && TapHint && TapHint->activeSelf())
+    TapHint->SetActive(false);
   userClicksTimes.push_back(static_cast<float>(engine().time().time));
   if (lastHapticTimer > 0.05f) {
     DoHaptic(HapticType::Light);
