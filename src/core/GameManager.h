@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
+  // The desktop's Escape: closes the topmost popup as its close button would; on the main screen it saves
+  // and asks whether to quit.
+  void OnEscapeKey();
+  // A text field is being edited (it takes the keys).
+  bool IsTextFieldFocused() const;
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
@@ -138,6 +144,13 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static constexpr int STARTUP_SCENE_BUILD_INDEX = 0;
 
   // --- rewarded videos -------------------------------------------------------------------------------------
+  // Why the video of a booster (1 the x2 booster, 2 the x3 drop, 3 the bonus drop) cannot be shown now, or
+  // nothing when it can.
+  static constexpr std::string_view kOfflineReason = "Offline";
+  static constexpr std::string_view kNoVideoReason = "No video right now";
+  std::optional<std::string_view> VideoUnavailableReason(int booster);
+  // A refused video press says why, for a few seconds.
+  void SayVideoRefused(std::string_view reason);
   // One analytics business event per video the player chose to watch.
   void SendAdEvent(const std::string& id);
   // Colours the four video signs: available, or greyed out.
@@ -342,6 +355,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   const RewardedVideos& videos() const { return videos_; }
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
+  // Under the booster button and the two drops (x3, bonus): why their video cannot be shown now.
+  Text* BoosterUnavailableText = nullptr;
+  std::array<Text*, 2> DropUnavailableTexts{nullptr, nullptr};
+  // The notice a refused video press shows, and how long it still shows.
+  GameObject* VideoRefusedNotice = nullptr;
+  Text* VideoRefusedText = nullptr;
+  float videoRefusedTimer = 0.0f;
+  bool boosterSignOffline = false;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
   std::array<Color, 2> AdButtonColors{Color::white, Color::white};
 
@@ -369,6 +390,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Text* SaveFailedText = nullptr;
   GameObject* KeptSaveButton = nullptr;  // the settings' row that offers kept-aside saves, and its caption
   Text* KeptSaveText = nullptr;
+  GameObject* TapHint = nullptr;  // "Tap the roll!", until the player has tapped a few times
+  static constexpr int TAP_HINT_TAPS = 5;
+  int countedTaps = 0;                // taps on the roll this run that the cap let through
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;
@@ -417,6 +441,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
   InputField* NameInputField = nullptr;
+  Text* NameRefusalText = nullptr;  // under the name field: why a typed name was refused
   Animator* GDPRAnimator = nullptr;
   GameObject* GDPRBackground = nullptr;
   GameObject* GDPRExitButton = nullptr;
@@ -428,6 +453,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* ImportPopup = nullptr;
   Text* ImportPreviewText = nullptr;
   GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
+  GameObject* QuitPopup = nullptr;     // asks whether to quit, opened by Escape on the main screen
 
   // --- the save as a text that travels --------------------------------------------------------------------
   std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed
@@ -450,6 +476,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);
+  void ShowVideoAvailability(float dt);
   void ComputePaperPerSecond();
   void UpdatePaperPerSecondText(float dt);
   void UpdateShopHints(float dt);
