@@ -85,6 +85,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   void DoHaptic(HapticType type) const;
+  // An amount as the screen shows it, in the player's notation (letter codes coloured).
+  std::string ShownAmount(const BigRational& amount, bool smallUnit, bool killZeros) const;
+  // Takes a notation for every amount on screen from now on, and rewrites those already shown.
+  void ApplyNotation(NumberNotation notation);
 
   // --- engine callbacks ------------------------------------------------------------------------------------
   void Awake() override;   // the scene-load step
@@ -392,6 +396,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Image* HapticImage = nullptr;
   Image* FlagImage = nullptr;
   Text* FlagNameText = nullptr;  // the shown flag's country, under the picture
+  Text* NotationText = nullptr;  // the notation button's caption
   std::array<SpriteRef, 2> SettingsButtonSprites;
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;

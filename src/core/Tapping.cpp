@@ -119,7 +119,7 @@ void GameManager::OnPointerUp() {
 void GameManager::ShowTotalCount() {
   if (!TextTotalToiletPaperCounter)
     return;
-  TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
   if (auto* fit = TextTotalToiletPaperCounter->gameObject().GetComponent<ShrinkToFit>())
     fit->Fit();
 }

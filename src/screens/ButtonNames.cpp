@@ -43,7 +43,7 @@ constexpr std::array<MainButtonEntry, 22> kMainButtons{{
     {"BOOSTER_3", MainButton::Booster3, kHeld},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
@@ -55,6 +55,7 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsB
     {"IMPORT_CANCEL", SettingsButton::ImportCancel},
     {"CREDITS", SettingsButton::Credits},
     {"CREDITS_EXIT", SettingsButton::CreditsExit},
+    {"NOTATION", SettingsButton::Notation},
 }};
 
 constexpr std::array<std::string_view, 5> kGuardExceptions{"EXIT", "CLAIM", "UPGRADES", "SKINS",

@@ -44,7 +44,8 @@ enum class SettingsButton {
   ImportReplace,
   ImportCancel,
   Credits,
-  CreditsExit
+  CreditsExit,
+  Notation
 };
 
 // How a press of a main-screen action meets the press guard: whether it is acted on while the guard is set,
