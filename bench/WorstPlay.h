@@ -54,8 +54,9 @@ inline void KeepRollsFalling(GameManager& game, bool spread) {
   const auto& rolls = game.TheToiletPaperPoolBackground->pooledObjects;
   for (std::size_t i = 0; i < rolls.size(); ++i) {
     glm::vec3 p = rolls[i]->gameObject().transform.localPosition;
-    p.y = ToiletPaper::SCREEN_TOP + (ToiletPaper::SCREEN_DOWN - ToiletPaper::SCREEN_TOP) *
-                                        static_cast<float>(i) / static_cast<float>(rolls.size());
+    const GameProcess::FallingRolls& shared = game.process().rolls;
+    p.y = shared.SCREEN_TOP +
+          (shared.SCREEN_DOWN - shared.SCREEN_TOP) * static_cast<float>(i) / static_cast<float>(rolls.size());
     rolls[i]->gameObject().transform.localPosition = p;
   }
 }

@@ -31,6 +31,20 @@ struct GameProcess {
   int HandCounter = 0;
   // When the floating score texts last ticked (engine seconds): at most one tick per interval for all.
   float lastSoundTimePlayed = 1.0f;
+
+  // The falling background rolls share the screen in world units at their depth, measured by the first
+  // roll released (SCREEN_DOWN lies below the bottom edge, SCREEN_TOP inside the upper half of the
+  // screen), and the next drawing order to hand out: each roll draws in front of every roll first released
+  // before it.
+  struct FallingRolls {
+    bool initializedStatic = false;
+    float SCREEN_LEFT = 0.0f;
+    float SCREEN_RIGHT = 0.0f;
+    float SCREEN_TOP = 0.0f;
+    float SCREEN_DOWN = 0.0f;
+    int layerCount = 0;
+  };
+  FallingRolls rolls;
 };
 
 // The engine's process values, or fallback when the engine has none (a component in a bare test scene).

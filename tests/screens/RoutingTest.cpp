@@ -94,11 +94,12 @@ TEST_F(Routing, NamesThatPassASetGuard) {
   };
   for (const Case& c : cases) {
     if (!game().TheShop->activeSelf()) {
-      game().buttonPressed = false;
+      game().OnButtonPressed("BOOSTER_EXIT");  // releases the guard, as the end of a video does
       game().OnButtonPressed("SHOP");
       ASSERT_TRUE(game().TheShop->activeSelf());
     }
-    game().buttonPressed = true;
+    game().OnButtonPressed("NOTHING");  // a name outside the table sets the guard, or leaves it set
+    ASSERT_TRUE(game().buttonPressed);
     const std::size_t haptics = Haptics();
     game().OnButtonPressed(c.name);
     EXPECT_EQ(Haptics(), haptics + c.haptics) << c.name << " passed the guard";
