@@ -34,6 +34,7 @@ class AudioSource;
 class Camera;
 class GameObject;
 class Image;
+class Input;
 class InputField;
 class Material;
 class ParticleEmitter;
@@ -106,7 +107,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
+  // Keys of the frame: Space taps the roll, S opens the shop and R the ranks (none while a text field
+  // has the keyboard).
+  void HandleKeys(const Input& input);
+  // A tap on the roll; its feather rises under the pointer, or at a screen point.
   void OnPointerDown();
+  void OnPointerDown(glm::vec2 featherAt);
   void OnPointerUp();
   void OnToiletPaperCollected(bool updateText);
   // Writes totalToiletPaperCount into the counter, which keeps it on one line in its box.

@@ -28,6 +28,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 #include "scene/AnimatorPresets.h"
@@ -410,6 +411,19 @@ void AddDumpContributor(Engine& engine) {
 
 }  // namespace
 
+namespace {
+
+// The keyboard's focus: a glow over the focused button, drawn over everything (the canvas's last child).
+void BuildKeyboardFocus(GameObject& canvas) {
+  Image& ring = ui::Panel(canvas, "KeyboardFocusRing", {0.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 10.0f},
+                          Color{1.0f, 0.76f, 0.12f, 0.5f}, ui::RoundedSprite());
+  ring.raycastTarget = false;
+  ring.gameObject().SetActive(false);
+  canvas.AddComponent<KeyboardFocus>().ring = &ring.gameObject();
+}
+
+}  // namespace
+
 void BuildGameScene(Scene& scene, Engine& engine) {
   const GameAssets* found = engine.GetService<GameAssets>();
   const GameAssets assets = found ? *found : GameAssets::Find();
@@ -446,6 +460,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildSplashCover(canvas, game);
+  BuildKeyboardFocus(canvas);
 
   WireMainButtons(canvas, game);
 }
