@@ -363,7 +363,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* Settings = nullptr;
   GameObject* TheLeaderboard = nullptr;
   GameObject* OfflineEarning = nullptr;
-  Text* CollectedText = nullptr;  // the offline-earnings popup's amount
+  Text* CollectedText = nullptr;       // the offline-earnings popup's amount
+  Text* OfflineReceiptText = nullptr;  // under it: how the amount came about
   GameObject* RequireUpdatePopup = nullptr;
   // The live rank under the counter: its text, the box behind it, the holder of the three arrows (better,
   // worse, unchanged), the arrows' animator ("State") and the whole widget's ("Visible").
@@ -470,6 +471,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Adds the closed time (milliseconds) less what was played since the last return to the second play time.
   void AddClosedTimeToPlaytime2(double closedMillis);
   void SettleOfflineEarnings(double offMillis);
+  // The receipt of the time away: how long (by the server's clock), the rate, the share credited while
+  // closed, the booster's part, and what the largest producers made of it.
+  std::string OfflineReceipt(double offSeconds, double plainSeconds, double boostedSeconds) const;
   void MoveLiveRankArrow(int rank);
   void ShowLiveRankArrow(int arrow);
   bool LiveRankArrowShowing(int arrow) const;

@@ -138,6 +138,8 @@ void GameManager::SettleOfflineEarnings(double offMillis) {
     CollectedText->SetText("In the meantime you collected " + ShownAmount(offlineEarnings, false, true) +
                            "\nToilet Paper Rolls!");
   }
+  if (OfflineReceiptText)
+    OfflineReceiptText->SetText(OfflineReceipt(offSeconds, plain, static_cast<double>(boosted)));
   if (OfflineEarning)
     OfflineEarning->SetActive(true);
 }

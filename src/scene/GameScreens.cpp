@@ -322,9 +322,12 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
 
 void BuildOfflineEarningPopup(GameObject& canvas, GameManager& game) {
   // What the server's answer computed while the game was closed, with the two claims.
-  const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 900.0f}, "Welcome back!", false);
-  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 110.0f},
+  const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 1300.0f}, "Welcome back!", false);
+  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 340.0f},
                                   {780.0f, 260.0f}, "", 54.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  game.OfflineReceiptText =
+      &ui::Label(*offline.panel, "OfflineReceipt", {0.5f, 0.5f}, {0.0f, -60.0f}, {800.0f, 440.0f}, "", 36.0f,
+                 Palette::kSoftInk, TextAnchor::MiddleCenter);
   ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f}, "Claim",
                  Palette::kAccent, Palette::kAccentInk);
   game.OfflineEarning = offline.root;
