@@ -15,6 +15,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/GameProcess.h"
+#include "core/KeptSaves.h"
+#include "core/SaveHealth.h"
 #include "economy/Boosters.h"
 #include "economy/Shop.h"
 #include "numbers/BigRational.h"
@@ -104,6 +106,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AddIngameTime();
   void UpdateBlurEffect();
   void SaveGameState();
+  // The running state's writes of SaveGameState, for a caller that makes them part of its own transaction.
+  void WriteGameState();
+  // After a save's transaction: tells the player in one line when saving has stopped, and takes the line
+  // away when it works again.
+  void AfterSave(bool committed);
+  // A save file deleted while the game runs (or replaced) is written anew, whole, before the next save
+  // goes into it. Outside any store transaction.
+  void RestoreSaveFileIfGone();
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
@@ -165,6 +175,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // A save file handed to the game (dropped onto the desktop window), offered as its text is. A refused
   // file says why on the settings screen, which opens for it when no other screen is up.
   bool ImportSaveFromFile(const std::filesystem::path& file);
+  // Looks for saves kept aside beside the data folder that this machine opens, and shows the settings'
+  // row that offers them (hidden when there are none).
+  void ListKeptSaves();
+  // Offers the next kept-aside save in the import popup, with its preview; each press takes the next.
+  void OfferNextKeptSave();
   // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
   // one transaction and loads the game scene again, so that everything is read afresh.
   void ConfirmSaveImport();
@@ -189,6 +204,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
+  // Adds count hands (a whole number) at once: objects only for those still drawn, the rest to the count.
+  void AddBoosterHands(const BigRational& count);
   // Rebuilds the shop once, 0.15 s after it starts.
   Task InitShopThread();
   // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
@@ -357,7 +374,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* HandBoosterTemplate = nullptr;
   X3Drop* TheX3Drop = nullptr;
   X3Drop* TheSnackDrop = nullptr;
-  Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
+  Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
+  GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
+  Text* SaveFailedText = nullptr;
+  GameObject* KeptSaveButton = nullptr;  // the settings' row that offers kept-aside saves, and its caption
+  Text* KeptSaveText = nullptr;
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;
@@ -425,6 +446,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool guardBeforeImport = false;                 // the press guard as it was when the popup opened
   std::filesystem::path lastExportFile;
   std::filesystem::path lastSaveCopy;  // the copy the last import kept of the save it replaced
+
+  // Whether saves reach the disk, and the kept-aside saves the settings found when they last opened.
+  const SaveHealth& saveHealth() const { return saveHealth_; }
+  const KeptSaveList& keptSaves() const { return keptSaves_; }
 
   // Services found in the engine at scene load (any may be missing in a test).
   SecureStore* secureStore = nullptr;
@@ -520,6 +545,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool OfferReadSave(SaveReading reading);
 
   Shop shop_;
+  SaveHealth saveHealth_;
+  KeptSaveList keptSaves_;
   Boosters boosters_;
   RewardedVideos videos_;
   ServerTraffic* traffic_ = nullptr;

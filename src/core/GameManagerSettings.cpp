@@ -52,6 +52,7 @@ void GameManager::ShowSettingsScreen() {
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   ShowSaveTransferMessage("");
+  ListKeptSaves();
   if (Settings)
     Settings->SetActive(true);
   OnPointerUp();
@@ -102,6 +103,9 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
       break;
     case SettingsButton::ImportCancel:
       CancelSaveImport();
+      break;
+    case SettingsButton::KeptSave:
+      OfferNextKeptSave();
       break;
     case SettingsButton::Credits:
       if (CreditsPopup)

@@ -53,6 +53,7 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsB
     {"IMPORT_SAVE", SettingsButton::ImportSave},
     {"IMPORT_REPLACE", SettingsButton::ImportReplace},
     {"IMPORT_CANCEL", SettingsButton::ImportCancel},
+    {"KEPT_SAVE", SettingsButton::KeptSave},
     {"CREDITS", SettingsButton::Credits},
     {"CREDITS_EXIT", SettingsButton::CreditsExit},
     {"NOTATION", SettingsButton::Notation},
