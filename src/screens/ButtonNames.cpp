@@ -43,7 +43,7 @@ constexpr std::array<MainButtonEntry, 22> kMainButtons{{
     {"BOOSTER_3", MainButton::Booster3, kHeld},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 13> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
