@@ -16,7 +16,8 @@ class SecureStore;
 
 // Drives the window with a scenario, in the headless driver's language (see scenario::ScenarioScript),
 // plus, for the window, screenshot PATH (the frame as drawn, as a PNG) and dropfile PATH (PATH dropped
-// onto the window, read with the next frame's events). Positions are the engine's screen pixels (origin
+// onto the window, read with the next frame's events) and keydown NAME [repeat] (a key's press, or a held
+// key's repeat, as the window's events bring it). Positions are the engine's screen pixels (origin
 // bottom-left), so they depend on the window's size; the mouse pointer follows the fingers.
 // Every frame is a frame of the window, of 1/60 s, drawn and presented. The run also ends when the window
 // does (the game asks to quit, or the window closes).
@@ -48,6 +49,7 @@ class AppScenario : public scenario::ScenarioHost {
   std::vector<scenario::ScenarioCommand> Commands();
   int Screenshot(scenario::CommandCall& call);
   int DropFile(scenario::CommandCall& call);
+  int KeyDown(scenario::CommandCall& call);
 
   SdlApp& app_;
   Engine& engine_;

@@ -37,6 +37,7 @@ class AudioSource;
 class Camera;
 class GameObject;
 class Image;
+class Input;
 class InputField;
 class Material;
 class ParticleEmitter;
@@ -88,6 +89,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
   void DoHaptic(HapticType type) const;
+  // An amount as the screen shows it, in the player's notation (letter codes coloured).
+  std::string ShownAmount(const BigRational& amount, bool smallUnit, bool killZeros) const;
+  // Takes a notation for every amount on screen from now on, and rewrites those already shown.
+  void ApplyNotation(NumberNotation notation);
 
   // --- engine callbacks ------------------------------------------------------------------------------------
   void Awake() override;   // the scene-load step
@@ -113,7 +118,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
+  // Keys of the frame: Space taps the roll, S opens the shop and R the ranks (none while a text field
+  // has the keyboard).
+  void HandleKeys(const Input& input);
+  // A tap on the roll; its feather rises under the pointer, or at a screen point.
   void OnPointerDown();
+  void OnPointerDown(glm::vec2 featherAt);
   void OnPointerUp();
   void OnToiletPaperCollected(bool updateText);
   // Writes totalToiletPaperCount into the counter, which keeps it on one line in its box.
@@ -398,7 +408,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* Settings = nullptr;
   GameObject* TheLeaderboard = nullptr;
   GameObject* OfflineEarning = nullptr;
-  Text* CollectedText = nullptr;  // the offline-earnings popup's amount
+  Text* CollectedText = nullptr;       // the offline-earnings popup's amount
+  Text* OfflineReceiptText = nullptr;  // under it: how the amount came about
   GameObject* RequireUpdatePopup = nullptr;
   // The live rank under the counter: its text, the box behind it, the holder of the three arrows (better,
   // worse, unchanged), the arrows' animator ("State") and the whole widget's ("Visible").
@@ -437,6 +448,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Image* HapticImage = nullptr;
   Image* FlagImage = nullptr;
   Text* FlagNameText = nullptr;  // the shown flag's country, under the picture
+  Text* NotationText = nullptr;  // the notation button's caption
   std::array<SpriteRef, 2> SettingsButtonSprites;
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
@@ -511,6 +523,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Adds the closed time (milliseconds) less what was played since the last return to the second play time.
   void AddClosedTimeToPlaytime2(double closedMillis);
   void SettleOfflineEarnings(double offMillis);
+  // The receipt of the time away: how long (by the server's clock), the rate, the share credited while
+  // closed, the booster's part, and what the largest producers made of it.
+  std::string OfflineReceipt(double offSeconds, double plainSeconds, double boostedSeconds) const;
   void MoveLiveRankArrow(int rank);
   void ShowLiveRankArrow(int arrow);
   bool LiveRankArrowShowing(int arrow) const;

@@ -131,13 +131,15 @@ void GameManager::SettleOfflineEarnings(double offMillis) {
     totalToiletPaperCount += offlineEarnings;
     overallToiletPaperCount += offlineEarnings;
     if (TextTotalToiletPaperCounter)
-      TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+      TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
     return;
   }
   if (CollectedText) {
-    CollectedText->SetText("In the meantime you collected " +
-                           MyUtils::Format(offlineEarnings, false, true, true) + "\nToilet Paper Rolls!");
+    CollectedText->SetText("In the meantime you collected " + ShownAmount(offlineEarnings, false, true) +
+                           "\nToilet Paper Rolls!");
   }
+  if (OfflineReceiptText)
+    OfflineReceiptText->SetText(OfflineReceipt(offSeconds, plain, static_cast<double>(boosted)));
   if (OfflineEarning)
     OfflineEarning->SetActive(true);
 }
@@ -202,7 +204,7 @@ Task GameManager::LiveRankBackgroundSizeTask() {
 void GameManager::ClaimOfflineEarnings() {
   if (IncreaseScoreText* text =
           TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr) {
-    text->SetText(MyUtils::Format(offlineEarnings, false, true, true), RewardTextColor(), true, false, false);
+    text->SetText(ShownAmount(offlineEarnings, false, true), RewardTextColor(), true, false, false);
     text->SetPosition(engine().random().InsideUnitCircle() * 150.0f);
   }
   DoHaptic(HapticType::Medium);
@@ -210,7 +212,7 @@ void GameManager::ClaimOfflineEarnings() {
   totalToiletPaperCount += offlineEarnings;
   overallToiletPaperCount += offlineEarnings;
   if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+    TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
   if (OfflineEarning)
     OfflineEarning->SetActive(false);
   buttonPressed = false;

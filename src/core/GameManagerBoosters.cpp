@@ -218,7 +218,7 @@ void GameManager::UpdateDropTimer(float dt) {
 void GameManager::LetDropFall(bool x3) {
   X3Drop* drop = x3 ? TheX3Drop : TheSnackDrop;
   if (!x3 && TheSnackDrop)
-    TheSnackDrop->SetAmount(SnackDropAmount());
+    TheSnackDrop->SetAmount(SnackDropAmount(), process_->Notation);
   if (drop)
     drop->gameObject().SetActive(true);
   boosters_.CountDropShown(x3);

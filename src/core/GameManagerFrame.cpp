@@ -123,8 +123,8 @@ void GameManager::UpdatePaperPerSecondText(float dt) {
     return;
   }
   const BigRational& rate = currentPaperPerSecond;
-  std::string text = rate > BigRational(999999) ? MyUtils::Format(rate, false, false, true)
-                                                : UsGroupedText(rate.ToDouble(), 1);
+  std::string text =
+      rate > BigRational(999999) ? ShownAmount(rate, false, false) : UsGroupedText(rate.ToDouble(), 1);
   text += "/s";
   if (TextToiletPaperPerSecond)
     TextToiletPaperPerSecond->SetText(std::move(text));

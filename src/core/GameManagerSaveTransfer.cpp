@@ -35,10 +35,11 @@ std::filesystem::path FreeFileName(const std::filesystem::path& folder, const st
   return candidate;
 }
 
-std::string PreviewText(const SaveSummary& summary) {
-  std::string text = "Paper: <b>" + MyUtils::Format(summary.paper, false, false, true) + "</b>\n" +
-                     "All paper ever made: <b>" + MyUtils::Format(summary.lifetimePaper, false, false, true) +
-                     "</b>\n" + "Items bought: <b>" + std::to_string(summary.itemsBought) + "</b>";
+std::string PreviewText(const SaveSummary& summary, NumberNotation notation) {
+  std::string text = "Paper: <b>" + MyUtils::Format(summary.paper, false, false, true, notation) + "</b>\n" +
+                     "All paper ever made: <b>" +
+                     MyUtils::Format(summary.lifetimePaper, false, false, true, notation) + "</b>\n" +
+                     "Items bought: <b>" + std::to_string(summary.itemsBought) + "</b>";
   const std::string& when = summary.exported;
   const std::string made = summary.keptAside ? "\nKept aside: " : "\nExported: ";
   if (when.size() == 20 && when[10] == 'T' && when.back() == 'Z')  // "2026-12-23T16:50:27Z"
@@ -113,7 +114,7 @@ bool GameManager::OfferReadSave(SaveReading reading) {
     return false;
   }
   if (ImportPreviewText)
-    ImportPreviewText->SetText(PreviewText(reading.save->summary));
+    ImportPreviewText->SetText(PreviewText(reading.save->summary, process_->Notation));
   if (!pendingImport)
     guardBeforeImport = buttonPressed;
   pendingImport = std::make_shared<const ReadSave>(std::move(*reading.save));

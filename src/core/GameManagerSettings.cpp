@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "effects/SwitchController.h"
+#include "numbers/MyUtils.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -35,6 +36,8 @@ void GameManager::ShowSettingsScreen() {
   blurLerpTimer = 0.0f;
   ShowToggle(SoundImage, SettingsButtonSprites, process_->SOUNDS_ENABLED);
   ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
+  if (NotationText)
+    NotationText->SetText(std::string(NotationName(process_->Notation)));
   if (NameInputField && plainStore)
     NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
   if (NameRefusalText)
@@ -114,7 +117,29 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
       if (CreditsPopup)
         CreditsPopup->SetActive(false);
       break;
+    case SettingsButton::Notation: {
+      const auto next = NotationFromIndex((static_cast<int>(process_->Notation) + 1) % 3);
+      ApplyNotation(next.value_or(NumberNotation::Game));
+      if (secureStore)
+        secureStore->SetInt(keys::NUMBER_NOTATION, static_cast<int>(process_->Notation));
+      break;
+    }
   }
+}
+
+std::string GameManager::ShownAmount(const BigRational& amount, bool smallUnit, bool killZeros) const {
+  return MyUtils::Format(amount, smallUnit, killZeros, true, process_->Notation);
+}
+
+void GameManager::ApplyNotation(NumberNotation notation) {
+  process_->Notation = notation;
+  shop_.SetNotation(notation);
+  if (NotationText)
+    NotationText->SetText(std::string(NotationName(notation)));
+  ShowTotalCount();
+  // The rate is written anew at its next interval.
+  lastFramePaperPerSecond = BigRational(-1);
+  InitShop();
 }
 
 void GameManager::StepFlag(bool left) {

@@ -94,6 +94,13 @@ void GameManager::Start() {
   if (secureStore) {
     process_->SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
     process_->HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;
+    const int stored = secureStore->GetInt(keys::NUMBER_NOTATION, 0);
+    const std::optional<NumberNotation> notation = NotationFromIndex(stored);
+    if (!notation)
+      engine().log().Warn(std::string("stored \"") + keys::NUMBER_NOTATION + "\" is out of range (" +
+                          std::to_string(stored) + "); the game's own notation is used");
+    process_->Notation = notation.value_or(NumberNotation::Game);
+    shop_.SetNotation(process_->Notation);
   }
 
   // The roll fits the screen and taps are measured from where it shows.

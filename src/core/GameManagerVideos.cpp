@@ -190,7 +190,7 @@ void GameManager::ClaimX2Invoke() {
   const BigRational gain = offlineEarnings * BigRational(2);
   if (IncreaseScoreText* text =
           TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr) {
-    text->SetText(MyUtils::Format(gain, false, true, true), RewardTextColor(), true, false, true);
+    text->SetText(ShownAmount(gain, false, true), RewardTextColor(), true, false, true);
     text->SetPosition(engine().random().InsideUnitCircle() * 150.0f);
   }
   PopFeatherAtPointer();
@@ -208,7 +208,7 @@ void GameManager::Booster3RewardInvoke() {
 
   IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;
   if (text) {
-    text->SetText(MyUtils::Format(amount, true, true, true), RewardTextColor(), true, false, true);
+    text->SetText(ShownAmount(amount, true, true), RewardTextColor(), true, false, true);
     if (MainCamera) {
       // Where the drop was, pushed inwards from the screen's edges so the whole amount stays readable.
       const float w = SCREEN_WIDTH;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Config.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 
 namespace quenvale {
@@ -20,6 +21,8 @@ struct GameProcess {
   // The player's sound and vibration settings, loaded from the store when the game scene starts.
   bool SOUNDS_ENABLED = true;
   bool HAPTIC_ENABLED = true;
+  // How the player wants amounts written, loaded with them.
+  NumberNotation Notation = NumberNotation::Game;
   // The partner event's round counter of the last leaderboard answer, which a reset stores as pending.
   int LastEventCounterResponse = 0;
   // The splash scene's intro reached its white end, so the game scene starts under white.

@@ -25,6 +25,8 @@ inline constexpr const char* UsingAutoClicker = "UsingAutoClicker";
 inline constexpr const char* Anti_Cheat_Popup_Count = "Anti_Cheat_Popup_Count";
 inline constexpr const char* SOUNDS_ENABLED = "SOUNDS_ENABLED";
 inline constexpr const char* HAPTIC_ENABLED = "HAPTIC_ENABLED";
+// The number notation: 0 the game's own, 1 scientific, 2 engineering.
+inline constexpr const char* NUMBER_NOTATION = "NUMBER_NOTATION";
 inline constexpr const char* GDPR_ADS_ACCEPTED = "GDPR_ADS_ACCEPTED";
 inline constexpr const char* GDPR_ANALYTICS_ACCEPTED = "GDPR_ANALYTICS_ACCEPTED";
 inline constexpr const char* Session_Count = "Session_Count";

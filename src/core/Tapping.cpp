@@ -40,6 +40,7 @@ void GameManager::HandleInput() {
     OnEscapeKey();
     return;
   }
+  HandleKeys(input);
   const int touches = input.touchCount();
   if (touches == 0) {
     // Presses that never ended (cancelled touches) unwind one per frame.
@@ -63,7 +64,27 @@ void GameManager::HandleInput() {
   }
 }
 
+void GameManager::HandleKeys(const Input& input) {
+  // While a text field has the keyboard, the keys are its own.
+  const UiEvents* ui = UiEvents::Current(engine());
+  if (ui && ui->focusedField())
+    return;
+  // Space is a tap on the roll, under the same cap; its feather rises from the roll.
+  if (input.GetKeyDown(Key::Space) && !IsTapBlockingScreenOpen()) {
+    OnPointerDown(toiletPaperScreenPosition);
+    OnPointerUp();
+  }
+  if (input.GetKeyDown(Key::S))
+    OnButtonPressed(MainButton::Shop);
+  else if (input.GetKeyDown(Key::R))
+    OnButtonPressed(MainButton::Leaderboard);
+}
+
 void GameManager::OnPointerDown() {
+  OnPointerDown(engine().input().mousePosition());
+}
+
+void GameManager::OnPointerDown(glm::vec2 featherAt) {
   // The per-second cap. A timer of exactly one second still counts in the old window.
   ++clicksPerSecondLockCount;
   if (clicksPerSecondLockTimer > 1.0f) {
@@ -99,7 +120,7 @@ void GameManager::OnPointerDown() {
   // Counter, floating text, feather.
   OnToiletPaperCollected(true);
   ShowTapScoreText();
-  PopFeatherAtPointer();
+  PopFeatherAt(featherAt);
 
   // The live rank shows from the first tap of a new player.
   if (firstLiveRankUse && !CheckOfflineEarnings) {
@@ -127,7 +148,7 @@ void GameManager::OnPointerUp() {
 void GameManager::ShowTotalCount() {
   if (!TextTotalToiletPaperCounter)
     return;
-  TextTotalToiletPaperCounter->SetText(MyUtils::Format(totalToiletPaperCount, false, false, true));
+  TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
   if (auto* fit = TextTotalToiletPaperCounter->gameObject().GetComponent<ShrinkToFit>())
     fit->Fit();
 }

@@ -43,8 +43,8 @@ std::strong_ordering Compare(const FlooredAmount& a, const FlooredAmount& b) {
   return a.value <=> b.value;
 }
 
-std::string PriceText(const BigRational& price) {
-  return price.Sign() == 0 ? "free" : MyUtils::Format(price, false, true, true);
+std::string PriceText(const BigRational& price, NumberNotation notation) {
+  return price.Sign() == 0 ? "free" : MyUtils::Format(price, false, true, true, notation);
 }
 
 SkinCategory CategoryOf(int skin) {
@@ -106,7 +106,15 @@ BigRational Shop::ItemPrice(int item, int level) const {
 }
 
 std::string Shop::ProductionText(int item) const {
-  return MyUtils::Format(ItemProduction(item), true, true, true) + "/s";
+  return MyUtils::Format(ItemProduction(item), true, true, true, notation_) + "/s";
+}
+
+void Shop::SetNotation(NumberNotation notation) {
+  if (notation == notation_)
+    return;
+  notation_ = notation;
+  ForgetShopPrices();
+  shopIncreaseTextLevel_ = -1;
 }
 
 void Shop::ForgetShopPrices() {
@@ -153,7 +161,7 @@ const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& 
   for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
     if (!shopSkinCache_[p].made) {
       shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
-      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
+      shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true, notation_);
       shopSkinCache_[p].made = true;
     }
   }
@@ -179,7 +187,7 @@ void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFlo
     if (refreshed) {
       cached.price = ItemPrice(i, level);
       cached.priceFloor = Floor(cached.price);
-      cached.priceText = PriceText(cached.price);
+      cached.priceText = PriceText(cached.price, notation_);
       cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
       if (i >= 2) {
         cached.productionText = ProductionText(i);
@@ -195,7 +203,7 @@ void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFlo
       if (shopIncreaseTextLevel_ != level || shopIncreaseTextMultiplicator_ != multiplicator) {
         shopIncreaseTextLevel_ = level;
         shopIncreaseTextMultiplicator_ = multiplicator;
-        increaseText_ = MyUtils::Format(paperPerTap_ * multiplicator, true, true, true);
+        increaseText_ = MyUtils::Format(paperPerTap_ * multiplicator, true, true, true, notation_);
       }
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 
 namespace quenvale {
 
@@ -93,6 +94,9 @@ class Shop {
 
   // The store every level, unlock and choice is read from and written to (null: nothing is for sale).
   void Attach(SecureStore* store) { store_ = store; }
+  // The notation every amount of the rows is written in; a change rewrites every row's texts.
+  void SetNotation(NumberNotation notation);
+  NumberNotation Notation() const { return notation_; }
 
   // --- prices ------------------------------------------------------------------------------------------
   // Takes the prices and productions of a balance that passed its checks, and forgets every row's price.
@@ -186,6 +190,7 @@ class Shop {
                    std::initializer_list<std::pair<std::string, int>> bought, const SaveAlongside& save);
 
   SecureStore* store_ = nullptr;
+  NumberNotation notation_ = NumberNotation::Game;
 
   // The applied balance. Values before any balance: start-up applies the stored one before anything reads
   // them.

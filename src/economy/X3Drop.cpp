@@ -43,10 +43,10 @@ void X3Drop::Update() {
     gameObject().SetActive(false);
 }
 
-void X3Drop::SetAmount(const BigRational& value) {
+void X3Drop::SetAmount(const BigRational& value, NumberNotation notation) {
   amount = value;
   if (AmountText)
-    AmountText->SetText(MyUtils::Format(amount, true, true, true));
+    AmountText->SetText(MyUtils::Format(amount, true, true, true, notation));
 }
 
 }  // namespace quenvale

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "numbers/BigRational.h"
+#include "numbers/MyUtils.h"
 #include "platform/runtime/Component.h"
 
 namespace quenvale {
@@ -24,7 +25,7 @@ class X3Drop : public ComponentBase<X3Drop> {
 
   void OnEnable() override;
   void Update() override;
-  void SetAmount(const BigRational& value);
+  void SetAmount(const BigRational& value, NumberNotation notation);
 
   Text* AmountText = nullptr;
   Image* VideoAdImage = nullptr;

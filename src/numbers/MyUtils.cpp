@@ -160,11 +160,8 @@ void AppendGrouped(std::string& text, std::uint64_t value) {
   AppendPadded(text, value % 1000, 3);
 }
 
-// `leading` holds the first 4 to 6 digits; the last three go after the point.
-void AppendMantissa(std::string& text, std::uint64_t leading, bool killZeros) {
-  AppendNumber(text, leading / 1000);
-  std::uint64_t fraction = leading % 1000;
-  int fractionDigits = 3;
+// `fractionDigits` digits after the point, those zeros at the end dropped when `killZeros`.
+void AppendFraction(std::string& text, std::uint64_t fraction, int fractionDigits, bool killZeros) {
   if (killZeros) {
     while (fractionDigits > 0 && fraction % 10 == 0) {
       fraction /= 10;
@@ -175,6 +172,12 @@ void AppendMantissa(std::string& text, std::uint64_t leading, bool killZeros) {
     text.push_back('.');
     AppendPadded(text, fraction, fractionDigits);
   }
+}
+
+// `leading` holds the first 4 to 6 digits; the last three go after the point.
+void AppendMantissa(std::string& text, std::uint64_t leading, bool killZeros) {
+  AppendNumber(text, leading / 1000);
+  AppendFraction(text, leading % 1000, 3, killZeros);
 }
 
 void AppendEnding(std::string& text, std::int64_t pp) {
@@ -250,9 +253,50 @@ std::uint64_t DecideBetweenNeighbours(const mpz_class& whole, const ScaledAmount
   return mpz_cmpabs(whole.get_mpz_t(), scratch.leading.get_mpz_t()) >= 0 ? scaled.high : scaled.low;
 }
 
+// The first four digits and the power of ten: one before the point, or in engineering one to three, so
+// that the exponent is a multiple of three.
+void AppendExponentForm(std::string& text, const Shown& shown, bool engineering, bool killZeros) {
+  const std::size_t exponent = shown.length - 1;
+  const std::size_t leadingDigits = LeadingCount(shown.length);
+  const std::uint64_t first4 =
+      shown.leading / static_cast<std::uint64_t>(kMachinePowersOfTen[leadingDigits - 4]);
+  const int integerDigits = engineering ? static_cast<int>(exponent % 3) + 1 : 1;
+  const int fractionDigits = 4 - integerDigits;
+  const auto scale =
+      static_cast<std::uint64_t>(kMachinePowersOfTen[static_cast<std::size_t>(fractionDigits)]);
+  AppendNumber(text, first4 / scale);
+  AppendFraction(text, first4 % scale, fractionDigits, killZeros);
+  text.push_back('e');
+  AppendNumber(text, engineering ? exponent - exponent % 3 : exponent);
+}
+
 }  // namespace
 
+std::string_view NotationName(NumberNotation notation) {
+  switch (notation) {
+    case NumberNotation::Scientific:
+      return "Scientific";
+    case NumberNotation::Engineering:
+      return "Engineering";
+    case NumberNotation::Game:
+      break;
+  }
+  return "Game";
+}
+
+std::optional<NumberNotation> NotationFromIndex(long long index) {
+  if (index < 0 || index > static_cast<long long>(NumberNotation::Engineering)) {
+    return std::nullopt;
+  }
+  return static_cast<NumberNotation>(index);
+}
+
 std::string MyUtils::Format(const BigRational& bigNumber, bool smallUnit, bool killZeros, bool withColor) {
+  return Format(bigNumber, smallUnit, killZeros, withColor, NumberNotation::Game);
+}
+
+std::string MyUtils::Format(const BigRational& bigNumber, bool smallUnit, bool killZeros, bool withColor,
+                            NumberNotation notation) {
   // Only the digit count L and the first k digits (k = 4, 5 or 6, three after the point) of the rounded
   // value are shown; the rest are dropped, not rounded, so they are never produced. Most amounts get them
   // in a time independent of their size: from the top bits of a large one, or in 128-bit arithmetic.
@@ -282,13 +326,17 @@ std::string MyUtils::Format(const BigRational& bigNumber, bool smallUnit, bool k
     }
     shown = ShownFromMachine(magnitude);
   } else if (!bigNumber.IsInteger()) {
-    return Format(bigNumber.Round(), smallUnit, killZeros, withColor);
+    return Format(bigNumber.Round(), smallUnit, killZeros, withColor, notation);
   } else {
     // A whole amount of more than 128 bits, read in place.
     if (bigNumber.Sign() < 0) {
       text.push_back('-');
     }
     shown = ShownFromExact(bigNumber.Numerator());
+  }
+  if (notation != NumberNotation::Game) {
+    AppendExponentForm(text, shown, notation == NumberNotation::Engineering, killZeros);
+    return text;
   }
   AppendMantissa(text, shown.leading, killZeros);
   AppendUnit(text, shown.length, smallUnit, withColor);

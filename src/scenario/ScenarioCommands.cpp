@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -34,6 +37,7 @@ constexpr double kMaxWaitSeconds = ScenarioScript::kMaxWaitSeconds;
 constexpr long kMaxFrames = ScenarioScript::kMaxFrames;
 constexpr double kDefaultSettleSeconds = ScenarioScript::kDefaultSettleSeconds;
 constexpr double kMaxSettleSeconds = ScenarioScript::kMaxSettleSeconds;
+constexpr const char* kKeyNames = "backspace|enter|escape|back|space|tab|shift-tab|left|right|up|down|s|r";
 
 // A table entry whose handler is one of BuiltInCall's: the script hands every built-in command a
 // BuiltInCall.
@@ -71,7 +75,7 @@ const std::vector<ScenarioCommand>& BuiltInCommands() {
       {"set", "secure|plain KEY int|string VALUE",
        "writes a store key (a string value is the rest of the line)", Run<&BuiltInCall::OnSet>},
       {"type", "TEXT", "types TEXT (the rest of the line) in the next frame", Run<&BuiltInCall::OnType>},
-      {"key", "backspace|enter|escape|back",
+      {"key", kKeyNames,
        "presses a key in the next frame: escape is the desktop's (it closes the topmost popup, on the main "
        "screen it asks whether to quit), back the phone's (it saves and quits)",
        Run<&BuiltInCall::OnKey>},
@@ -260,20 +264,35 @@ int BuiltInCall::OnType() {
 }
 
 int BuiltInCall::OnKey() {
+  // The keys by the names scenarios give them ("back" is the phone's back key, not a key of Input's).
+  static constexpr std::array<std::pair<std::string_view, Key>, 12> kKeys{{
+      {"backspace", Key::Backspace},
+      {"enter", Key::Enter},
+      {"escape", Key::Escape},
+      {"space", Key::Space},
+      {"tab", Key::Tab},
+      {"shift-tab", Key::ShiftTab},
+      {"left", Key::Left},
+      {"right", Key::Right},
+      {"up", Key::Up},
+      {"down", Key::Down},
+      {"s", Key::S},
+      {"r", Key::R},
+  }};
   if (!needArgs(1, 1))
-    return bad("expected backspace|enter|escape|back");
+    return bad(std::string("expected ") + kKeyNames);
   const std::string& name = words[1];
-  if (name == "backspace")
-    input.PressKey(Key::Backspace);
-  else if (name == "enter")
-    input.PressKey(Key::Enter);
-  else if (name == "escape")
-    input.PressKey(Key::Escape);
-  else if (name == "back")
+  if (name == "back") {
     input.PressBack();
-  else
-    return bad("unknown key '" + name + "'");
-  return kOk;
+    return kOk;
+  }
+  for (const auto& [keyName, key] : kKeys) {
+    if (name == keyName) {
+      input.PressKey(key);
+      return kOk;
+    }
+  }
+  return bad("unknown key '" + name + "'");
 }
 
 int BuiltInCall::OnDump() {

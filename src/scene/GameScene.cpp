@@ -28,6 +28,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
 #include "scene/AnimatorPresets.h"
@@ -429,6 +430,19 @@ void AddDumpContributor(Engine& engine) {
 
 }  // namespace
 
+namespace {
+
+// The keyboard's focus: a glow over the focused button, drawn over everything (the canvas's last child).
+void BuildKeyboardFocus(GameObject& canvas) {
+  Image& ring = ui::Panel(canvas, "KeyboardFocusRing", {0.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 10.0f},
+                          Color{1.0f, 0.76f, 0.12f, 0.5f}, ui::RoundedSprite());
+  ring.raycastTarget = false;
+  ring.gameObject().SetActive(false);
+  canvas.AddComponent<KeyboardFocus>().ring = &ring.gameObject();
+}
+
+}  // namespace
+
 void BuildGameScene(Scene& scene, Engine& engine) {
   const GameAssets* found = engine.GetService<GameAssets>();
   const GameAssets assets = found ? *found : GameAssets::Find();
@@ -467,6 +481,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildSaveFailedNotice(canvas, game);
   BuildSplashCover(canvas, game);
+  BuildKeyboardFocus(canvas);
 
   WireMainButtons(canvas, game);
 }

@@ -151,21 +151,29 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
     AddToggleKnob(box);
     return &toggle;
   };
-  game.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -230.0f);
-  game.HapticImage = toggleRow("HAPTIC", "Vibration", "vibrating-smartphone", -370.0f);
+  game.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -210.0f);
+  game.HapticImage = toggleRow("HAPTIC", "Vibration", "vibrating-smartphone", -335.0f);
+
+  // How amounts are written: a press steps to the next notation, the button says which is in force.
+  GameObject& numbers = ui::Box(panel, "NotationRow", {0.5f, 1.0f}, {0.0f, -460.0f}, {780.0f, 110.0f});
+  ui::Label(numbers, "Caption", {0.0f, 0.5f}, {200.0f, 0.0f}, {400.0f, 100.0f}, "Numbers", 52.0f,
+            Palette::kInk, TextAnchor::MiddleLeft);
+  Button& notation = ui::TextButton(numbers, "NOTATION", {1.0f, 0.5f}, {-170.0f, 0.0f}, {340.0f, 100.0f},
+                                    "Game", Palette::kQuiet, Palette::kInk);
+  game.NotationText = notation.gameObject().GetComponentInChildren<Text>(true);
 
   // The flag, stepped with two arrows; the unknown-country flag is only ever shown, never stepped onto.
-  ui::Label(panel, "FlagCaption", {0.5f, 1.0f}, {0.0f, -500.0f}, {780.0f, 70.0f}, "Your country", 46.0f,
+  ui::Label(panel, "FlagCaption", {0.5f, 1.0f}, {0.0f, -545.0f}, {780.0f, 70.0f}, "Your country", 46.0f,
             Palette::kSoftInk, TextAnchor::MiddleCenter);
-  Image& flag = ui::Panel(panel, "FlagImage", {0.5f, 1.0f}, {0.0f, -660.0f}, {320.0f, 240.0f}, Color::white);
+  Image& flag = ui::Panel(panel, "FlagImage", {0.5f, 1.0f}, {0.0f, -705.0f}, {320.0f, 240.0f}, Color::white);
   flag.preserveAspect = true;
   flag.raycastTarget = false;
   game.FlagImage = &flag;
-  game.FlagNameText = &ui::Label(panel, "FlagName", {0.5f, 1.0f}, {0.0f, -810.0f}, {560.0f, 60.0f}, "", 40.0f,
+  game.FlagNameText = &ui::Label(panel, "FlagName", {0.5f, 1.0f}, {0.0f, -855.0f}, {560.0f, 60.0f}, "", 40.0f,
                                  Palette::kInk, TextAnchor::MiddleCenter, true);
-  ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -660.0f}, 110.0f, "previous-button",
+  ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -705.0f}, 110.0f, "previous-button",
                  Palette::kQuiet, Palette::kInk);
-  ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -660.0f}, 110.0f, "next-button", Palette::kQuiet,
+  ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -705.0f}, 110.0f, "next-button", Palette::kQuiet,
                  Palette::kInk);
   for (const FlagPicture& picture : FlagCatalog::Build(flagFolder)) {
     game.FlagsSprites.push_back(
@@ -173,9 +181,9 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   }
 
   // The name: a real text field; the edit ends on Enter or when it loses focus.
-  ui::Label(panel, "NameCaption", {0.5f, 1.0f}, {0.0f, -885.0f}, {780.0f, 70.0f}, "Your name", 46.0f,
+  ui::Label(panel, "NameCaption", {0.5f, 1.0f}, {0.0f, -925.0f}, {780.0f, 70.0f}, "Your name", 46.0f,
             Palette::kSoftInk, TextAnchor::MiddleCenter);
-  Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -980.0f}, {640.0f, 110.0f},
+  Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -1015.0f}, {640.0f, 110.0f},
                            Palette::kQuiet, ui::RoundedSprite());
   Text& typed = ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
                           Palette::kInk, TextAnchor::MiddleCenter);
@@ -332,9 +340,12 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
 
 void BuildOfflineEarningPopup(GameObject& canvas, GameManager& game) {
   // What the server's answer computed while the game was closed, with the two claims.
-  const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 900.0f}, "Welcome back!", false);
-  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 110.0f},
+  const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 1300.0f}, "Welcome back!", false);
+  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 340.0f},
                                   {780.0f, 260.0f}, "", 54.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
+  game.OfflineReceiptText =
+      &ui::Label(*offline.panel, "OfflineReceipt", {0.5f, 0.5f}, {0.0f, -60.0f}, {800.0f, 440.0f}, "", 36.0f,
+                 Palette::kSoftInk, TextAnchor::MiddleCenter);
   Button& claim = ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f},
                                  "Claim", Palette::kAccent, Palette::kAccentInk);
   // Closing it any other way would leave the earnings unclaimed.

@@ -45,7 +45,7 @@ constexpr std::array<MainButtonEntry, 24> kMainButtons{{
     {"QUIT_EXIT", MainButton::QuitExit, kClosing},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 13> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
@@ -58,6 +58,7 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsB
     {"KEPT_SAVE", SettingsButton::KeptSave},
     {"CREDITS", SettingsButton::Credits},
     {"CREDITS_EXIT", SettingsButton::CreditsExit},
+    {"NOTATION", SettingsButton::Notation},
 }};
 
 constexpr std::array<std::string_view, 5> kGuardExceptions{"EXIT", "CLAIM", "UPGRADES", "SKINS",

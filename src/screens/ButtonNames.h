@@ -47,7 +47,8 @@ enum class SettingsButton {
   ImportCancel,
   KeptSave,
   Credits,
-  CreditsExit
+  CreditsExit,
+  Notation
 };
 
 // How a press of a main-screen action meets the press guard: whether it is acted on while the guard is set,

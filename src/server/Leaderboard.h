@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numbers/MyUtils.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
@@ -122,7 +123,9 @@ class Leaderboard : public ComponentBase<Leaderboard> {
  private:
   // What one list answer puts on screen (LeaderboardLists.cpp).
   struct ListView;
-  static std::optional<ListView> RankedRows(const LeaderboardResponse& answer, int hiddenUpTo);
+  std::optional<ListView> RankedRows(const LeaderboardResponse& answer, int hiddenUpTo) const;
+  // The player's notation for the amounts of the rows (the game's own without a controller).
+  NumberNotation Notation() const;
 
   void SelectList(ListType type, const char* title);
   void PostUpload();

@@ -24,16 +24,16 @@ namespace quenvale {
 namespace {
 
 // An amount as the rows show it, or nothing when the server's text is not an amount.
-std::optional<std::string> Shown(const std::string& amount) {
+std::optional<std::string> Shown(const std::string& amount, NumberNotation notation) {
   try {
-    return MyUtils::Format(BigRational::Parse(amount), true, true, true);
+    return MyUtils::Format(BigRational::Parse(amount), true, true, true, notation);
   } catch (const NumberError&) {
     return std::nullopt;
   }
 }
 
 std::string ShownLifetimeTotal(const GameManager* game) {
-  return MyUtils::Format(game ? game->overallToiletPaperCount : BigRational(), true, true, true);
+  return game ? game->ShownAmount(game->overallToiletPaperCount, true, true) : "0";
 }
 
 }  // namespace
@@ -61,13 +61,17 @@ std::size_t EntryCount(const LeaderboardResponse& answer) {
 
 }  // namespace
 
+NumberNotation Leaderboard::Notation() const {
+  return TheGame ? TheGame->process().Notation : NumberNotation::Game;
+}
+
 // The players' or the partner event's rows in the server's order; rows up to hiddenUpTo show "?".
 std::optional<Leaderboard::ListView> Leaderboard::RankedRows(const LeaderboardResponse& answer,
-                                                             int hiddenUpTo) {
+                                                             int hiddenUpTo) const {
   ListView view;
   const std::size_t shown = std::min<std::size_t>(EntryCount(answer), Leaderboard::ROW_COUNT);
   for (std::size_t j = 0; j < shown; ++j) {
-    std::optional<std::string> score = Shown(answer.PlayerScores[j]);
+    std::optional<std::string> score = Shown(answer.PlayerScores[j], Notation());
     if (!score)
       return std::nullopt;
     if (static_cast<int>(j) <= hiddenUpTo)
@@ -138,7 +142,7 @@ void Leaderboard::ShowRegionsList(const LeaderboardResponse& answer) {
     const std::string& code = answer.PlayerCountryCodes[i];
     if (Country::IndexOfCode(code) < 0)
       continue;
-    std::optional<std::string> score = Shown(answer.PlayerScores[i]);
+    std::optional<std::string> score = Shown(answer.PlayerScores[i], Notation());
     if (!score)
       return;
     if (static_cast<int>(i) == rank)
@@ -148,7 +152,7 @@ void Leaderboard::ShowRegionsList(const LeaderboardResponse& answer) {
   if (rank >= 0) {
     view.rank = "Rank: " + std::to_string(static_cast<long long>(rank) + 1);
     if (rank < static_cast<int>(entries)) {
-      view.score = Shown(answer.PlayerScores[static_cast<std::size_t>(rank)]);
+      view.score = Shown(answer.PlayerScores[static_cast<std::size_t>(rank)], Notation());
       if (!view.score)
         return;
     }
@@ -166,7 +170,7 @@ void Leaderboard::ShowEventList(const LeaderboardResponse& answer) {
   if (answer.PlayerRank >= 0) {
     view->rank = "SX Rank: " + std::to_string(static_cast<long long>(answer.PlayerRank) + 1);
     if (!answer.SXPlayerScore.empty()) {
-      view->score = Shown(answer.SXPlayerScore);
+      view->score = Shown(answer.SXPlayerScore, Notation());
       if (!view->score)
         return;
     }

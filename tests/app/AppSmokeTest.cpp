@@ -203,5 +203,28 @@ TEST_F(AppSmokeTest, ASaveFileDroppedOntoTheWindowIsPreviewedAndAJunkFileIsRefus
   EXPECT_EQ(replaced["texts"]["TextTotalToiletPaperCounter"], "777");
 }
 
+TEST_F(AppSmokeTest, KeysFromTheWindowTapOncePerPressAndOpenTheShopUnlessAScreenIsOpen) {
+  std::ofstream(folder / "keys.scenario")
+      << "frames 2\npress GDPR_AGREE\npress GDPR_AGREE\nwait 1\n"
+      // Two presses tap twice; the repeats of a held Space do not.
+      << "keydown space\nframes 1\nkeydown space repeat\nframes 1\nkeydown space repeat\nframes 1\n"
+      << "keydown space\nframes 1\ndump\n"
+      // S opens the shop; Tab and Enter, from the shop's first button (its close button), close it.
+      << "keydown s\nwait 0.5\ndump Shop\nkeydown tab\nframes 1\nkeydown enter\nwait 0.5\ndump Shop\n"
+      // Over the open settings, S and Space do nothing.
+      << "press SETTINGS\nwait 0.5\nkeydown s\nkeydown space\nframes 2\ndump Shop\n";
+  const int code = RunApp("--scene game --scenario '" + (folder / "keys.scenario").string() + "'");
+  if (code == kNoWindow)
+    GTEST_SKIP() << "no window can be opened here";
+  ASSERT_EQ(code, 0);
+  const std::vector<nlohmann::json> dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(dumps[0]["game"]["totalToiletPaperCount"], "2");
+  EXPECT_EQ(dumps[1]["active"]["Shop"], true);
+  EXPECT_EQ(dumps[2]["active"]["Shop"], false);
+  EXPECT_EQ(dumps[3]["active"]["Shop"], false);
+  EXPECT_EQ(dumps[3]["game"]["totalToiletPaperCount"], "2");
+}
+
 }  // namespace
 }  // namespace quenvale

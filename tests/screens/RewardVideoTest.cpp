@@ -185,7 +185,7 @@ TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
 
 TEST_F(RewardVideo, TheBonusDropAndTheClaimAreCreditedAfterTheRewardDelay) {
   game().TheSnackDrop->gameObject().SetActive(true);
-  game().TheSnackDrop->SetAmount(BigRational(1234));
+  game().TheSnackDrop->SetAmount(BigRational(1234), NumberNotation::Game);
   PointerFromRoll(0.4f);
   game().OnButtonPressed("BOOSTER_3");
   f.Wait(5.1f);

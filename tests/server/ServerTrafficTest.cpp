@@ -12,6 +12,7 @@
 #include "Config.h"
 #include "core/GameManager.h"
 #include "core/ValueText.h"
+#include "economy/ShopDatas.h"
 #include "numbers/MyUtils.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
@@ -274,6 +275,19 @@ TEST_F(OfflineEarnings, TheBoosterCountsUntilItsEndAndThePlainRateAfter) {
   // 100 s at x2 and 3,500 s plain, a tenth of each.
   EXPECT_EQ(game().offlineEarnings, BigRational(37000));
   EXPECT_EQ(game().boosters().adTimer(), 0.0f);
+  // The receipt names the booster's part, and the producer's share includes it.
+  EXPECT_EQ(game().OfflineReceiptText->text(),
+            "Away for 1h 0m (by the server's clock)\nEarning 100/s, 10% of it while closed\n"
+            "x2 booster for 1m 40s of it\n" +
+                std::string(ShopDatas::ITEM_NAMES[2]) + ": 37,000");
+}
+
+TEST_F(OfflineEarnings, TheReceiptSaysHowLongAtWhatRateWhatShareAndWhoMadeThePaper) {
+  CloseForAnHour();
+  ASSERT_TRUE(game().OfflineEarning->activeSelf());
+  EXPECT_EQ(game().OfflineReceiptText->text(),
+            "Away for 1h 0m (by the server's clock)\nEarning 100/s, 10% of it while closed\n" +
+                std::string(ShopDatas::ITEM_NAMES[2]) + ": 36,000");
 }
 
 TEST_F(OfflineEarnings, AnEmulatorAnswerSettlesNothingAndKeepsTheClock) {

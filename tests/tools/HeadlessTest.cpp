@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"set secure Key float 1", "set: expected secure|plain"},
         BadLine{"set cloud Key int 1", "set: expected secure|plain"},
         BadLine{"set plain Key int one", "set: expected an integer"},
-        BadLine{"key space", "key: unknown key 'space'"}, BadLine{"drop x4", "drop: expected [x3|bonus]"},
+        BadLine{"key f13", "key: unknown key 'f13'"}, BadLine{"drop x4", "drop: expected [x3|bonus]"},
         BadLine{"drop x3 bonus", "drop: expected [x3|bonus]"}, BadLine{"resume later", "resume: expected"},
         BadLine{"quit now", "quit: takes no arguments"}));
 

@@ -111,6 +111,34 @@ void SdlInputMapper::HandleKey(const SDL_KeyboardEvent& key) {
       if (!key.repeat)
         input_.PressKey(Key::Enter);
       break;
+    // A held key taps and opens once; moving the focus may repeat.
+    case SDLK_SPACE:
+      if (!key.repeat)
+        input_.PressKey(Key::Space);
+      break;
+    case SDLK_s:
+      if (!key.repeat)
+        input_.PressKey(Key::S);
+      break;
+    case SDLK_r:
+      if (!key.repeat)
+        input_.PressKey(Key::R);
+      break;
+    case SDLK_TAB:
+      input_.PressKey((key.keysym.mod & KMOD_SHIFT) != 0 ? Key::ShiftTab : Key::Tab);
+      break;
+    case SDLK_LEFT:
+      input_.PressKey(Key::Left);
+      break;
+    case SDLK_RIGHT:
+      input_.PressKey(Key::Right);
+      break;
+    case SDLK_UP:
+      input_.PressKey(Key::Up);
+      break;
+    case SDLK_DOWN:
+      input_.PressKey(Key::Down);
+      break;
     default:
       break;
   }

@@ -18,7 +18,8 @@ struct Touch {
   glm::vec2 deltaPosition{0.0f};  // movement since the previous frame
 };
 
-enum class Key { Backspace, Enter, Escape };
+// Keys the game reads. ShiftTab is Tab with Shift held; letters are their keys, whatever text they type.
+enum class Key { Backspace, Enter, Escape, Space, Tab, ShiftTab, Left, Right, Up, Down, S, R };
 
 // Touches, pointer, keys and typed text of the current frame.
 //
