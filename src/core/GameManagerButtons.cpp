@@ -57,8 +57,8 @@ void GameManager::OnButtonPressed(MainButton button) {
       break;
     case MainButton::SettingsExit:
       blurLerpTimer = 0.0f;
-      if (Settings)
-        Settings->SetActive(false);
+      if (refs_.screens.Settings)
+        refs_.screens.Settings->SetActive(false);
       break;
     case MainButton::GdprAgree:
       AnswerConsent(true);
@@ -70,12 +70,12 @@ void GameManager::OnButtonPressed(MainButton button) {
       CloseConsent();
       break;
     case MainButton::OrderOfNumber:
-      if (OrderOfNumberPopup)
-        OrderOfNumberPopup->SetActive(true);
+      if (refs_.settings.OrderOfNumberPopup)
+        refs_.settings.OrderOfNumberPopup->SetActive(true);
       break;
     case MainButton::ExitOrderOfNumber:
-      if (OrderOfNumberPopup)
-        OrderOfNumberPopup->SetActive(false);
+      if (refs_.settings.OrderOfNumberPopup)
+        refs_.settings.OrderOfNumberPopup->SetActive(false);
       buttonPressed = false;
       break;
     case MainButton::Stellix:

@@ -48,8 +48,8 @@ std::string PreviewText(const SaveSummary& summary) {
 }  // namespace
 
 void GameManager::ShowSaveTransferMessage(const std::string& message) {
-  if (SaveTransferMessage)
-    SaveTransferMessage->SetText(message);
+  if (refs_.settings.SaveTransferMessage)
+    refs_.settings.SaveTransferMessage->SetText(message);
 }
 
 std::optional<std::filesystem::path> GameManager::ExportSave(const std::filesystem::path& file) {
@@ -109,16 +109,16 @@ bool GameManager::OfferReadSave(SaveReading reading) {
     ShowSaveTransferMessage(RefusalMessage(reading.refusal));
     return false;
   }
-  if (ImportPreviewText)
-    ImportPreviewText->SetText(PreviewText(reading.save->summary));
+  if (refs_.settings.ImportPreviewText)
+    refs_.settings.ImportPreviewText->SetText(PreviewText(reading.save->summary));
   if (!pendingImport)
     guardBeforeImport = buttonPressed;
   pendingImport = std::make_shared<const ReadSave>(std::move(*reading.save));
   // While the popup asks, no other screen opens behind it.
   buttonPressed = true;
   OnPointerUp();
-  if (ImportPopup)
-    ImportPopup->SetActive(true);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(true);
   ShowSaveTransferMessage("");
   return true;
 }
@@ -128,8 +128,8 @@ void GameManager::CancelSaveImport() {
     return;
   pendingImport.reset();
   buttonPressed = guardBeforeImport;
-  if (ImportPopup)
-    ImportPopup->SetActive(false);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(false);
 }
 
 void GameManager::ConfirmSaveImport() {
@@ -138,8 +138,8 @@ void GameManager::ConfirmSaveImport() {
   pendingImport.reset();
   if (!save || !secureStore || !plainStore)
     return;
-  if (ImportPopup)
-    ImportPopup->SetActive(false);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(false);
   buttonPressed = guardBeforeImport;
 
   // The save being replaced is kept whole, with its latest progress, beside the store.

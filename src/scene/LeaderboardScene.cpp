@@ -295,7 +295,7 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
 
   root.AddComponent<Animator>(MakePopupController());
   root.SetActive(false);
-  game.TheLeaderboard = &root;
+  game.refs().screens.TheLeaderboard = &root;
 }
 
 namespace {

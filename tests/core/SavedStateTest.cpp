@@ -34,7 +34,7 @@ TEST(SavedState, APauseSavesAndARestartShowsTheSavedAmount) {
   TapRoll(f, 3);  // made after the last save: a kill loses them
   f.Restart();
   EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(7));
-  EXPECT_EQ(f.game().TextTotalToiletPaperCounter->text(), "7");
+  EXPECT_EQ(f.game().refs().counters.TextTotalToiletPaperCounter->text(), "7");
 }
 
 TEST(SavedState, TheBackKeySavesAndQuits) {
@@ -46,7 +46,7 @@ TEST(SavedState, TheBackKeySavesAndQuits) {
   EXPECT_TRUE(f.engine().QuitRequested());
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "4");
   f.Restart();
-  EXPECT_EQ(f.game().TextTotalToiletPaperCounter->text(), "4");
+  EXPECT_EQ(f.game().refs().counters.TextTotalToiletPaperCounter->text(), "4");
 }
 
 TEST(SavedState, PlayTimeIsKeptAsDoubleText) {
@@ -253,8 +253,8 @@ TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
   const bool total = std::string(bad.key) == keys::TotalPaperCount;
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(total ? 0 : 30));
   EXPECT_EQ(game.overallToiletPaperCount, BigRational(total ? 90 : 0));
-  EXPECT_EQ(game.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
-  EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
+  EXPECT_EQ(game.refs().counters.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
+  EXPECT_FALSE(game.refs().settings.FlagsNamesList.empty()) << "the rest of the start still runs";
   EXPECT_GT(game.boosters().nextDropTimer(), 0.0f);
 
   // One line for the key, with the text in its short, escaped form; never the text on screen.
