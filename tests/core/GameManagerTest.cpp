@@ -173,7 +173,7 @@ TEST(Roll, TiltsTowardTheFingerAndComesBack) {
 TEST(FrameLoop, ALongFrameAddsAtMostTheCap) {
   GameFixture f;
   f.Start();
-  f.game().gotFirstServerResponse = true;
+  f.MarkServerAnswered();
   const double before = f.game().overallPlayTime;
   const double before2 = f.game().overallPlaytime2;
   f.Frames(1, 2.0f);
@@ -185,9 +185,8 @@ TEST(FrameLoop, TheCapAddsExactlyASixthOfASecondRounded) {
   GameFixture f;
   f.Start();
   GameManager& game = f.game();
-  game.gotFirstServerResponse = true;
-  game.overallPlayTime = 0.0;
-  game.overallPlaytime2 = 0.0;
+  f.MarkServerAnswered();
+  f.ResetPlayTimes();
   f.Frames(1, 2.0f);
   EXPECT_EQ(game.overallPlayTime, 0.16);
   EXPECT_EQ(game.overallPlaytime2, 160.0);
@@ -204,7 +203,7 @@ class PerSecondText : public ::testing::TestWithParam<RateCase> {};
 TEST_P(PerSecondText, ShowsTheRateAndSetsTheEmission) {
   GameFixture f;
   f.Start();
-  f.game().additionalBoostersPerSecond = BigRational(GetParam().rate);
+  f.SetHandProduction(BigRational(GetParam().rate));
   f.Wait(0.6f);
   EXPECT_EQ(RateText(f), GetParam().text);
   EXPECT_FLOAT_EQ(f.game().refs().roll.TPParticleSystem->emissionRate, GetParam().emission);

@@ -84,7 +84,7 @@ TEST(SavedState, APendingOfflineCheckKeepsTheStoredAdState) {
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
 
   f.Resume();
-  f.game().CheckOfflineEarnings = false;  // the server has settled it
+  f.SetOfflineEarningsPending(false);  // the server has settled it
   f.game().boosters().StartBooster(f.game().boosters().adMultiplicator(), 42.5f);
   f.Pause();
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "42.5");
@@ -108,8 +108,8 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "120");
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
 
-  f.game().CheckOfflineEarnings = false;
-  f.game().firstBalanceResponse = false;
+  f.SetOfflineEarningsPending(false);
+  f.MarkBalanceAnswered();
   TapRoll(f, 2);
   f.Wait(5.0f);
   EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
@@ -141,7 +141,7 @@ TEST(SavedState, AResumeUploadsOnlyWhenTheTripWasThePlayers) {
   EXPECT_TRUE(f.game().CheckOfflineEarnings);
   EXPECT_EQ(f.game().gameStateUpdateTimer, 0.0f);
 
-  f.game().pausedThroughGDPR = true;
+  f.MarkConsentLinkTrip();
   f.Pause();
   f.Resume();
   EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1)

@@ -57,7 +57,7 @@ class BoostersTest : public ::testing::Test {
 
 TEST_F(BoostersTest, OnePaperPerSecondCreditsWholeRollsAndCarriesTheFraction) {
   NoDrops();
-  game().additionalBoostersPerSecond = BigRational(1);
+  fixture.SetHandProduction(BigRational(1));
   const BigRational dt(GameFixture::kDt);
   fixture.Frames(60);
   EXPECT_EQ(game().totalToiletPaperCount, 1);
@@ -75,7 +75,7 @@ TEST_F(BoostersTest, OnePaperPerSecondCreditsWholeRollsAndCarriesTheFraction) {
 
 TEST_F(BoostersTest, ProductionIsMultipliedByTheBoosterAndStopsForARequiredUpdate) {
   NoDrops();
-  game().additionalBoostersPerSecond = BigRational(3);
+  fixture.SetHandProduction(BigRational(3));
   game().boosters().StartBooster(BigRational(2), 100.0f);
   fixture.Frames(60);
   EXPECT_EQ(game().totalToiletPaperCount, 6);
@@ -133,7 +133,7 @@ TEST_F(BoostersTest, PurchasesBeyondTheLastRingRaiseTheCountButPlaceNoHand) {
 }
 
 TEST_F(BoostersTest, TheShopBuysOneHandAndARestartRecreatesOnePerLevel) {
-  game().totalToiletPaperCount = BigRational::Parse("1000000000");
+  fixture.SetPaper(BigRational::Parse("1000000000"));
   for (int i = 0; i < 3; ++i)
     game().OnShopButtonPressed(1);
   EXPECT_EQ(game().handBoosters.size(), 3u);
@@ -290,7 +290,7 @@ TEST_F(BoostersTest, AMultiplierAboveThreePointOneIsDiscarded) {
 
 TEST_F(BoostersTest, ASavedBoosterWaitsForTheServerAfterARestart) {
   game().boosters().StartBooster(BigRational(2), 120.0f);
-  game().CheckOfflineEarnings = false;
+  fixture.SetOfflineEarningsPending(false);
   game().SaveGameState();
   fixture.Restart();
   // Until the server's answer the booster is off and its stored state untouched.
@@ -372,7 +372,7 @@ TEST_F(DropsTest, ADropFallsFromAboveTheTopInABandAndSwitchesOffBelowTheScreen) 
 }
 
 TEST_F(DropsTest, TheAmountFollowsProductionHandsTapPowerAndTheLastItemBought) {
-  game().totalToiletPaperCount = BigRational::Parse("1000000000000");
+  fixture.SetPaper(BigRational::Parse("1000000000000"));
   game().OnShopButtonPressed(0);
   game().OnShopButtonPressed(1);
   game().OnShopButtonPressed(2);

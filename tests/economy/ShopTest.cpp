@@ -37,7 +37,7 @@ class ShopTest : public ::testing::Test {
   void SetUp() override { fixture.Start(); }
 
   GameManager& game() { return fixture.game(); }
-  void SetPaper(const BigRational& paper) { game().totalToiletPaperCount = paper; }
+  void SetPaper(const BigRational& paper) { fixture.SetPaper(paper); }
   void Press(int row) { game().OnShopButtonPressed(row); }
   int Level(int item) { return fixture.secure().GetInt(keys::ItemLevel(item), 0); }
   const std::string& ItemText(const std::vector<Text*>& texts, int index) { return texts.at(index)->text(); }
@@ -386,7 +386,7 @@ TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) 
   ASSERT_TRUE(fixture.Press("SHOP"));
   fixture.Wait(0.3f);
   EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[0]);
-  game().totalToiletPaperCount = BigRational(10);
+  SetPaper(BigRational(10));
   fixture.Wait(0.4f);
   EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[2]);
   EXPECT_TRUE(game().shop().AlreadyCheckedBuyItem(0));

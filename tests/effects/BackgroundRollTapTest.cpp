@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Production, BackgroundRollRateTest,
 TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
   game.secure().SetInt(keys::ItemLevel(0), 20);  // a million paper a tap: rolls at the highest rate
   game.ReloadShop();
-  game.game().goldenPaperChance = 1.0f;
+  game.SetGoldenShare(1.0f);
   TapFor(0.4f);
-  game.game().goldenPaperChance = 0.0f;
+  game.SetGoldenShare(0.0f);
   TapFor(0.4f);
   const std::vector<ToiletPaper*> falling = Falling();
   ASSERT_EQ(falling.size(), 4u);

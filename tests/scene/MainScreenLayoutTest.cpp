@@ -44,7 +44,7 @@ TEST(MainScreenCounter, EveryAmountStaysOnOneLineClearOfItsNeighbours) {
       {"42", "42", false},  // a short amount gets the full size back
   };
   for (const Case& c : cases) {
-    game.totalToiletPaperCount = BigRational::Parse(c.amount);
+    f.SetPaper(BigRational::Parse(c.amount));
     game.ShowTotalCount();
     SCOPED_TRACE(counter.text());
     if (*c.shown) {
@@ -68,9 +68,9 @@ TEST(MainScreenCounter, ProductionKeepsTheCounterFitted) {
   GameFixture f;
   f.Start();
   GameManager& game = f.game();
-  game.totalToiletPaperCount = BigRational::Parse("999998999999999999999");
+  f.SetPaper(BigRational::Parse("999998999999999999999"));
   game.ShowTotalCount();
-  game.additionalBoostersPerSecond = BigRational::Parse("999999000000000000000");
+  f.SetHandProduction(BigRational::Parse("999999000000000000000"));
   f.Frames(2);
 
   const Text& counter = *game.refs().counters.TextTotalToiletPaperCounter;

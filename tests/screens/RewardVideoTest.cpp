@@ -60,7 +60,7 @@ class RewardVideo : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Start();
-    game().CheckOfflineEarnings = false;
+    f.SetOfflineEarningsPending(false);
   }
   GameManager& game() { return f.game(); }
   DesktopAds& ads() { return f.services().ads; }
@@ -144,7 +144,7 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
   };
   for (const Case& c : cases) {
     game().boosters().StartBooster(game().boosters().adMultiplicator(), c.adTimer);
-    game().CheckOfflineEarnings = c.offlinePending;
+    f.SetOfflineEarningsPending(c.offlinePending);
     PointerFromRoll(c.pointerWidths);
     const std::size_t haptics = f.haptics.played.size();
     game().OnButtonPressed(c.name);
@@ -197,7 +197,7 @@ TEST_F(RewardVideo, TheBonusDropAndTheClaimAreCreditedAfterTheRewardDelay) {
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(1234));
   EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
 
-  game().offlineEarnings = BigRational(500);
+  f.OfferOfflineEarnings(BigRational(500));
   game().refs().screens.OfflineEarning->SetActive(true);
   game().OnButtonPressed("CLAIM_X2");
   f.Wait(5.1f);

@@ -50,7 +50,7 @@ void PlaySomeGame(GameFixture& f) {
   // Tap power only: its levels travel like any item's and make no paper by themselves, so the amounts
   // checked after an import stay exactly what the save held while the imported game runs.
   f.secure().SetInt(keys::ItemLevel(0), 6);
-  f.game().overallToiletPaperCount = BigRational::Parse("1234567.25");  // saved by the export
+  f.SetOverallPaper(BigRational::Parse("1234567.25"));  // saved by the export
   f.plain().SetString(keys::PlayerName, "Travelling");
   f.plain().SetInt("Window_Width", 540);
   f.plain().SetFloat("Music_Volume", 0.1f);

@@ -149,7 +149,7 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
     SCOPED_TRACE(c.what);
     f.process().Retry_Count = 1;
     game().OnButtonPressed("NOTHING");  // release the guard
-    game().gameStateUpdateTimer = 5.1f;
+    f.MakeServerPostDue();
     f.Frames(1);
     ASSERT_EQ(OpenCount("uploadsave"), 1u);
     const auto failed = ReadGameStatePacket(std::string(http.Open().back()->body));
@@ -178,7 +178,7 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
 TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
   StartAndSettle(1'000'000);
   f.process().Retry_Count = 1;
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
   game().OnButtonPressed("LEADERBOARD");  // any second request will do: post one more upload
   game().traffic()->StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
@@ -262,7 +262,7 @@ TEST_F(OfflineEarnings, AnHourAwayOffersATenthOfTheProductionAndClaimsItOnce) {
   EXPECT_LT(gained, BigRational(36010)) << "credited once (plus a frame's production)";
 
   // The next answer finds nothing to settle.
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
   Ok("uploadsave", Answer(99'000'000'000, 10));
   EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
@@ -329,7 +329,7 @@ TEST_F(ServerTraffic, TheLiveRankArrowFollowsThePosition) {
     SCOPED_TRACE(s.rank);
     f.Wait(s.secondsBefore);
     if (OpenCount("uploadsave") == 0) {
-      game().gameStateUpdateTimer = 5.1f;
+      f.MakeServerPostDue();
       f.Frames(1);
     }
     clock += 1000;
@@ -356,7 +356,7 @@ TEST_F(ServerTraffic, ANewPlayerFirstSeesTheLiveRankOnTheFirstTapAfterAnAnswer) 
 
 TEST_F(ServerTraffic, TheRankBackgroundGrowsToTheTextOverThirtyFrames) {
   StartAndSettle(1'000'000, 7);
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
   GameObject& background = *game().refs().liveRank.LiveRankBackgroundRectTransform;
   const float before = background.rect.size.x;
