@@ -13,18 +13,8 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ScrollView.h"
 
 namespace quenvale {
-
-namespace {
-
-void ShowList(ScrollView* list, bool shown) {
-  if (list)
-    list->gameObject().SetActive(shown);
-}
-
-}  // namespace
 
 void GameManager::OpenShop() {
   blurLerpTimer = 0.0f;
@@ -33,7 +23,6 @@ void GameManager::OpenShop() {
   if (refs_.screens.TheShop)
     refs_.screens.TheShop->SetActive(true);
   SelectUpgradesTab();
-  ShowList(refs_.shopPanel.ScrollRects[1], false);
 }
 
 void GameManager::CloseShop() {
@@ -45,11 +34,8 @@ void GameManager::CloseShop() {
 
 void GameManager::SelectUpgradesTab() {
   currentShopUpgradesActive = true;
-  if (refs_.shopPanel.UpgradesButtonImage)
-    refs_.shopPanel.UpgradesButtonImage->color = refs_.shopPanel.ButtonColors[1];
-  if (refs_.shopPanel.SkinsButtonImage)
-    refs_.shopPanel.SkinsButtonImage->color = refs_.shopPanel.ButtonColors[0];
-  ShowList(refs_.shopPanel.ScrollRects[0], true);
+  if (shopView_)
+    shopView_->ShowTab(true);
 }
 
 void GameManager::SwitchShopTab(bool upgrades) {
@@ -58,15 +44,10 @@ void GameManager::SwitchShopTab(bool upgrades) {
     return;
   if (upgrades) {
     SelectUpgradesTab();
-    ShowList(refs_.shopPanel.ScrollRects[1], false);
   } else {
     currentShopUpgradesActive = false;
-    if (refs_.shopPanel.UpgradesButtonImage)
-      refs_.shopPanel.UpgradesButtonImage->color = refs_.shopPanel.ButtonColors[0];
-    if (refs_.shopPanel.SkinsButtonImage)
-      refs_.shopPanel.SkinsButtonImage->color = refs_.shopPanel.ButtonColors[1];
-    ShowList(refs_.shopPanel.ScrollRects[0], false);
-    ShowList(refs_.shopPanel.ScrollRects[1], true);
+    if (shopView_)
+      shopView_->ShowTab(false);
   }
   InitShop();
   buttonPressed = false;

@@ -103,13 +103,9 @@ struct ScreenRefs {
   GameObject* BlurImage = nullptr;
 };
 
-// The shop panel: its tabs and two lists, the backgrounds the skins fade between and the purchase
-// feedback (the rows themselves belong to the shop's view).
+// The shop panel: the backgrounds the skins fade between and the purchase feedback (the rows and the
+// tabs belong to the shop's view).
 struct ShopPanelRefs {
-  Image* UpgradesButtonImage = nullptr;
-  Image* SkinsButtonImage = nullptr;
-  std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
-  std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
   std::array<Image*, 2> BackgroundImages{nullptr, nullptr};  // [1] starts in front
   std::vector<SpriteRef> BackgroundColorSprites;             // 9
   std::string PurchaseClip;

@@ -217,7 +217,7 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
   // selected skin is blue.
   view.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
                           Color::FromHex("#A8E6B8"), Color::FromHex("#DDF1FF"), Color::FromHex("#86C5EE")};
-  game.refs().shopPanel.ButtonColors = {Palette::kQuiet, Palette::kAccent};
+  view.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   view.SkinShopArrowGreen = Color::FromHex("#3FB36B");
   view.ArrowOrLockSprites = {ui::IconSprite("plain-arrow"), ui::IconSprite("padlock")};
 
@@ -235,18 +235,16 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
                                     "Upgrades", Palette::kAccent, Palette::kInk);
   Button& skins = ui::TextButton(panel, "SKINS", {0.5f, 1.0f}, {220.0f, -210.0f}, {400.0f, 110.0f}, "Skins",
                                  Palette::kQuiet, Palette::kInk);
-  game.refs().shopPanel.UpgradesButtonImage = upgrades.gameObject().GetComponent<Image>();
-  game.refs().shopPanel.SkinsButtonImage = skins.gameObject().GetComponent<Image>();
+  view.UpgradesButtonImage = upgrades.gameObject().GetComponent<Image>();
+  view.SkinsButtonImage = skins.gameObject().GetComponent<Image>();
 
   GameObject* itemContent = nullptr;
   GameObject* skinContent = nullptr;
-  game.refs().shopPanel.ScrollRects[0] =
-      &MakeList(panel, "UpgradesList", GameManager::SHOP_ITEM_COUNT, itemContent);
-  game.refs().shopPanel.ScrollRects[1] =
-      &MakeList(panel, "SkinsList", GameManager::SHOP_SKIN_COUNT, skinContent);
+  view.ScrollRects[0] = &MakeList(panel, "UpgradesList", GameManager::SHOP_ITEM_COUNT, itemContent);
+  view.ScrollRects[1] = &MakeList(panel, "SkinsList", GameManager::SHOP_SKIN_COUNT, skinContent);
   BuildItemRows(*itemContent, game);
   BuildSkinRows(*skinContent, game);
-  game.refs().shopPanel.ScrollRects[1]->gameObject().SetActive(false);
+  view.ScrollRects[1]->gameObject().SetActive(false);
 
   // Purchase feedback: the sound and the confetti over the panel.
   game.refs().shopPanel.MyAudioSource = &root.AddComponent<AudioSource>();

@@ -394,17 +394,17 @@ TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) 
 
 TEST_F(ShopScreenTest, TabsSwitchListsAndKeepTheGuardWhenAlreadyShown) {
   ASSERT_TRUE(fixture.Press("SHOP"));
-  EXPECT_TRUE(game().refs().shopPanel.ScrollRects[0]->gameObject().activeSelf());
-  EXPECT_FALSE(game().refs().shopPanel.ScrollRects[1]->gameObject().activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ScrollRects[1]->gameObject().activeSelf());
   ASSERT_TRUE(fixture.Press("UPGRADES"));
   EXPECT_TRUE(game().buttonPressed);
   ASSERT_TRUE(fixture.Press("SKINS"));
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_FALSE(game().currentShopUpgradesActive);
-  EXPECT_FALSE(game().refs().shopPanel.ScrollRects[0]->gameObject().activeSelf());
-  EXPECT_TRUE(game().refs().shopPanel.ScrollRects[1]->gameObject().activeSelf());
-  EXPECT_EQ(game().refs().shopPanel.SkinsButtonImage->color, game().refs().shopPanel.ButtonColors[1]);
-  EXPECT_EQ(game().refs().shopPanel.UpgradesButtonImage->color, game().refs().shopPanel.ButtonColors[0]);
+  EXPECT_FALSE(ShopViewOf(game()).ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ScrollRects[1]->gameObject().activeSelf());
+  EXPECT_EQ(ShopViewOf(game()).SkinsButtonImage->color, ShopViewOf(game()).ButtonColors[1]);
+  EXPECT_EQ(ShopViewOf(game()).UpgradesButtonImage->color, ShopViewOf(game()).ButtonColors[0]);
 }
 
 // The shop on its own, without a scene or a store: prices, availability and texts come from the balance

@@ -109,7 +109,7 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   f.Wait(0.5f);
   ASSERT_TRUE(game().shop().NeededPapersForBuyItem(0) <= game().totalToiletPaperCount)
       << "the first row is for sale";
-  GameObject& content = *game().refs().shopPanel.ScrollRects[0]->content;
+  GameObject& content = *ShopViewOf(game()).ScrollRects[0]->content;
   const float start = content.rect.anchoredPosition.y;
   // The fixture's screen is the canvas's own size: canvas points are screen pixels. The pointer rests on
   // the first row, which could be bought.
@@ -123,7 +123,7 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   // A drag of a finger up the list scrolls further and buys nothing.
   const float beforeDrag = content.rect.anchoredPosition.y;
   const std::string paper = game().totalToiletPaperCount.ToString();
-  glm::vec2 at = game().refs().shopPanel.ScrollRects[0]->gameObject().CanvasBox().Center();
+  glm::vec2 at = ShopViewOf(game()).ScrollRects[0]->gameObject().CanvasBox().Center();
   f.Down(at);
   f.Frames(1);
   for (int step = 0; step < 10; ++step) {
