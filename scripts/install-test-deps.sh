@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what only the tests need on top of scripts/install-deps.sh: a headless browser for the web
-# page's tests and an English word list for the name rules' false-refusal check. A player's install
-# (scripts/play.sh) never gets these.
+# page's tests, an English word list for the name rules' false-refusal check, and matplotlib for the
+# progression plots (tools/plot_progression.py, an operator's tool). A player's install (scripts/play.sh)
+# never gets these.
 # Idempotent: packages already present are left alone; apt's lists are refreshed once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,7 @@ bash scripts/install-deps.sh
 packages=(
   chromium
   wamerican
+  python3-matplotlib
 )
 
 missing=()
