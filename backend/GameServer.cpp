@@ -222,8 +222,8 @@ bool GameServer::RoundRunning(std::int64_t now) const {
 void GameServer::ReloadSettings() {
   Settings settings = storage_->LoadSettings();
   std::string text = settings.balance.empty() ? BuiltInBalanceText() : settings.balance;
-  std::optional<BalanceResponse> balance = ReadBalanceResponse(text);
-  if (!balance || !ValidateBalance(*balance).empty()) {
+  std::optional<BalanceResponse> balance = ReadCheckedBalance(text).record;
+  if (!balance) {
     std::fprintf(stderr, "stored balance unusable, serving the built-in one\n");
     text = BuiltInBalanceText();
     balance = ReadBalanceResponse(text);

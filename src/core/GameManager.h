@@ -15,6 +15,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/GameProcess.h"
+#include "core/KeptSaves.h"
+#include "core/SaveHealth.h"
 #include "core/SceneRefs.h"
 #include "economy/Boosters.h"
 #include "economy/Shop.h"
@@ -100,6 +102,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AddIngameTime();
   void UpdateBlurEffect();
   void SaveGameState();
+  // The running state's writes of SaveGameState, for a caller that makes them part of its own transaction.
+  void WriteGameState();
+  // After a save's transaction: tells the player in one line when saving has stopped, and takes the line
+  // away when it works again.
+  void AfterSave(bool committed);
+  // A save file deleted while the game runs (or replaced) is written anew, whole, before the next save
+  // goes into it. Outside any store transaction.
+  void RestoreSaveFileIfGone();
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
@@ -156,6 +166,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // A save file handed to the game (dropped onto the desktop window), offered as its text is. A refused
   // file says why on the settings screen, which opens for it when no other screen is up.
   bool ImportSaveFromFile(const std::filesystem::path& file);
+  // Looks for saves kept aside beside the data folder that this machine opens, and shows the settings'
+  // row that offers them (hidden when there are none).
+  void ListKeptSaves();
+  // Offers the next kept-aside save in the import popup, with its preview; each press takes the next.
+  void OfferNextKeptSave();
   // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
   // one transaction and loads the game scene again, so that everything is read afresh.
   void ConfirmSaveImport();
@@ -180,6 +195,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
+  // Adds count hands (a whole number) at once: objects only for those still drawn, the rest to the count.
+  void AddBoosterHands(const BigRational& count);
   // Rebuilds the shop once, 0.15 s after it starts.
   Task InitShopThread();
   // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
@@ -331,6 +348,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::filesystem::path lastExportFile;
   std::filesystem::path lastSaveCopy;  // the copy the last import kept of the save it replaced
 
+  // Whether saves reach the disk, and the kept-aside saves the settings found when they last opened.
+  const SaveHealth& saveHealth() const { return saveHealth_; }
+  const KeptSaveList& keptSaves() const { return keptSaves_; }
+
   // Services found in the engine at scene load (any may be missing in a test).
   SecureStore* secureStore = nullptr;
   PlainStore* plainStore = nullptr;
@@ -423,6 +444,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
 
   SceneRefs refs_;
   Shop shop_;
+  SaveHealth saveHealth_;
+  KeptSaveList keptSaves_;
   Boosters boosters_;
   RewardedVideos videos_;
   ServerTraffic* traffic_ = nullptr;

@@ -49,6 +49,7 @@ void GameManager::ShowSettingsScreen() {
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   ShowSaveTransferMessage("");
+  ListKeptSaves();
   if (refs_.screens.Settings)
     refs_.screens.Settings->SetActive(true);
   OnPointerUp();
@@ -99,6 +100,9 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
       break;
     case SettingsButton::ImportCancel:
       CancelSaveImport();
+      break;
+    case SettingsButton::KeptSave:
+      OfferNextKeptSave();
       break;
     case SettingsButton::Credits:
       if (refs_.settings.CreditsPopup)

@@ -48,12 +48,14 @@ struct RollRefs {
   ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
 };
 
-// The counters on the main screen and the one-line notice.
+// The counters on the main screen and its one-line notices.
 struct CounterRefs {
   Text* TextTotalToiletPaperCounter = nullptr;
   Text* TextToiletPaperPerSecond = nullptr;
   Animator* ToiletPaperPerSecondAnimator = nullptr;
   Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
+  GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
+  Text* SaveFailedText = nullptr;
 };
 
 // The booster button, the helper hands, the drops and the video signs.
@@ -133,7 +135,9 @@ struct SettingsRefs {
   Text* SaveTransferMessage = nullptr;  // the line under the export and import buttons
   GameObject* ImportPopup = nullptr;
   Text* ImportPreviewText = nullptr;
-  GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
+  GameObject* CreditsPopup = nullptr;    // opened from the settings screen, over it
+  GameObject* KeptSaveButton = nullptr;  // the row that offers kept-aside saves, and its caption
+  Text* KeptSaveText = nullptr;
 };
 
 // All of the above, one group per part of the screen.

@@ -190,6 +190,19 @@ void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNoti
   panel.gameObject().SetActive(notice && !notice->text.empty());
 }
 
+// The line that says the progress cannot be saved: a strip like the start-up notice's, just below it,
+// shown for as long as saving fails. It takes no touches, so play goes on beneath it.
+void BuildSaveFailedNotice(GameObject& canvas, GameManager& game) {
+  Image& panel = ui::Panel(canvas, "SaveFailedNotice", {0.5f, 1.0f}, {0.0f, -108.0f}, {1020.0f, 64.0f},
+                           Palette::kPanel, ui::RoundedSprite());
+  panel.raycastTarget = false;
+  Text& text = ui::Label(panel.gameObject(), "SaveFailedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
+                         "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  game.refs().counters.SaveFailedNotice = &panel.gameObject();
+  game.refs().counters.SaveFailedText = &text;
+  panel.gameObject().SetActive(false);
+}
+
 void BuildBlur(GameObject& canvas, GameManager& game) {
   auto blur = std::make_shared<Material>("Blur", "blur");
   blur->SetColor(Color::white);
@@ -347,6 +360,10 @@ void AddDumpContributor(Engine& engine) {
                          game->refs().counters.NoticeText->gameObject().activeInHierarchy();
       out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
     }
+    if (game->refs().counters.SaveFailedNotice && game->refs().counters.SaveFailedText) {
+      out["saveFailed"] = {{"shown", game->refs().counters.SaveFailedNotice->activeInHierarchy()},
+                           {"text", game->refs().counters.SaveFailedText->text()}};
+    }
     out["game"] = {
         {"initialized", game->initialized},
         {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
@@ -386,6 +403,7 @@ void AddDumpContributor(Engine& engine) {
     out["shop"] = ShopDump(*game);
     out["boosters"] = BoosterDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
+      // What the store holds, as it holds it: the game itself reads these through their ranges.
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
            {keys::Initialized, keys::TotalPaperCount, keys::OverallPaperCount, keys::Overall_Playtime,
@@ -395,18 +413,18 @@ void AddDumpContributor(Engine& engine) {
             keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index, keys::Ad_Timer,
             keys::Ad_Multiplicator}) {
         if (store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       if (const PlainStore* plain = engine.GetService<PlainStore>()) {
         keys[keys::PlayerName] = plain->GetString(keys::PlayerName, "Player");
       }
       for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
         if (const std::string key = keys::ItemLevel(i); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
         if (const std::string key = keys::SkinUnlocked(j); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       out["stored"] = std::move(keys);
     }
@@ -450,6 +468,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildConsentPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
+  BuildSaveFailedNotice(canvas, game);
   BuildSplashCover(canvas, game);
 
   WireMainButtons(canvas, game);

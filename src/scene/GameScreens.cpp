@@ -127,7 +127,7 @@ void AddToggleKnob(GameObject& toggle) {
 }  // namespace
 
 void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder) {
-  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1640.0f}, "Settings", true);
+  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1780.0f}, "Settings", true);
   GameObject& panel = *popup.panel;
   AddCloseButton(panel, "SETTINGS_EXIT");
 
@@ -184,6 +184,13 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   // shorten a longer stored name just by showing it. The name rules reject what is too long.
   input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
   game.refs().settings.NameInputField = &input;
+
+  // Saves kept aside at an earlier start that this machine can open again; shown only when there are.
+  Button& kept = ui::TextButton(panel, "KEPT_SAVE", {0.5f, 0.0f}, {0.0f, 640.0f}, {820.0f, 100.0f}, "",
+                                Palette::kQuiet, Palette::kInk);
+  game.refs().settings.KeptSaveButton = &kept.gameObject();
+  game.refs().settings.KeptSaveText = kept.gameObject().child(0).GetComponent<Text>();
+  kept.gameObject().SetActive(false);
 
   // The whole save as a text to take to another device, and back.
   ui::Label(panel, "SaveCaption", {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 70.0f}, "Your save", 46.0f,

@@ -43,7 +43,7 @@ constexpr std::array<MainButtonEntry, 22> kMainButtons{{
     {"BOOSTER_3", MainButton::Booster3, kHeld},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
@@ -53,6 +53,7 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsB
     {"IMPORT_SAVE", SettingsButton::ImportSave},
     {"IMPORT_REPLACE", SettingsButton::ImportReplace},
     {"IMPORT_CANCEL", SettingsButton::ImportCancel},
+    {"KEPT_SAVE", SettingsButton::KeptSave},
     {"CREDITS", SettingsButton::Credits},
     {"CREDITS_EXIT", SettingsButton::CreditsExit},
 }};

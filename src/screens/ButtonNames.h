@@ -43,6 +43,7 @@ enum class SettingsButton {
   ImportSave,
   ImportReplace,
   ImportCancel,
+  KeptSave,
   Credits,
   CreditsExit
 };
