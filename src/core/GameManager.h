@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
+  // The desktop's Escape: closes the topmost popup as its close button would; on the main screen it saves
+  // and asks whether to quit.
+  void OnEscapeKey();
+  // A text field is being edited (it takes the keys).
+  bool IsTextFieldFocused() const;
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
@@ -139,6 +145,13 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static constexpr int STARTUP_SCENE_BUILD_INDEX = 0;
 
   // --- rewarded videos -------------------------------------------------------------------------------------
+  // Why the video of a booster (1 the x2 booster, 2 the x3 drop, 3 the bonus drop) cannot be shown now, or
+  // nothing when it can.
+  static constexpr std::string_view kOfflineReason = "Offline";
+  static constexpr std::string_view kNoVideoReason = "No video right now";
+  std::optional<std::string_view> VideoUnavailableReason(int booster);
+  // A refused video press says why, for a few seconds.
+  void SayVideoRefused(std::string_view reason);
   // One analytics business event per video the player chose to watch.
   void SendAdEvent(const std::string& id);
   // Colours the four video signs: available, or greyed out.
@@ -336,6 +349,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- rewarded videos -------------------------------------------------------------------------------------
   // Which video runs and what it is for.
   const RewardedVideos& videos() const { return videos_; }
+  // The notice a refused video press shows still shows this long; the booster sign is greyed as offline.
+  float videoRefusedTimer = 0.0f;
+  bool boosterSignOffline = false;
+  // Taps on the roll this run that the cap let through; the tap hint goes after TAP_HINT_TAPS of them.
+  static constexpr int TAP_HINT_TAPS = 5;
+  int countedTaps = 0;
 
   // --- scene references -----------------------------------------------------------------------------------
   // What the scene builder hands over: the objects the controller writes to and the looks it uses.
@@ -363,6 +382,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);
+  void ShowVideoAvailability(float dt);
   void ComputePaperPerSecond();
   void UpdatePaperPerSecondText(float dt);
   void UpdateShopHints(float dt);

@@ -37,6 +37,8 @@ void GameManager::ShowSettingsScreen() {
   ShowToggle(refs_.settings.HapticImage, refs_.settings.SettingsButtonSprites, process_->HAPTIC_ENABLED);
   if (refs_.settings.NameInputField && plainStore)
     refs_.settings.NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+  if (refs_.settings.NameRefusalText)
+    refs_.settings.NameRefusalText->SetText("");
 
   if (!refs_.settings.FlagsSprites.empty() && secureStore) {
     // The flag of the stored country, or the unknown-country flag (always the last picture).
@@ -152,9 +154,16 @@ void GameManager::OnPlayerNameChanged() {
   const std::string name = refs_.settings.NameInputField->text();
   // Only an edit is checked: ending an edit that changed nothing keeps the stored name as it is, even one
   // the rules would no longer accept.
-  if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, ""))
+  if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, "")) {
+    if (refs_.settings.NameRefusalText)
+      refs_.settings.NameRefusalText->SetText("");
     return;
-  if (IsAcceptedPlayerName(name, engine().GetService<IProfanityFilter>())) {
+  }
+  const std::optional<NameRefusal> refusal = RefusePlayerName(name, engine().GetService<IProfanityFilter>());
+  // The field shows the stored name again; the line under it says why the typed one was refused.
+  if (refs_.settings.NameRefusalText)
+    refs_.settings.NameRefusalText->SetText(refusal ? std::string(RefusalText(*refusal)) : std::string());
+  if (!refusal) {
     plainStore->SetString(keys::PlayerName, name);
     if (secureStore)
       secureStore->SetInt(keys::Name_Set, 1);

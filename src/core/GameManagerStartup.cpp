@@ -90,7 +90,7 @@ void GameManager::Start() {
   SCREEN_WIDTH = screen.x;
   SCREEN_HEIGHT = screen.y;
 
-  // refs_.screens.Settings.
+  // Settings.
   if (secureStore) {
     process_->SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
     process_->HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;

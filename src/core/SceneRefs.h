@@ -53,7 +53,8 @@ struct CounterRefs {
   Text* TextTotalToiletPaperCounter = nullptr;
   Text* TextToiletPaperPerSecond = nullptr;
   Animator* ToiletPaperPerSecondAnimator = nullptr;
-  Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
+  Text* NoticeText = nullptr;     // the one-line start-up notice, shown by the scene when there is one
+  GameObject* TapHint = nullptr;  // "Tap the roll!", until the player has tapped a few times
   GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
   Text* SaveFailedText = nullptr;
 };
@@ -78,6 +79,12 @@ struct BoosterRefs {
   Image* ClaimX2ButtonImage = nullptr;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
   std::array<Color, 2> AdButtonColors{Color::white, Color::white};
+  // Under the booster button and the two drops (x3, bonus): why their video cannot be shown now.
+  Text* BoosterUnavailableText = nullptr;
+  std::array<Text*, 2> DropUnavailableTexts{nullptr, nullptr};
+  // The notice a refused video press shows.
+  GameObject* VideoRefusedNotice = nullptr;
+  Text* VideoRefusedText = nullptr;
 };
 
 // The live rank under the counter: its text, the box behind it, the holder of the three arrows (better,
@@ -125,6 +132,7 @@ struct SettingsRefs {
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
   InputField* NameInputField = nullptr;
+  Text* NameRefusalText = nullptr;  // under the name field: why a typed name was refused
   Animator* GDPRAnimator = nullptr;
   GameObject* GDPRBackground = nullptr;
   GameObject* GDPRExitButton = nullptr;
@@ -138,6 +146,7 @@ struct SettingsRefs {
   GameObject* CreditsPopup = nullptr;    // opened from the settings screen, over it
   GameObject* KeptSaveButton = nullptr;  // the row that offers kept-aside saves, and its caption
   Text* KeptSaveText = nullptr;
+  GameObject* QuitPopup = nullptr;  // asks whether to quit, opened by Escape on the main screen
 };
 
 // All of the above, one group per part of the screen.

@@ -72,6 +72,9 @@ int BackgroundObjectsSkinOf(int value) {
 }
 
 constexpr std::string_view kHiddenText = "???";
+// What an owned skin's row offers: to wear it, or that it is worn.
+constexpr std::string_view kSelectText = "Select";
+constexpr std::string_view kSelectedText = "Selected";
 constexpr std::string_view kHiddenName = "?????";
 
 }  // namespace
@@ -224,6 +227,8 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
 
   for (int j = 0; j < SHOP_SKIN_COUNT; ++j) {
     const bool unlocked = shopSkinUnlocked_[j];
+    // The first three are every player's from the start.
+    const bool owned = j < 3 || unlocked;
     const SkinCategory category = CategoryOf(j);
     const bool active = category == SkinCategory::Roll                ? j == activeRoll
                         : category == SkinCategory::BackgroundObjects ? j == activeObjects
@@ -234,8 +239,9 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
     ShopRowState state = ShopRowState::Dim;
     if (j > lastUpgradeBuyed_ + 2) {
       state = ShopRowState::Dim;
-    } else if (unlocked) {
-      state = active ? ShopRowState::Selected : ShopRowState::Dim;
+    } else if (owned) {
+      // An owned skin is one press from being worn: never greyed like one out of reach.
+      state = active ? ShopRowState::Selected : ShopRowState::Available;
     } else if (j >= 3 && Compare({UpgradePrices[j - 3], shopSkinCache_[j - 3].priceFloor}, paper) > 0) {
       state = ShopRowState::Dim;
     } else {
@@ -244,6 +250,7 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
     ShopSkinRow& row = rows_.skins[j];
     row.state = state;
     row.unlocked = unlocked;
+    row.price = active ? kSelectedText : kSelectText;
 
     if (j >= 3) {
       const int p = j - 3;
@@ -251,9 +258,7 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
       if (neededPapersForBuySkins[p] != UpgradePrices[p])
         neededPapersForBuySkins[p] = UpgradePrices[p];
       const bool shown = j <= lastUpgradeBuyed_ + 2;
-      row.price = !shown     ? kHiddenText
-                  : unlocked ? std::string_view("Unlocked!")
-                             : std::string_view(shopSkinCache_[p].priceText);
+      row.price = !shown ? kHiddenText : unlocked ? row.price : std::string_view(shopSkinCache_[p].priceText);
       row.name = shown ? ShopDatas::SKIN_ITEM_NAMES[j] : kHiddenName;
     }
   }

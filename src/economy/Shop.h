@@ -28,7 +28,8 @@ struct ShopItemRow {
   std::string_view name;
 };
 
-// What one rebuild shows in a skin row; the texts belong to the priced skins (3 and up).
+// What one rebuild shows in a skin row: the name belongs to the priced skins (3 and up); the price is
+// "Select" or "Selected" for an owned skin, the price (or "???") for the others.
 struct ShopSkinRow {
   ShopRowState state = ShopRowState::Dim;
   bool unlocked = false;

@@ -141,6 +141,7 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   // White with a soft dark shadow, like the floating amounts: legible on light and dark backgrounds.
   hint.shadowColor = Color::black.WithAlpha(0.35f);
   hint.shadowOffset = {0.0f, -3.0f};
+  game.refs().counters.TapHint = &hint.gameObject();
 }
 
 // Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
@@ -466,6 +467,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);
+  BuildQuitPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
   BuildSaveFailedNotice(canvas, game);
