@@ -36,9 +36,9 @@ inline void Apply(GameManager& game, float boosterSeconds) {
 // Releases every free roll of the background pool (the pool holds at most 251); returns how many.
 inline int ReleaseFreeRolls(GameManager& game) {
   int released = 0;
-  if (!game.TheToiletPaperPoolBackground)
+  if (!game.refs().roll.TheToiletPaperPoolBackground)
     return released;
-  while (ToiletPaper* roll = game.TheToiletPaperPoolBackground->GetNextObject()) {
+  while (ToiletPaper* roll = game.refs().roll.TheToiletPaperPoolBackground->GetNextObject()) {
     roll->gameObject().SetActive(true);
     ++released;
   }
@@ -49,9 +49,9 @@ inline int ReleaseFreeRolls(GameManager& game) {
 // so that the screen is as full of them as it stays: each roll that falls out is released again at the top.
 inline void KeepRollsFalling(GameManager& game, bool spread) {
   ReleaseFreeRolls(game);
-  if (!spread || !game.TheToiletPaperPoolBackground)
+  if (!spread || !game.refs().roll.TheToiletPaperPoolBackground)
     return;
-  const auto& rolls = game.TheToiletPaperPoolBackground->pooledObjects;
+  const auto& rolls = game.refs().roll.TheToiletPaperPoolBackground->pooledObjects;
   for (std::size_t i = 0; i < rolls.size(); ++i) {
     glm::vec3 p = rolls[i]->gameObject().transform.localPosition;
     const GameProcess::FallingRolls& shared = game.process().rolls;

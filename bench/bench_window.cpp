@@ -126,8 +126,8 @@ void RunWindow(benchmark::State& state, Case which, bool cached, int settleFrame
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (which == Case::Busy) {
       state.counters["hands"] = static_cast<double>(game.handBoosters.size());
-      state.counters["rolls"] = game.TheToiletPaperPoolBackground->BusyCount();
-      state.counters["texts"] = game.TheIncreaseScoretextPool->BusyCount();
+      state.counters["rolls"] = game.refs().roll.TheToiletPaperPoolBackground->BusyCount();
+      state.counters["texts"] = game.refs().roll.TheIncreaseScoretextPool->BusyCount();
     }
   }
   std::filesystem::remove_all(folder);
@@ -232,11 +232,11 @@ class BenchWindow {
         break;
       case Screen::Offline:
         // As the first server answer after a day away shows it.
-        g.CollectedText->SetText(
+        g.refs().screens.CollectedText->SetText(
             "In the meantime you collected " +
             MyUtils::Format(g.additionalBoostersPerSecond * BigRational(86400), false, true, true) +
             "\nToilet Paper Rolls!");
-        g.OfflineEarning->SetActive(true);
+        g.refs().screens.OfflineEarning->SetActive(true);
         break;
     }
   }

@@ -90,7 +90,7 @@ void BM_WorstFrame(benchmark::State& state) {
   state.counters["median_us"] = bench::Percentile(micros, 0.5);
   state.counters["p99_us"] = bench::Percentile(micros, 0.99);
   state.counters["hands"] = static_cast<double>(GameManager::Instance->handBoosters.size());
-  state.counters["rolls"] = GameManager::Instance->TheToiletPaperPoolBackground->BusyCount();
+  state.counters["rolls"] = GameManager::Instance->refs().roll.TheToiletPaperPoolBackground->BusyCount();
 }
 BENCHMARK(BM_WorstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

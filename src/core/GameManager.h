@@ -18,6 +18,7 @@
 #include "core/GameProcess.h"
 #include "core/KeptSaves.h"
 #include "core/SaveHealth.h"
+#include "core/SceneRefs.h"
 #include "economy/Boosters.h"
 #include "economy/Shop.h"
 #include "numbers/BigRational.h"
@@ -294,10 +295,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // display format; the shop keeps it in step with the tap power.
   std::string increaseTextString = "1";
   float lastHapticTimer = 0.0f;
-  // The share of background rolls released golden, and their tint (set by the scene; a golden roll is
-  // only coloured).
+  // The share of background rolls released golden (their tint is the scene's).
   float goldenPaperChance = 0.0f;
-  Color GoldenTPColor = Color::white;
 
   // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
@@ -319,9 +318,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float lastHandClickerBubbleForceTime = 0.0f;
   // Hand taps so far this run (every hand, every cycle).
   long long handTaps = 0;
-  // The colours of the x2 ([0]) and x3 ([1]) earnings multiplier, also those of the texts of gains made
-  // under it.
-  std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -363,109 +359,17 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- rewarded videos -------------------------------------------------------------------------------------
   // Which video runs and what it is for.
   const RewardedVideos& videos() const { return videos_; }
-  RewardVideoAdapter* TheVideoRewardListener = nullptr;
-  Image* ClaimX2ButtonImage = nullptr;
-  // Under the booster button and the two drops (x3, bonus): why their video cannot be shown now.
-  Text* BoosterUnavailableText = nullptr;
-  std::array<Text*, 2> DropUnavailableTexts{nullptr, nullptr};
-  // The notice a refused video press shows, and how long it still shows.
-  GameObject* VideoRefusedNotice = nullptr;
-  Text* VideoRefusedText = nullptr;
+  // The notice a refused video press shows still shows this long; the booster sign is greyed as offline.
   float videoRefusedTimer = 0.0f;
   bool boosterSignOffline = false;
-  // [0] greyed out, [1] the claim-x2 button when a video is available.
-  std::array<Color, 2> AdButtonColors{Color::white, Color::white};
-
-  // --- scene references (set by the scene builder) ---------------------------------------------------------
-  GameObject* ToiletPaperModel = nullptr;      // tilts toward the finger
-  GameObject* ToiletPaperTransform = nullptr;  // squashes and wobbles
-  std::shared_ptr<Material> ToiletPaperMaterial;
-  ParticleEmitter* TPParticleSystem = nullptr;
-  Camera* MainCamera = nullptr;
-  GameObject* HandBoosterPivotTransform = nullptr;
-  Text* TextTotalToiletPaperCounter = nullptr;
-  Text* TextToiletPaperPerSecond = nullptr;
-  Text* BoosterTimerText = nullptr;
-  // The booster button: its video sign, the idle "x2" label and the label of a running booster.
-  Image* BoosterAdImage = nullptr;
-  Text* BoosterMultiplicatorText = nullptr;
-  Text* BoosterFinalMultiplicatorText = nullptr;
-  // Copied for every helper hand, as a child of HandBoosterPivotTransform (whose plane is laid out in
-  // canvas units around the roll).
-  GameObject* HandBoosterTemplate = nullptr;
-  X3Drop* TheX3Drop = nullptr;
-  X3Drop* TheSnackDrop = nullptr;
-  Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
-  GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
-  Text* SaveFailedText = nullptr;
-  GameObject* KeptSaveButton = nullptr;  // the settings' row that offers kept-aside saves, and its caption
-  Text* KeptSaveText = nullptr;
-  GameObject* TapHint = nullptr;  // "Tap the roll!", until the player has tapped a few times
+  // Taps on the roll this run that the cap let through; the tap hint goes after TAP_HINT_TAPS of them.
   static constexpr int TAP_HINT_TAPS = 5;
-  int countedTaps = 0;                // taps on the roll this run that the cap let through
-  Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
-  GameObject* TheShop = nullptr;
-  GameObject* Settings = nullptr;
-  GameObject* TheLeaderboard = nullptr;
-  GameObject* OfflineEarning = nullptr;
-  Text* CollectedText = nullptr;       // the offline-earnings popup's amount
-  Text* OfflineReceiptText = nullptr;  // under it: how the amount came about
-  GameObject* RequireUpdatePopup = nullptr;
-  // The live rank under the counter: its text, the box behind it, the holder of the three arrows (better,
-  // worse, unchanged), the arrows' animator ("State") and the whole widget's ("Visible").
-  Text* LiveRankText = nullptr;
-  GameObject* LiveRankRectTransform = nullptr;
-  GameObject* LiveRankBackgroundRectTransform = nullptr;
-  GameObject* LiveRankArrowTransform = nullptr;
-  Animator* LiveRankArrowAnimator = nullptr;
-  Animator* LiveRankAnimator = nullptr;
-  GameObject* SplashImage = nullptr;
-  std::shared_ptr<Material> BlurMaterial;
-  Color BlurColor = Color::white;
-  GameObject* BlurImage = nullptr;
-  GameObject* TheOutline = nullptr;
-  // The pools of the effects of taps and rewards; with one missing its effect is left out.
-  PopOutEffectPool* ThePopoutEffectPool = nullptr;
-  IncreaseScoreTextPool* TheIncreaseScoretextPool = nullptr;
-  ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
+  int countedTaps = 0;
 
-  // The shop panel: its tabs and two lists, the backgrounds the skins fade between, the roll's textures and
-  // the purchase feedback (the rows themselves belong to the shop's view).
-  Image* UpgradesButtonImage = nullptr;
-  Image* SkinsButtonImage = nullptr;
-  std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
-  std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
-  std::array<Image*, 2> BackgroundImages{nullptr, nullptr};  // [1] starts in front
-  std::vector<SpriteRef> BackgroundColorSprites;             // 9
-  std::array<SpriteRef, 3> ToiletPaperTextures;
-  std::string PurchaseClip;
-  AudioSource* MyAudioSource = nullptr;
-  ParticleEmitter* PurchaseConfetti = nullptr;
-  Animator* ToiletPaperPerSecondAnimator = nullptr;
-
-  // Settings screen and consent popup.
-  Image* SoundImage = nullptr;
-  Image* HapticImage = nullptr;
-  Image* FlagImage = nullptr;
-  Text* FlagNameText = nullptr;  // the shown flag's country, under the picture
-  Text* NotationText = nullptr;  // the notation button's caption
-  std::array<SpriteRef, 2> SettingsButtonSprites;
-  std::vector<SpriteRef> FlagsSprites;
-  std::vector<std::string> FlagsNamesList;
-  InputField* NameInputField = nullptr;
-  Text* NameRefusalText = nullptr;  // under the name field: why a typed name was refused
-  Animator* GDPRAnimator = nullptr;
-  GameObject* GDPRBackground = nullptr;
-  GameObject* GDPRExitButton = nullptr;
-  GameObject* GDPRContentRectTransform = nullptr;
-  ScrollView* GDPRScrollRect = nullptr;
-  std::array<GameObject*, 2> GDPRTexts{nullptr, nullptr};
-  GameObject* OrderOfNumberPopup = nullptr;
-  Text* SaveTransferMessage = nullptr;  // the line under the export and import buttons
-  GameObject* ImportPopup = nullptr;
-  Text* ImportPreviewText = nullptr;
-  GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
-  GameObject* QuitPopup = nullptr;     // asks whether to quit, opened by Escape on the main screen
+  // --- scene references -----------------------------------------------------------------------------------
+  // What the scene builder hands over: the objects the controller writes to and the looks it uses.
+  SceneRefs& refs() { return refs_; }
+  const SceneRefs& refs() const { return refs_; }
 
   // --- the save as a text that travels --------------------------------------------------------------------
   std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed
@@ -571,6 +475,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ShowSaveTransferMessage(const std::string& message);
   bool OfferReadSave(SaveReading reading);
 
+  SceneRefs refs_;
   Shop shop_;
   SaveHealth saveHealth_;
   KeptSaveList keptSaves_;

@@ -48,8 +48,8 @@ void GameManager::OnGameStateResponse(const std::string& response) {
   if (secureStore) {
     if (answer->RequiredUpdate) {
       secureStore->SetString(keys::Old_APK_Version, device ? device->AppVersion() : std::string());
-      if (RequireUpdatePopup)
-        RequireUpdatePopup->SetActive(true);
+      if (refs_.screens.RequireUpdatePopup)
+        refs_.screens.RequireUpdatePopup->SetActive(true);
     } else {
       secureStore->SetString(keys::Old_APK_Version, "");
     }
@@ -88,8 +88,8 @@ void GameManager::OnGameStateResponse(const std::string& response) {
   if (!firstLiveRankUse)
     MoveLiveRankArrow(answer->PlayerRank);
   lastPlayerRank = answer->PlayerRank;
-  if (LiveRankText)
-    LiveRankText->SetText(answer->LiveRankText);
+  if (refs_.liveRank.LiveRankText)
+    refs_.liveRank.LiveRankText->SetText(answer->LiveRankText);
   if (secureStore)
     secureStore->SetInt(keys::Last_Player_Rank, answer->PlayerRank);
 
@@ -126,37 +126,39 @@ void GameManager::SettleOfflineEarnings(double offMillis) {
   if (offlineEarnings.Sign() <= 0)
     return;
 
-  if (Shown(RequireUpdatePopup)) {
+  if (Shown(refs_.screens.RequireUpdatePopup)) {
     // An outdated game shows no popup over the update request: the paper is simply there.
     totalToiletPaperCount += offlineEarnings;
     overallToiletPaperCount += offlineEarnings;
-    if (TextTotalToiletPaperCounter)
-      TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
+    if (refs_.counters.TextTotalToiletPaperCounter)
+      refs_.counters.TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
     return;
   }
-  if (CollectedText) {
-    CollectedText->SetText("In the meantime you collected " + ShownAmount(offlineEarnings, false, true) +
-                           "\nToilet Paper Rolls!");
+  if (refs_.screens.CollectedText) {
+    refs_.screens.CollectedText->SetText("In the meantime you collected " +
+                                         ShownAmount(offlineEarnings, false, true) + "\nToilet Paper Rolls!");
   }
-  if (OfflineReceiptText)
-    OfflineReceiptText->SetText(OfflineReceipt(offSeconds, plain, static_cast<double>(boosted)));
-  if (OfflineEarning)
-    OfflineEarning->SetActive(true);
+  if (refs_.screens.OfflineReceiptText)
+    refs_.screens.OfflineReceiptText->SetText(
+        OfflineReceipt(offSeconds, plain, static_cast<double>(boosted)));
+  if (refs_.screens.OfflineEarning)
+    refs_.screens.OfflineEarning->SetActive(true);
 }
 
 bool GameManager::LiveRankArrowShowing(int arrow) const {
-  if (!LiveRankArrowTransform || static_cast<std::size_t>(arrow) >= LiveRankArrowTransform->childCount())
+  if (!refs_.liveRank.LiveRankArrowTransform ||
+      static_cast<std::size_t>(arrow) >= refs_.liveRank.LiveRankArrowTransform->childCount())
     return false;
-  return LiveRankArrowTransform->child(static_cast<std::size_t>(arrow)).activeSelf();
+  return refs_.liveRank.LiveRankArrowTransform->child(static_cast<std::size_t>(arrow)).activeSelf();
 }
 
 void GameManager::ShowLiveRankArrow(int arrow) {
-  if (LiveRankArrowTransform) {
-    for (std::size_t i = 0; i < LiveRankArrowTransform->childCount(); ++i)
-      LiveRankArrowTransform->child(i).SetActive(static_cast<int>(i) == arrow);
+  if (refs_.liveRank.LiveRankArrowTransform) {
+    for (std::size_t i = 0; i < refs_.liveRank.LiveRankArrowTransform->childCount(); ++i)
+      refs_.liveRank.LiveRankArrowTransform->child(i).SetActive(static_cast<int>(i) == arrow);
   }
-  if (LiveRankArrowAnimator)
-    LiveRankArrowAnimator->SetInteger("State", arrow);
+  if (refs_.liveRank.LiveRankArrowAnimator)
+    refs_.liveRank.LiveRankArrowAnimator->SetInteger("State", arrow);
 }
 
 void GameManager::MoveLiveRankArrow(int rank) {
@@ -174,8 +176,9 @@ void GameManager::MoveLiveRankArrow(int rank) {
       ShowLiveRankArrow(2);
     firstLiveRankSame = false;
   }
-  if (!Shown(Settings) && !Shown(TheShop) && !Shown(TheLeaderboard) && LiveRankAnimator)
-    LiveRankAnimator->SetBool("Visible", true);
+  if (!Shown(refs_.screens.Settings) && !Shown(refs_.screens.TheShop) &&
+      !Shown(refs_.screens.TheLeaderboard) && refs_.liveRank.LiveRankAnimator)
+    refs_.liveRank.LiveRankAnimator->SetBool("Visible", true);
 }
 
 void GameManager::UpdateLiveRankBackgroundSize() {
@@ -186,24 +189,26 @@ void GameManager::UpdateLiveRankBackgroundSize() {
 Task GameManager::LiveRankBackgroundSizeTask() {
   // The new rank text is laid out by the end of this frame.
   co_await WaitForEndOfFrame{};
-  if (!LiveRankBackgroundRectTransform || !LiveRankRectTransform)
+  if (!refs_.liveRank.LiveRankBackgroundRectTransform || !refs_.liveRank.LiveRankRectTransform)
     co_return;
-  glm::vec2& size = LiveRankBackgroundRectTransform->rect.size;
+  glm::vec2& size = refs_.liveRank.LiveRankBackgroundRectTransform->rect.size;
   const float before = size.x;
-  const float t = std::clamp(LiveRankRectTransform->rect.size.x / kLiveRankTextWidthMax, 0.0f, 1.0f);
+  const float t =
+      std::clamp(refs_.liveRank.LiveRankRectTransform->rect.size.x / kLiveRankTextWidthMax, 0.0f, 1.0f);
   const float target = Lerp(kLiveRankBackgroundMin, kLiveRankBackgroundMax, t);
   for (int i = 0; i < kLiveRankResizeFrames; ++i) {
     const float side =
         Lerp(before, target, static_cast<float>(i) / static_cast<float>(kLiveRankResizeFrames));
-    LiveRankBackgroundRectTransform->rect.size = {side, side};
+    refs_.liveRank.LiveRankBackgroundRectTransform->rect.size = {side, side};
     co_await WaitForEndOfFrame{};
   }
-  LiveRankBackgroundRectTransform->rect.size = {target, target};
+  refs_.liveRank.LiveRankBackgroundRectTransform->rect.size = {target, target};
 }
 
 void GameManager::ClaimOfflineEarnings() {
-  if (IncreaseScoreText* text =
-          TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr) {
+  if (IncreaseScoreText* text = refs_.roll.TheIncreaseScoretextPool
+                                    ? refs_.roll.TheIncreaseScoretextPool->GetNextObject()
+                                    : nullptr) {
     text->SetText(ShownAmount(offlineEarnings, false, true), RewardTextColor(), true, false, false);
     text->SetPosition(engine().random().InsideUnitCircle() * 150.0f);
   }
@@ -211,10 +216,10 @@ void GameManager::ClaimOfflineEarnings() {
   PopFeatherAtPointer();
   totalToiletPaperCount += offlineEarnings;
   overallToiletPaperCount += offlineEarnings;
-  if (TextTotalToiletPaperCounter)
-    TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
-  if (OfflineEarning)
-    OfflineEarning->SetActive(false);
+  if (refs_.counters.TextTotalToiletPaperCounter)
+    refs_.counters.TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
+  if (refs_.screens.OfflineEarning)
+    refs_.screens.OfflineEarning->SetActive(false);
   buttonPressed = false;
 }
 

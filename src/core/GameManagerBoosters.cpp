@@ -44,7 +44,7 @@ void Show(GameObject* object, bool shown) {
 }  // namespace
 
 void GameManager::UpdateBoosters() {
-  if (ObjectShown(RequireUpdatePopup))
+  if (ObjectShown(refs_.screens.RequireUpdatePopup))
     return;
   boosterPaperRollsToAdd +=
       additionalBoostersPerSecond * BigRational(engine().time().deltaTime) * boosters_.adMultiplicator();
@@ -69,12 +69,12 @@ void GameManager::UpdateHandBoosterAnimation() {
     alreadyClickedAnimators[k] = true;
     HandBooster* hand = handBoosters[k];
     hand->StartAnimation();
-    if (k < kHandsWithEffects && MainCamera && HandBoosterPivotTransform) {
-      const glm::vec3 pivot = HandBoosterPivotTransform->WorldPosition();
+    if (k < kHandsWithEffects && refs_.roll.MainCamera && refs_.booster.HandBoosterPivotTransform) {
+      const glm::vec3 pivot = refs_.booster.HandBoosterPivotTransform->WorldPosition();
       const glm::vec3 toHand = hand->gameObject().WorldPosition() - pivot;
       const float length = glm::length(toHand);
       const glm::vec3 direction = length > 1e-6f ? toHand / length * kFeatherDistance : glm::vec3(0.0f);
-      const glm::vec3 screen = MainCamera->WorldToScreenPoint(pivot + direction);
+      const glm::vec3 screen = refs_.roll.MainCamera->WorldToScreenPoint(pivot + direction);
       PopFeatherAt({screen.x, screen.y});
       if (!handClickerBubble && lastHandClickerBubbleForceTime > kHandReactionPause) {
         handClickerBubble = true;
@@ -90,7 +90,7 @@ void GameManager::UpdateHandBoosterAnimation() {
   }
   handTaps += taps;
 
-  if (taps > 0 && !ObjectShown(RequireUpdatePopup)) {
+  if (taps > 0 && !ObjectShown(refs_.screens.RequireUpdatePopup)) {
     const BigRational gained = currentHandClickerIncrease * BigRational(taps) * boosters_.adMultiplicator();
     totalToiletPaperCount += gained;
     overallToiletPaperCount += gained;
@@ -111,10 +111,12 @@ void GameManager::AddBoosterHand() {
     ++lastHandBoosterLayer;
   }
   handClickerCount += 1;
-  if (handClickerCount > BigRational(MAX_HAND_OBJECTS) || !HandBoosterTemplate || !HandBoosterPivotTransform)
+  if (handClickerCount > BigRational(MAX_HAND_OBJECTS) || !refs_.booster.HandBoosterTemplate ||
+      !refs_.booster.HandBoosterPivotTransform)
     return;
 
-  GameObject& hand = GameObject::Instantiate(*HandBoosterTemplate, *HandBoosterPivotTransform);
+  GameObject& hand =
+      GameObject::Instantiate(*refs_.booster.HandBoosterTemplate, *refs_.booster.HandBoosterPivotTransform);
   const int n = lastHandBoosterLayer;
   Transform& t = hand.transform;
   if (n >= 2) {
@@ -125,9 +127,9 @@ void GameManager::AddBoosterHand() {
   const float radius = 60.0f + 8.0f * nf - 0.25f * nf * nf;
   const float a = glm::radians(lastHandBoosterSpawnAngle);
   t.localPosition = {std::sin(a) * radius, std::cos(a) * radius, 0.0f};
-  t.localRotation =
-      LookRotation(HandBoosterPivotTransform->WorldPosition() - t.localPosition, {0.0f, 0.0f, 1.0f}) *
-      EulerDegrees({90.0f, -270.0f, 90.0f});
+  t.localRotation = LookRotation(refs_.booster.HandBoosterPivotTransform->WorldPosition() - t.localPosition,
+                                 {0.0f, 0.0f, 1.0f}) *
+                    EulerDegrees({90.0f, -270.0f, 90.0f});
 
   lastHandBoosterSpawnAngle += 10.0f;
   handBoosters.push_back(hand.GetComponent<HandBooster>());
@@ -166,25 +168,31 @@ void GameManager::UpdateBoosterCountdown(float dt) {
     InitBoosterButton();
     InitShop();
   }
-  if (step.timerText && BoosterTimerText)
-    BoosterTimerText->SetText(*step.timerText);
+  if (step.timerText && refs_.booster.BoosterTimerText)
+    refs_.booster.BoosterTimerText->SetText(*step.timerText);
 }
 
 void GameManager::InitBoosterButton() {
   const bool running = boosters_.adTimer() > 0.0f;
-  Show(BoosterAdImage ? &BoosterAdImage->gameObject() : nullptr, !running);
-  Show(BoosterTimerText ? &BoosterTimerText->gameObject() : nullptr, running);
-  Show(BoosterMultiplicatorText ? &BoosterMultiplicatorText->gameObject() : nullptr, !running);
-  Show(BoosterFinalMultiplicatorText ? &BoosterFinalMultiplicatorText->gameObject() : nullptr, running);
+  Show(refs_.booster.BoosterAdImage ? &refs_.booster.BoosterAdImage->gameObject() : nullptr, !running);
+  Show(refs_.booster.BoosterTimerText ? &refs_.booster.BoosterTimerText->gameObject() : nullptr, running);
+  Show(refs_.booster.BoosterMultiplicatorText ? &refs_.booster.BoosterMultiplicatorText->gameObject()
+                                              : nullptr,
+       !running);
+  Show(refs_.booster.BoosterFinalMultiplicatorText
+           ? &refs_.booster.BoosterFinalMultiplicatorText->gameObject()
+           : nullptr,
+       running);
   if (running) {
     boosters_.ShowTimerTextNow();
-    if (BoosterFinalMultiplicatorText) {
+    if (refs_.booster.BoosterFinalMultiplicatorText) {
       const bool x3 = boosters_.adMultiplicator() >= BigRational(3);
-      BoosterFinalMultiplicatorText->SetText(x3 ? "x3" : "x2");
-      BoosterFinalMultiplicatorText->color = BoosterMultiplicatorColors[x3 ? 1 : 0];
+      refs_.booster.BoosterFinalMultiplicatorText->SetText(x3 ? "x3" : "x2");
+      refs_.booster.BoosterFinalMultiplicatorText->color =
+          refs_.booster.BoosterMultiplicatorColors[x3 ? 1 : 0];
     }
-  } else if (BoosterMultiplicatorText) {
-    BoosterMultiplicatorText->SetText("x2");
+  } else if (refs_.booster.BoosterMultiplicatorText) {
+    refs_.booster.BoosterMultiplicatorText->SetText("x2");
   }
 }
 
@@ -216,9 +224,9 @@ void GameManager::UpdateDropTimer(float dt) {
 }
 
 void GameManager::LetDropFall(bool x3) {
-  X3Drop* drop = x3 ? TheX3Drop : TheSnackDrop;
-  if (!x3 && TheSnackDrop)
-    TheSnackDrop->SetAmount(SnackDropAmount(), process_->Notation);
+  X3Drop* drop = x3 ? refs_.booster.TheX3Drop : refs_.booster.TheSnackDrop;
+  if (!x3 && refs_.booster.TheSnackDrop)
+    refs_.booster.TheSnackDrop->SetAmount(SnackDropAmount(), process_->Notation);
   if (drop)
     drop->gameObject().SetActive(true);
   boosters_.CountDropShown(x3);

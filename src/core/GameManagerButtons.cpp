@@ -60,8 +60,8 @@ void GameManager::OnButtonPressed(MainButton button) {
       break;
     case MainButton::SettingsExit:
       blurLerpTimer = 0.0f;
-      if (Settings)
-        Settings->SetActive(false);
+      if (refs_.screens.Settings)
+        refs_.screens.Settings->SetActive(false);
       break;
     case MainButton::GdprAgree:
       AnswerConsent(true);
@@ -73,12 +73,12 @@ void GameManager::OnButtonPressed(MainButton button) {
       CloseConsent();
       break;
     case MainButton::OrderOfNumber:
-      if (OrderOfNumberPopup)
-        OrderOfNumberPopup->SetActive(true);
+      if (refs_.settings.OrderOfNumberPopup)
+        refs_.settings.OrderOfNumberPopup->SetActive(true);
       break;
     case MainButton::ExitOrderOfNumber:
-      if (OrderOfNumberPopup)
-        OrderOfNumberPopup->SetActive(false);
+      if (refs_.settings.OrderOfNumberPopup)
+        refs_.settings.OrderOfNumberPopup->SetActive(false);
       buttonPressed = false;
       break;
     case MainButton::Stellix:
@@ -119,8 +119,8 @@ void GameManager::OnButtonPressed(MainButton button) {
       engine().RequestQuit();
       break;
     case MainButton::QuitExit:
-      if (QuitPopup)
-        QuitPopup->SetActive(false);
+      if (refs_.settings.QuitPopup)
+        refs_.settings.QuitPopup->SetActive(false);
       break;
   }
 }
@@ -138,11 +138,11 @@ void GameManager::OnEscapeKey() {
   }
   // The main screen: the game is saved first, so whatever the answer nothing is lost.
   SaveGameState();
-  if (!QuitPopup)
+  if (!refs_.settings.QuitPopup)
     return;
   OnPointerUp();
   buttonPressed = true;
-  QuitPopup->SetActive(true);
+  refs_.settings.QuitPopup->SetActive(true);
 }
 
 void GameManager::OpenPartnerLink() {

@@ -21,38 +21,38 @@ constexpr float kPageBottomMargin = 40.0f;
 }  // namespace
 
 void GameManager::FitConsentContentToPage(int page) {
-  if (!GDPRContentRectTransform || !GDPRTexts[page])
+  if (!refs_.settings.GDPRContentRectTransform || !refs_.settings.GDPRTexts[page])
     return;
   // The scroll range is the page's own text: each page scrolls exactly as far as it is long.
-  if (const Text* text = GDPRTexts[page]->GetComponent<Text>()) {
-    GDPRContentRectTransform->rect.size.y = text->preferredHeight() + kPageBottomMargin;
+  if (const Text* text = refs_.settings.GDPRTexts[page]->GetComponent<Text>()) {
+    refs_.settings.GDPRContentRectTransform->rect.size.y = text->preferredHeight() + kPageBottomMargin;
   }
 }
 
 void GameManager::SetOutlineVisible(bool visible) {
-  if (TheOutline)
-    TheOutline->SetActive(visible);
+  if (refs_.roll.TheOutline)
+    refs_.roll.TheOutline->SetActive(visible);
 }
 
 void GameManager::ReopenConsent() {
-  if (GDPRBackground)
-    GDPRBackground->SetActive(true);
-  if (GDPRTexts[0])
-    GDPRTexts[0]->SetActive(true);
-  if (GDPRTexts[1])
-    GDPRTexts[1]->SetActive(false);
+  if (refs_.settings.GDPRBackground)
+    refs_.settings.GDPRBackground->SetActive(true);
+  if (refs_.settings.GDPRTexts[0])
+    refs_.settings.GDPRTexts[0]->SetActive(true);
+  if (refs_.settings.GDPRTexts[1])
+    refs_.settings.GDPRTexts[1]->SetActive(false);
   FitConsentContentToPage(0);
-  if (GDPRScrollRect)
-    GDPRScrollRect->ScrollToTop();
+  if (refs_.settings.GDPRScrollRect)
+    refs_.settings.GDPRScrollRect->ScrollToTop();
   buttonPressed = false;
-  if (GDPRExitButton && !GDPRExitButton->activeSelf())
-    GDPRExitButton->SetActive(true);
+  if (refs_.settings.GDPRExitButton && !refs_.settings.GDPRExitButton->activeSelf())
+    refs_.settings.GDPRExitButton->SetActive(true);
   OnPointerUp();
   SetOutlineVisible(false);
-  if (GDPRAnimator) {
-    GDPRAnimator->gameObject().SetActive(true);
-    GDPRAnimator->Rebind();
-    GDPRAnimator->SetTrigger("Show");
+  if (refs_.settings.GDPRAnimator) {
+    refs_.settings.GDPRAnimator->gameObject().SetActive(true);
+    refs_.settings.GDPRAnimator->Rebind();
+    refs_.settings.GDPRAnimator->SetTrigger("Show");
   }
   gdprStep = 0;
 }
@@ -60,13 +60,13 @@ void GameManager::ReopenConsent() {
 void GameManager::AnswerConsent(bool yes) {
   const int step = gdprStep++;
   if (step == 0) {
-    if (GDPRTexts[0])
-      GDPRTexts[0]->SetActive(false);
-    if (GDPRTexts[1])
-      GDPRTexts[1]->SetActive(true);
+    if (refs_.settings.GDPRTexts[0])
+      refs_.settings.GDPRTexts[0]->SetActive(false);
+    if (refs_.settings.GDPRTexts[1])
+      refs_.settings.GDPRTexts[1]->SetActive(true);
     FitConsentContentToPage(1);
-    if (GDPRScrollRect)
-      GDPRScrollRect->ScrollToTop();
+    if (refs_.settings.GDPRScrollRect)
+      refs_.settings.GDPRScrollRect->ScrollToTop();
     buttonPressed = false;
     if (secureStore)
       secureStore->SetInt(keys::GDPR_ADS_ACCEPTED, yes ? 1 : 0);
@@ -79,12 +79,12 @@ void GameManager::AnswerConsent(bool yes) {
   InitAnalytics(yes);
 
   if (secureStore && secureStore->HasKey(keys::Initialized)) {
-    if (GDPRAnimator)
-      GDPRAnimator->gameObject().SetActive(false);
+    if (refs_.settings.GDPRAnimator)
+      refs_.settings.GDPRAnimator->gameObject().SetActive(false);
   } else {
     Invoke(&GameManager::Init, 0.5f);
-    if (GDPRAnimator)
-      GDPRAnimator->SetTrigger("Hide");
+    if (refs_.settings.GDPRAnimator)
+      refs_.settings.GDPRAnimator->SetTrigger("Hide");
   }
 
   if (pausedThroughGDPR) {
@@ -97,15 +97,15 @@ void GameManager::AnswerConsent(bool yes) {
     IAds* ads = engine().GetService<IAds>();
     OnAvailabilityChanged(ads && ads->IsRewardedVideoAvailable());
   }
-  if (!Settings || !Settings->activeSelf())
+  if (!refs_.screens.Settings || !refs_.screens.Settings->activeSelf())
     blurLerpTimer = 0.0f;
   SetOutlineVisible(true);
   buttonPressed = false;
 }
 
 void GameManager::CloseConsent() {
-  if (GDPRAnimator)
-    GDPRAnimator->gameObject().SetActive(false);
+  if (refs_.settings.GDPRAnimator)
+    refs_.settings.GDPRAnimator->gameObject().SetActive(false);
   buttonPressed = false;
   SetOutlineVisible(true);
   if (pausedThroughGDPR) {

@@ -90,21 +90,21 @@ void GameManager::UpdateBlurEffect() {
   auto lerp01 = [](float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); };
   const float dt = engine().time().deltaTime;
   if (IsBlurScreenOpen()) {
-    if (BlurImage && !BlurImage->activeSelf())
-      BlurImage->SetActive(true);
-    if (BlurMaterial)
-      BlurMaterial->SetColor(Color::Lerp(Color::white, BlurColor, blurLerpTimer));
+    if (refs_.screens.BlurImage && !refs_.screens.BlurImage->activeSelf())
+      refs_.screens.BlurImage->SetActive(true);
+    if (refs_.screens.BlurMaterial)
+      refs_.screens.BlurMaterial->SetColor(Color::Lerp(Color::white, refs_.screens.BlurColor, blurLerpTimer));
     blurLerpTimer += 5.0f * dt;
-    if (BlurMaterial)
-      BlurMaterial->SetFloat("_Size", lerp01(0.0f, 15.0f, blurLerpTimer));
+    if (refs_.screens.BlurMaterial)
+      refs_.screens.BlurMaterial->SetFloat("_Size", lerp01(0.0f, 15.0f, blurLerpTimer));
   } else {
-    if (BlurMaterial)
-      BlurMaterial->SetColor(Color::Lerp(BlurColor, Color::white, blurLerpTimer));
+    if (refs_.screens.BlurMaterial)
+      refs_.screens.BlurMaterial->SetColor(Color::Lerp(refs_.screens.BlurColor, Color::white, blurLerpTimer));
     blurLerpTimer += 5.0f * dt;
-    if (BlurMaterial)
-      BlurMaterial->SetFloat("_Size", lerp01(15.0f, 0.0f, blurLerpTimer));
-    if (blurLerpTimer > 1.0f && BlurImage && BlurImage->activeSelf())
-      BlurImage->SetActive(false);
+    if (refs_.screens.BlurMaterial)
+      refs_.screens.BlurMaterial->SetFloat("_Size", lerp01(15.0f, 0.0f, blurLerpTimer));
+    if (blurLerpTimer > 1.0f && refs_.screens.BlurImage && refs_.screens.BlurImage->activeSelf())
+      refs_.screens.BlurImage->SetActive(false);
   }
 }
 
@@ -126,15 +126,15 @@ void GameManager::UpdatePaperPerSecondText(float dt) {
   std::string text =
       rate > BigRational(999999) ? ShownAmount(rate, false, false) : UsGroupedText(rate.ToDouble(), 1);
   text += "/s";
-  if (TextToiletPaperPerSecond)
-    TextToiletPaperPerSecond->SetText(std::move(text));
+  if (refs_.counters.TextToiletPaperPerSecond)
+    refs_.counters.TextToiletPaperPerSecond->SetText(std::move(text));
   paperPerSecondIntervallTimer = 0.0f;
   lastFramePaperPerSecond = rate;
 
-  if (TPParticleSystem) {
+  if (refs_.roll.TPParticleSystem) {
     const BigRational cap(50000);
     const float capped = (rate < cap ? rate : cap).ToFloat();
-    TPParticleSystem->SetEmissionRate(5.0f + (100.0f - 5.0f) * (capped / 50000.0f));
+    refs_.roll.TPParticleSystem->SetEmissionRate(5.0f + (100.0f - 5.0f) * (capped / 50000.0f));
   }
 }
 
@@ -143,14 +143,14 @@ glm::quat GameManager::RestRotation() {
 }
 
 void GameManager::UpdateRollTiltTarget(float dt) {
-  if (!ToiletPaperModel)
+  if (!refs_.roll.ToiletPaperModel)
     return;
-  const glm::vec3 rollPosition = ToiletPaperModel->WorldPosition();
+  const glm::vec3 rollPosition = refs_.roll.ToiletPaperModel->WorldPosition();
   if (pointerDownCount > 0) {
-    if (!MainCamera)
+    if (!refs_.roll.MainCamera)
       return;
     const glm::vec2 pointer = engine().input().mousePosition();
-    const glm::vec3 w = MainCamera->ScreenToWorldPoint({pointer.x, pointer.y, 5.0f});
+    const glm::vec3 w = refs_.roll.MainCamera->ScreenToWorldPoint({pointer.x, pointer.y, 5.0f});
     const glm::vec3 from = rollPosition + glm::vec3(0.0f, 2.0f, 0.0f);
     lastToiletPaperRotation = LookRotation(glm::vec3(1.5f * w.x, 1.5f * w.y, -4.0f) - from);
     return;
@@ -159,10 +159,10 @@ void GameManager::UpdateRollTiltTarget(float dt) {
     return;
   lastHandClickerBubbleTime += dt;
   if (lastHandClickerBubbleTime < 0.2f) {
-    if (lastHandClickerBubbleTime > 0.1f && !handClickerPositionCalculated && MainCamera) {
+    if (lastHandClickerBubbleTime > 0.1f && !handClickerPositionCalculated && refs_.roll.MainCamera) {
       // The roll turns toward the hand that tapped it (its screen point, kept by the hands' step).
       const glm::vec3 w =
-          MainCamera->ScreenToWorldPoint({handClickerPosition.x, handClickerPosition.y, 5.0f});
+          refs_.roll.MainCamera->ScreenToWorldPoint({handClickerPosition.x, handClickerPosition.y, 5.0f});
       handClickerPosition = {1.75f * w.x, 1.75f * w.y, -5.0f};
       lastToiletPaperRotation =
           LookRotation(handClickerPosition - (rollPosition + glm::vec3(0.0f, 2.5f, 0.0f)));
@@ -179,7 +179,7 @@ void GameManager::UpdateRollTiltTarget(float dt) {
 }
 
 void GameManager::TurnRoll() {
-  if (!ToiletPaperModel)
+  if (!refs_.roll.ToiletPaperModel)
     return;
   float factor = 0.075f;
   if (pointerDownCount > 0) {
@@ -187,17 +187,17 @@ void GameManager::TurnRoll() {
   } else if (handClickerBubble || releaseHandClickerBubble) {
     factor = 0.06f;
   }
-  glm::quat& rotation = ToiletPaperModel->transform.localRotation;
+  glm::quat& rotation = refs_.roll.ToiletPaperModel->transform.localRotation;
   rotation = glm::slerp(rotation, lastToiletPaperRotation, factor);
 }
 
 void GameManager::SquashRoll(float dt) {
-  if (!ToiletPaperTransform)
+  if (!refs_.roll.ToiletPaperTransform)
     return;
   const bool fingerDown = pointerDownCount > 0;
   if (!fingerDown && !(handClickerBubble && lastHandClickerBubbleTime > 0.075f))
     return;
-  glm::vec3& scale = ToiletPaperTransform->transform.localScale;
+  glm::vec3& scale = refs_.roll.ToiletPaperTransform->transform.localScale;
   scale = SlerpVector(scale, 0.9f * initialeToiletPaperScale, fingerDown ? dt * 13.0f : dt);
 }
 
@@ -213,7 +213,8 @@ void GameManager::AddIngameTime() {
 }
 
 bool GameManager::IsBlurScreenOpen() const {
-  for (const GameObject* screen : {TheShop, Settings, TheLeaderboard, OfflineEarning}) {
+  for (const GameObject* screen : {refs_.screens.TheShop, refs_.screens.Settings,
+                                   refs_.screens.TheLeaderboard, refs_.screens.OfflineEarning}) {
     if (screen && screen->activeSelf())
       return true;
   }
@@ -223,7 +224,7 @@ bool GameManager::IsBlurScreenOpen() const {
 bool GameManager::IsTapBlockingScreenOpen() const {
   if (IsBlurScreenOpen())
     return true;
-  return RequireUpdatePopup && RequireUpdatePopup->activeSelf();
+  return refs_.screens.RequireUpdatePopup && refs_.screens.RequireUpdatePopup->activeSelf();
 }
 
 }  // namespace quenvale

@@ -12,14 +12,14 @@
 namespace quenvale {
 
 Leaderboard* GameManager::LeaderboardScreen() const {
-  return TheLeaderboard ? TheLeaderboard->GetComponent<Leaderboard>() : nullptr;
+  return refs_.screens.TheLeaderboard ? refs_.screens.TheLeaderboard->GetComponent<Leaderboard>() : nullptr;
 }
 
 void GameManager::OpenLeaderboard() {
   blurLerpTimer = 0.0f;
   SetOutlineVisible(false);
-  if (TheLeaderboard)
-    TheLeaderboard->SetActive(true);
+  if (refs_.screens.TheLeaderboard)
+    refs_.screens.TheLeaderboard->SetActive(true);
   if (Leaderboard* screen = LeaderboardScreen())
     screen->Reset();
   OnPointerUp();
@@ -28,8 +28,8 @@ void GameManager::OpenLeaderboard() {
 void GameManager::CloseLeaderboard() {
   blurLerpTimer = 0.0f;
   SetOutlineVisible(true);
-  if (TheLeaderboard)
-    TheLeaderboard->SetActive(false);
+  if (refs_.screens.TheLeaderboard)
+    refs_.screens.TheLeaderboard->SetActive(false);
 }
 
 void GameManager::StartPartnerEventReset() {

@@ -52,8 +52,8 @@ std::string PreviewText(const SaveSummary& summary, NumberNotation notation) {
 }  // namespace
 
 void GameManager::ShowSaveTransferMessage(const std::string& message) {
-  if (SaveTransferMessage)
-    SaveTransferMessage->SetText(message);
+  if (refs_.settings.SaveTransferMessage)
+    refs_.settings.SaveTransferMessage->SetText(message);
 }
 
 std::optional<std::filesystem::path> GameManager::ExportSave(const std::filesystem::path& file) {
@@ -113,16 +113,16 @@ bool GameManager::OfferReadSave(SaveReading reading) {
     ShowSaveTransferMessage(RefusalMessage(reading.refusal, reading.detail));
     return false;
   }
-  if (ImportPreviewText)
-    ImportPreviewText->SetText(PreviewText(reading.save->summary, process_->Notation));
+  if (refs_.settings.ImportPreviewText)
+    refs_.settings.ImportPreviewText->SetText(PreviewText(reading.save->summary, process_->Notation));
   if (!pendingImport)
     guardBeforeImport = buttonPressed;
   pendingImport = std::make_shared<const ReadSave>(std::move(*reading.save));
   // While the popup asks, no other screen opens behind it.
   buttonPressed = true;
   OnPointerUp();
-  if (ImportPopup)
-    ImportPopup->SetActive(true);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(true);
   ShowSaveTransferMessage("");
   return true;
 }
@@ -132,8 +132,8 @@ void GameManager::CancelSaveImport() {
     return;
   pendingImport.reset();
   buttonPressed = guardBeforeImport;
-  if (ImportPopup)
-    ImportPopup->SetActive(false);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(false);
 }
 
 void GameManager::ConfirmSaveImport() {
@@ -142,8 +142,8 @@ void GameManager::ConfirmSaveImport() {
   pendingImport.reset();
   if (!save || !secureStore || !plainStore)
     return;
-  if (ImportPopup)
-    ImportPopup->SetActive(false);
+  if (refs_.settings.ImportPopup)
+    refs_.settings.ImportPopup->SetActive(false);
   buttonPressed = guardBeforeImport;
 
   // The save being replaced is kept whole, with its latest progress, beside the store.
@@ -173,10 +173,10 @@ void GameManager::ListKeptSaves() {
   const Device* device = engine().GetService<Device>();
   if (device && plainStore)
     keptSaves_.Find(plainStore->path().parent_path(), device->UniqueDeviceId());
-  if (KeptSaveText && !keptSaves_.empty())
-    KeptSaveText->SetText(keptSaves_.Caption());
-  if (KeptSaveButton)
-    KeptSaveButton->SetActive(!keptSaves_.empty());
+  if (refs_.settings.KeptSaveText && !keptSaves_.empty())
+    refs_.settings.KeptSaveText->SetText(keptSaves_.Caption());
+  if (refs_.settings.KeptSaveButton)
+    refs_.settings.KeptSaveButton->SetActive(!keptSaves_.empty());
 }
 
 void GameManager::OfferNextKeptSave() {
@@ -184,8 +184,8 @@ void GameManager::OfferNextKeptSave() {
     return;
   SaveReading reading;
   reading.save = keptSaves_.TakeNext();
-  if (KeptSaveText)
-    KeptSaveText->SetText(keptSaves_.Caption());
+  if (refs_.settings.KeptSaveText)
+    refs_.settings.KeptSaveText->SetText(keptSaves_.Caption());
   OfferReadSave(std::move(reading));
 }
 

@@ -34,29 +34,29 @@ void ShowToggle(Image* image, const std::array<SpriteRef, 2>& sprites, bool on) 
 
 void GameManager::ShowSettingsScreen() {
   blurLerpTimer = 0.0f;
-  ShowToggle(SoundImage, SettingsButtonSprites, process_->SOUNDS_ENABLED);
-  ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
-  if (NotationText)
-    NotationText->SetText(std::string(NotationName(process_->Notation)));
-  if (NameInputField && plainStore)
-    NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
-  if (NameRefusalText)
-    NameRefusalText->SetText("");
+  ShowToggle(refs_.settings.SoundImage, refs_.settings.SettingsButtonSprites, process_->SOUNDS_ENABLED);
+  ShowToggle(refs_.settings.HapticImage, refs_.settings.SettingsButtonSprites, process_->HAPTIC_ENABLED);
+  if (refs_.settings.NotationText)
+    refs_.settings.NotationText->SetText(std::string(NotationName(process_->Notation)));
+  if (refs_.settings.NameInputField && plainStore)
+    refs_.settings.NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+  if (refs_.settings.NameRefusalText)
+    refs_.settings.NameRefusalText->SetText("");
 
-  if (!FlagsSprites.empty() && secureStore) {
+  if (!refs_.settings.FlagsSprites.empty() && secureStore) {
     // The flag of the stored country, or the unknown-country flag (always the last picture).
-    const int index =
-        Country::GetFlagIndex(secureStore->GetString(keys::Country_Code, "UNKNOWN"), FlagsNamesList);
-    const int shown = index >= 0 && index < static_cast<int>(FlagsSprites.size())
+    const int index = Country::GetFlagIndex(secureStore->GetString(keys::Country_Code, "UNKNOWN"),
+                                            refs_.settings.FlagsNamesList);
+    const int shown = index >= 0 && index < static_cast<int>(refs_.settings.FlagsSprites.size())
                           ? index
-                          : static_cast<int>(FlagsSprites.size()) - 1;
+                          : static_cast<int>(refs_.settings.FlagsSprites.size()) - 1;
     ShowFlag(shown, false);
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   ShowSaveTransferMessage("");
   ListKeptSaves();
-  if (Settings)
-    Settings->SetActive(true);
+  if (refs_.screens.Settings)
+    refs_.screens.Settings->SetActive(true);
   OnPointerUp();
 }
 
@@ -73,7 +73,7 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
   switch (button) {
     case SettingsButton::Sounds:
       process_->SOUNDS_ENABLED = !process_->SOUNDS_ENABLED;
-      ShowToggle(SoundImage, SettingsButtonSprites, process_->SOUNDS_ENABLED);
+      ShowToggle(refs_.settings.SoundImage, refs_.settings.SettingsButtonSprites, process_->SOUNDS_ENABLED);
       if (secureStore)
         secureStore->SetInt(keys::SOUNDS_ENABLED, process_->SOUNDS_ENABLED ? 1 : 0);
       break;
@@ -81,7 +81,7 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
       process_->HAPTIC_ENABLED = !process_->HAPTIC_ENABLED;
       if (process_->HAPTIC_ENABLED)
         DoHaptic(HapticType::Light);  // the confirmation is the vibration itself
-      ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
+      ShowToggle(refs_.settings.HapticImage, refs_.settings.SettingsButtonSprites, process_->HAPTIC_ENABLED);
       if (secureStore)
         secureStore->SetInt(keys::HAPTIC_ENABLED, process_->HAPTIC_ENABLED ? 1 : 0);
       break;
@@ -110,12 +110,12 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
       OfferNextKeptSave();
       break;
     case SettingsButton::Credits:
-      if (CreditsPopup)
-        CreditsPopup->SetActive(true);
+      if (refs_.settings.CreditsPopup)
+        refs_.settings.CreditsPopup->SetActive(true);
       break;
     case SettingsButton::CreditsExit:
-      if (CreditsPopup)
-        CreditsPopup->SetActive(false);
+      if (refs_.settings.CreditsPopup)
+        refs_.settings.CreditsPopup->SetActive(false);
       break;
     case SettingsButton::Notation: {
       const auto next = NotationFromIndex((static_cast<int>(process_->Notation) + 1) % 3);
@@ -134,8 +134,8 @@ std::string GameManager::ShownAmount(const BigRational& amount, bool smallUnit, 
 void GameManager::ApplyNotation(NumberNotation notation) {
   process_->Notation = notation;
   shop_.SetNotation(notation);
-  if (NotationText)
-    NotationText->SetText(std::string(NotationName(notation)));
+  if (refs_.settings.NotationText)
+    refs_.settings.NotationText->SetText(std::string(NotationName(notation)));
   ShowTotalCount();
   // The rate is written anew at its next interval.
   lastFramePaperPerSecond = BigRational(-1);
@@ -143,7 +143,7 @@ void GameManager::ApplyNotation(NumberNotation notation) {
 }
 
 void GameManager::StepFlag(bool left) {
-  const int n = static_cast<int>(FlagsSprites.size());
+  const int n = static_cast<int>(refs_.settings.FlagsSprites.size());
   if (n < 2 || !secureStore)
     return;
   // The unknown-country flag (the last one) is never stepped onto.
@@ -155,44 +155,45 @@ void GameManager::StepFlag(bool left) {
   }
   ShowFlag(i, true);
   secureStore->SetInt(keys::Flag_Index, i);
-  if (const std::optional<std::string> code = Country::CountryCodeForFlag(FlagsNamesList.at(i))) {
+  if (const std::optional<std::string> code =
+          Country::CountryCodeForFlag(refs_.settings.FlagsNamesList.at(i))) {
     secureStore->SetString(keys::Country_Code, *code);
   }
 }
 
 void GameManager::ShowFlag(int index, bool nativeSize) {
-  if (FlagImage) {
-    FlagImage->sprite = FlagsSprites.at(index);
+  if (refs_.settings.FlagImage) {
+    refs_.settings.FlagImage->sprite = refs_.settings.FlagsSprites.at(index);
     if (nativeSize)
-      FlagImage->SetNativeSize();
+      refs_.settings.FlagImage->SetNativeSize();
   }
-  if (FlagNameText && index < static_cast<int>(FlagsNamesList.size())) {
-    const std::string& name = FlagsNamesList[index];
-    FlagNameText->SetText(name == "UNKNOWN" ? "Unknown country" : name);
+  if (refs_.settings.FlagNameText && index < static_cast<int>(refs_.settings.FlagsNamesList.size())) {
+    const std::string& name = refs_.settings.FlagsNamesList[index];
+    refs_.settings.FlagNameText->SetText(name == "UNKNOWN" ? "Unknown country" : name);
   }
 }
 
 void GameManager::OnPlayerNameChanged() {
-  if (!NameInputField || !plainStore)
+  if (!refs_.settings.NameInputField || !plainStore)
     return;
-  const std::string name = NameInputField->text();
+  const std::string name = refs_.settings.NameInputField->text();
   // Only an edit is checked: ending an edit that changed nothing keeps the stored name as it is, even one
   // the rules would no longer accept.
   if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, "")) {
-    if (NameRefusalText)
-      NameRefusalText->SetText("");
+    if (refs_.settings.NameRefusalText)
+      refs_.settings.NameRefusalText->SetText("");
     return;
   }
   const std::optional<NameRefusal> refusal = RefusePlayerName(name, engine().GetService<IProfanityFilter>());
   // The field shows the stored name again; the line under it says why the typed one was refused.
-  if (NameRefusalText)
-    NameRefusalText->SetText(refusal ? std::string(RefusalText(*refusal)) : std::string());
+  if (refs_.settings.NameRefusalText)
+    refs_.settings.NameRefusalText->SetText(refusal ? std::string(RefusalText(*refusal)) : std::string());
   if (!refusal) {
     plainStore->SetString(keys::PlayerName, name);
     if (secureStore)
       secureStore->SetInt(keys::Name_Set, 1);
   } else {
-    NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+    refs_.settings.NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
   }
 }
 

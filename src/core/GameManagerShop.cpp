@@ -13,43 +13,29 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ScrollView.h"
 
 namespace quenvale {
-
-namespace {
-
-void ShowList(ScrollView* list, bool shown) {
-  if (list)
-    list->gameObject().SetActive(shown);
-}
-
-}  // namespace
 
 void GameManager::OpenShop() {
   blurLerpTimer = 0.0f;
   OnPointerUp();
   StartCoroutine(InitShopThread());
-  if (TheShop)
-    TheShop->SetActive(true);
+  if (refs_.screens.TheShop)
+    refs_.screens.TheShop->SetActive(true);
   SelectUpgradesTab();
-  ShowList(ScrollRects[1], false);
 }
 
 void GameManager::CloseShop() {
   blurLerpTimer = 0.0f;
-  if (TheShop)
-    TheShop->SetActive(false);
+  if (refs_.screens.TheShop)
+    refs_.screens.TheShop->SetActive(false);
   StartCoroutine(CheckBackgroundChange());
 }
 
 void GameManager::SelectUpgradesTab() {
   currentShopUpgradesActive = true;
-  if (UpgradesButtonImage)
-    UpgradesButtonImage->color = ButtonColors[1];
-  if (SkinsButtonImage)
-    SkinsButtonImage->color = ButtonColors[0];
-  ShowList(ScrollRects[0], true);
+  if (shopView_)
+    shopView_->ShowTab(true);
 }
 
 void GameManager::SwitchShopTab(bool upgrades) {
@@ -58,22 +44,18 @@ void GameManager::SwitchShopTab(bool upgrades) {
     return;
   if (upgrades) {
     SelectUpgradesTab();
-    ShowList(ScrollRects[1], false);
   } else {
     currentShopUpgradesActive = false;
-    if (UpgradesButtonImage)
-      UpgradesButtonImage->color = ButtonColors[0];
-    if (SkinsButtonImage)
-      SkinsButtonImage->color = ButtonColors[1];
-    ShowList(ScrollRects[0], false);
-    ShowList(ScrollRects[1], true);
+    if (shopView_)
+      shopView_->ShowTab(false);
   }
   InitShop();
   buttonPressed = false;
 }
 
 void GameManager::UpdateShopHints(float dt) {
-  if (shop_.UpdateShopHints(dt, TheShop && TheShop->activeSelf(), totalToiletPaperCount))
+  if (shop_.UpdateShopHints(dt, refs_.screens.TheShop && refs_.screens.TheShop->activeSelf(),
+                            totalToiletPaperCount))
     InitShop();
 }
 
@@ -115,8 +97,8 @@ void GameManager::OnShopButtonPressed(int itemIndex) {
         paperPerPlayerClick *= BigRational(2);
       else if (itemIndex == 1)
         AddBoosterHand();
-      if (ToiletPaperPerSecondAnimator)
-        ToiletPaperPerSecondAnimator->SetTrigger("Show");
+      if (refs_.counters.ToiletPaperPerSecondAnimator)
+        refs_.counters.ToiletPaperPerSecondAnimator->SetTrigger("Show");
     }
   } else if (const std::optional<SkinChoice> choice =
                  shop_.BuyOrSelectSkin(itemIndex - Shop::FIRST_SKIN_BUTTON, totalToiletPaperCount, save)) {
@@ -127,8 +109,9 @@ void GameManager::OnShopButtonPressed(int itemIndex) {
     } else {
       DoHaptic(HapticType::Medium);
     }
-    if (choice->category == SkinCategory::Roll && ToiletPaperMaterial && ToiletPaperTextures[choice->value])
-      ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[choice->value]);
+    if (choice->category == SkinCategory::Roll && refs_.roll.ToiletPaperMaterial &&
+        refs_.roll.ToiletPaperTextures[choice->value])
+      refs_.roll.ToiletPaperMaterial->SetMainTexture(refs_.roll.ToiletPaperTextures[choice->value]);
   }
   shop_.CountPress(changed);
   if (changed)
@@ -142,10 +125,10 @@ void GameManager::AfterPayment() {
 
 void GameManager::PlayPurchaseFeedback() {
   DoHaptic(HapticType::Medium);
-  if (process_->SOUNDS_ENABLED && MyAudioSource && !PurchaseClip.empty())
-    MyAudioSource->PlayOneShot(PurchaseClip);
-  if (PurchaseConfetti)
-    PurchaseConfetti->Play();
+  if (process_->SOUNDS_ENABLED && refs_.shopPanel.MyAudioSource && !refs_.shopPanel.PurchaseClip.empty())
+    refs_.shopPanel.MyAudioSource->PlayOneShot(refs_.shopPanel.PurchaseClip);
+  if (refs_.shopPanel.PurchaseConfetti)
+    refs_.shopPanel.PurchaseConfetti->Play();
 }
 
 void GameManager::AfterShopChange() {
@@ -157,10 +140,11 @@ void GameManager::RestoreLooks() {
   const std::optional<StoredLooks> looks = shop_.RestoreLooks();
   if (!looks)
     return;
-  if (BackgroundImages[1] && looks->background < static_cast<int>(BackgroundColorSprites.size()))
-    BackgroundImages[1]->sprite = BackgroundColorSprites[looks->background];
-  if (ToiletPaperMaterial && ToiletPaperTextures[looks->roll])
-    ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[looks->roll]);
+  if (refs_.shopPanel.BackgroundImages[1] &&
+      looks->background < static_cast<int>(refs_.shopPanel.BackgroundColorSprites.size()))
+    refs_.shopPanel.BackgroundImages[1]->sprite = refs_.shopPanel.BackgroundColorSprites[looks->background];
+  if (refs_.roll.ToiletPaperMaterial && refs_.roll.ToiletPaperTextures[looks->roll])
+    refs_.roll.ToiletPaperMaterial->SetMainTexture(refs_.roll.ToiletPaperTextures[looks->roll]);
 }
 
 Task GameManager::InitShopThread() {
@@ -169,16 +153,16 @@ Task GameManager::InitShopThread() {
 }
 
 Task GameManager::CheckBackgroundChange() {
-  if (!BackgroundImages[0] || !BackgroundImages[1])
+  if (!refs_.shopPanel.BackgroundImages[0] || !refs_.shopPanel.BackgroundImages[1])
     co_return;
   const std::optional<int> next = shop_.TakeBackgroundChange();
   if (!next)
     co_return;
   // The image that is not first among its siblings is the one in front; the other one fades in over it.
-  const int b = BackgroundImages[0]->gameObject().siblingIndex() != 0 ? 1 : 0;
-  Image* image = BackgroundImages[b];
-  if (*next < static_cast<int>(BackgroundColorSprites.size()))
-    image->sprite = BackgroundColorSprites[*next];
+  const int b = refs_.shopPanel.BackgroundImages[0]->gameObject().siblingIndex() != 0 ? 1 : 0;
+  Image* image = refs_.shopPanel.BackgroundImages[b];
+  if (*next < static_cast<int>(refs_.shopPanel.BackgroundColorSprites.size()))
+    image->sprite = refs_.shopPanel.BackgroundColorSprites[*next];
   image->color = Color::white.WithAlpha(0.0f);
   image->gameObject().SetAsLastSibling();
   // Step s is due 0.022 s * s after the start, so the fade takes 1.1 s whatever the frame rate; a frame

@@ -60,8 +60,8 @@ void GameManager::Awake() {
     secureStore->Init();
 
   // The splash scene reached its white end: keep the hand-over seamless.
-  if (SplashImage && process_->UntilWhite) {
-    if (auto* image = SplashImage->GetComponent<Image>())
+  if (refs_.screens.SplashImage && process_->UntilWhite) {
+    if (auto* image = refs_.screens.SplashImage->GetComponent<Image>())
       image->color = Color::white;
   }
 
@@ -73,13 +73,13 @@ void GameManager::Awake() {
 void GameManager::ShowConsentAtFirstStart() {
   SetOutlineVisible(false);
   FitConsentContentToPage(0);
-  if (GDPRAnimator)
-    GDPRAnimator->gameObject().SetActive(true);
-  if (BlurImage)
-    BlurImage->SetActive(true);
-  if (BlurMaterial) {
-    BlurMaterial->SetColor(BlurColor);
-    BlurMaterial->SetFloat("_Size", 15.0f);
+  if (refs_.settings.GDPRAnimator)
+    refs_.settings.GDPRAnimator->gameObject().SetActive(true);
+  if (refs_.screens.BlurImage)
+    refs_.screens.BlurImage->SetActive(true);
+  if (refs_.screens.BlurMaterial) {
+    refs_.screens.BlurMaterial->SetColor(refs_.screens.BlurColor);
+    refs_.screens.BlurMaterial->SetFloat("_Size", 15.0f);
   }
 }
 
@@ -124,22 +124,23 @@ void GameManager::Start() {
 
 void GameManager::FitRollToScreen() {
   const float f = SCREEN_HEIGHT > 0.0f ? (SCREEN_WIDTH / SCREEN_HEIGHT) / 0.5625f : 1.0f;
-  if (ToiletPaperTransform) {
-    glm::vec3& scale = ToiletPaperTransform->transform.localScale;
+  if (refs_.roll.ToiletPaperTransform) {
+    glm::vec3& scale = refs_.roll.ToiletPaperTransform->transform.localScale;
     scale *= f;
     if (scale.x > 1.25f)
       scale = glm::vec3(1.25f);
     initialeToiletPaperScale = scale;
   }
-  if (TPParticleSystem)
-    TPParticleSystem->gameObject().transform.localScale *= f;
+  if (refs_.roll.TPParticleSystem)
+    refs_.roll.TPParticleSystem->gameObject().transform.localScale *= f;
 
-  if (ToiletPaperModel && HandBoosterPivotTransform) {
-    const glm::vec3 pivot = HandBoosterPivotTransform->WorldPosition();
-    ToiletPaperModel->SetWorldPosition({pivot.x, pivot.y, -1.5f});
+  if (refs_.roll.ToiletPaperModel && refs_.booster.HandBoosterPivotTransform) {
+    const glm::vec3 pivot = refs_.booster.HandBoosterPivotTransform->WorldPosition();
+    refs_.roll.ToiletPaperModel->SetWorldPosition({pivot.x, pivot.y, -1.5f});
   }
-  if (ToiletPaperModel && MainCamera) {
-    const glm::vec3 onScreen = MainCamera->WorldToScreenPoint(ToiletPaperModel->WorldPosition());
+  if (refs_.roll.ToiletPaperModel && refs_.roll.MainCamera) {
+    const glm::vec3 onScreen =
+        refs_.roll.MainCamera->WorldToScreenPoint(refs_.roll.ToiletPaperModel->WorldPosition());
     toiletPaperScreenPosition = {onScreen.x, onScreen.y};
   }
 }
@@ -148,8 +149,9 @@ void GameManager::OnScreenResized() {
   const glm::vec2 screen = engine().screenSize();
   SCREEN_WIDTH = screen.x;
   SCREEN_HEIGHT = screen.y;
-  if (ToiletPaperModel && MainCamera) {
-    const glm::vec3 onScreen = MainCamera->WorldToScreenPoint(ToiletPaperModel->WorldPosition());
+  if (refs_.roll.ToiletPaperModel && refs_.roll.MainCamera) {
+    const glm::vec3 onScreen =
+        refs_.roll.MainCamera->WorldToScreenPoint(refs_.roll.ToiletPaperModel->WorldPosition());
     toiletPaperScreenPosition = {onScreen.x, onScreen.y};
   }
 }
@@ -185,14 +187,14 @@ void GameManager::Init() {
   const std::string appVersion = device ? device->AppVersion() : std::string();
 
   // The server called this version outdated before.
-  if (RequireUpdatePopup && !appVersion.empty() &&
+  if (refs_.screens.RequireUpdatePopup && !appVersion.empty() &&
       store->GetString(keys::Old_APK_Version, "") == appVersion) {
-    RequireUpdatePopup->SetActive(true);
+    refs_.screens.RequireUpdatePopup->SetActive(true);
   }
 
   // Video outcomes reach the game from now on.
-  if (TheVideoRewardListener) {
-    std::vector<MyVideoRewardListener*>& listeners = TheVideoRewardListener->rewardListeners;
+  if (refs_.booster.TheVideoRewardListener) {
+    std::vector<MyVideoRewardListener*>& listeners = refs_.booster.TheVideoRewardListener->rewardListeners;
     if (std::find(listeners.begin(), listeners.end(), this) == listeners.end())
       listeners.push_back(this);
   }
@@ -209,9 +211,9 @@ void GameManager::Init() {
     CLICKS_PER_SECOND_LOCK = kDefaultClicksPerSecondLock;
 
   // Flag names come from the flag pictures.
-  FlagsNamesList.clear();
-  for (const SpriteRef& flag : FlagsSprites)
-    FlagsNamesList.push_back(flag ? flag->name : std::string());
+  refs_.settings.FlagsNamesList.clear();
+  for (const SpriteRef& flag : refs_.settings.FlagsSprites)
+    refs_.settings.FlagsNamesList.push_back(flag ? flag->name : std::string());
 
   // Live rank first use.
   if (overallToiletPaperCount < BigRational(1)) {

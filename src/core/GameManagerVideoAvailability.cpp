@@ -34,37 +34,40 @@ std::optional<std::string_view> GameManager::VideoUnavailableReason(int booster)
 }
 
 void GameManager::SayVideoRefused(std::string_view reason) {
-  if (!VideoRefusedText)
+  if (!refs_.booster.VideoRefusedText)
     return;
   const std::string why = reason == kOfflineReason ? "Offline: the booster needs the game server"
                                                    : "No video right now: try again in a moment";
-  VideoRefusedText->SetText(why);
-  if (VideoRefusedNotice)
-    VideoRefusedNotice->SetActive(true);
+  refs_.booster.VideoRefusedText->SetText(why);
+  if (refs_.booster.VideoRefusedNotice)
+    refs_.booster.VideoRefusedNotice->SetActive(true);
   videoRefusedTimer = kRefusalNoticeSeconds;
 }
 
 void GameManager::ShowVideoAvailability(float dt) {
   const bool boosterRunning = boosters_.adTimer() > 0.0f;
   const std::optional<std::string_view> booster = boosterRunning ? std::nullopt : VideoUnavailableReason(1);
-  ShowReason(BoosterUnavailableText, booster);
+  ShowReason(refs_.booster.BoosterUnavailableText, booster);
   // Offline, the sign greys as it does without a video; once the server answers it takes the colour of
   // the availability again.
   const bool offline = booster == kOfflineReason;
-  if (offline != boosterSignOffline && BoosterAdImage) {
+  if (offline != boosterSignOffline && refs_.booster.BoosterAdImage) {
     const IAds* ads = engine().GetService<IAds>();
     const bool available = !offline && ads && ads->IsRewardedVideoAvailable();
-    BoosterAdImage->color = available ? BoosterMultiplicatorColors[0] : AdButtonColors[0];
+    refs_.booster.BoosterAdImage->color =
+        available ? refs_.booster.BoosterMultiplicatorColors[0] : refs_.booster.AdButtonColors[0];
   }
   boosterSignOffline = offline;
 
-  ShowReason(DropUnavailableTexts[0], TheX3Drop ? VideoUnavailableReason(2) : std::nullopt);
-  ShowReason(DropUnavailableTexts[1], TheSnackDrop ? VideoUnavailableReason(3) : std::nullopt);
+  ShowReason(refs_.booster.DropUnavailableTexts[0],
+             refs_.booster.TheX3Drop ? VideoUnavailableReason(2) : std::nullopt);
+  ShowReason(refs_.booster.DropUnavailableTexts[1],
+             refs_.booster.TheSnackDrop ? VideoUnavailableReason(3) : std::nullopt);
 
   if (videoRefusedTimer > 0.0f) {
     videoRefusedTimer -= dt;
-    if (videoRefusedTimer <= 0.0f && VideoRefusedNotice)
-      VideoRefusedNotice->SetActive(false);
+    if (videoRefusedTimer <= 0.0f && refs_.booster.VideoRefusedNotice)
+      refs_.booster.VideoRefusedNotice->SetActive(false);
   }
 }
 

@@ -61,8 +61,8 @@ void GameManager::StartBoosterVideo(int booster) {
 }
 
 void GameManager::StartRewardedVideo(const char* adEventId, int booster) {
-  if (TheVideoRewardListener)
-    TheVideoRewardListener->ResetState();
+  if (refs_.booster.TheVideoRewardListener)
+    refs_.booster.TheVideoRewardListener->ResetState();
 
   IAds* ads = engine().GetService<IAds>();
   if (!ads || !ads->IsRewardedVideoAvailable()) {
@@ -75,8 +75,8 @@ void GameManager::StartRewardedVideo(const char* adEventId, int booster) {
   }
 
   SendAdEvent(adEventId);
-  if (booster == 3 && TheSnackDrop)
-    snackDropStoredPosition = TheSnackDrop->gameObject().WorldPosition();
+  if (booster == 3 && refs_.booster.TheSnackDrop)
+    snackDropStoredPosition = refs_.booster.TheSnackDrop->gameObject().WorldPosition();
   // The guard stays set until the video's outcome arrives.
   videos_.Started(booster, NowMilliseconds());
   pausedThroughAdVideo = true;
@@ -98,13 +98,14 @@ void GameManager::OnAvailabilityChanged(bool available) {
   };
   auto dropSign = [](X3Drop* drop) { return drop ? drop->VideoAdImage : nullptr; };
   if (available) {
-    tint(ClaimX2ButtonImage, AdButtonColors[1]);
-    tint(BoosterAdImage, BoosterMultiplicatorColors[0]);
-    tint(dropSign(TheX3Drop), Color::white);
-    tint(dropSign(TheSnackDrop), Color::white);
+    tint(refs_.booster.ClaimX2ButtonImage, refs_.booster.AdButtonColors[1]);
+    tint(refs_.booster.BoosterAdImage, refs_.booster.BoosterMultiplicatorColors[0]);
+    tint(dropSign(refs_.booster.TheX3Drop), Color::white);
+    tint(dropSign(refs_.booster.TheSnackDrop), Color::white);
   } else {
-    for (Image* image : {ClaimX2ButtonImage, BoosterAdImage, dropSign(TheX3Drop), dropSign(TheSnackDrop)})
-      tint(image, AdButtonColors[0]);
+    for (Image* image : {refs_.booster.ClaimX2ButtonImage, refs_.booster.BoosterAdImage,
+                         dropSign(refs_.booster.TheX3Drop), dropSign(refs_.booster.TheSnackDrop)})
+      tint(image, refs_.booster.AdButtonColors[0]);
   }
 }
 
@@ -136,19 +137,19 @@ void GameManager::ApplyVideoReward(bool granted) {
 
     switch (videos_.TakeReward()) {
       case VideoReward::DoubledOfflineEarnings:
-        if (OfflineEarning)
-          OfflineEarning->SetActive(false);
+        if (refs_.screens.OfflineEarning)
+          refs_.screens.OfflineEarning->SetActive(false);
         Invoke(&GameManager::ClaimX2Invoke, RewardDelaySeconds());
         break;
       case VideoReward::BonusDrop:
-        if (TheSnackDrop)
-          TheSnackDrop->gameObject().SetActive(false);
+        if (refs_.booster.TheSnackDrop)
+          refs_.booster.TheSnackDrop->gameObject().SetActive(false);
         Invoke(&GameManager::Booster3RewardInvoke, RewardDelaySeconds());
         break;
       case VideoReward::X3Booster:
         DoHaptic(HapticType::Heavy);
-        if (TheX3Drop)
-          TheX3Drop->gameObject().SetActive(false);
+        if (refs_.booster.TheX3Drop)
+          refs_.booster.TheX3Drop->gameObject().SetActive(false);
         GrantBooster(3);
         break;
       case VideoReward::X2Booster:
@@ -188,8 +189,9 @@ std::int64_t GameManager::NowMilliseconds() const {
 void GameManager::ClaimX2Invoke() {
   DoHaptic(HapticType::Heavy);
   const BigRational gain = offlineEarnings * BigRational(2);
-  if (IncreaseScoreText* text =
-          TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr) {
+  if (IncreaseScoreText* text = refs_.roll.TheIncreaseScoretextPool
+                                    ? refs_.roll.TheIncreaseScoretextPool->GetNextObject()
+                                    : nullptr) {
     text->SetText(ShownAmount(gain, false, true), RewardTextColor(), true, false, true);
     text->SetPosition(engine().random().InsideUnitCircle() * 150.0f);
   }
@@ -200,20 +202,21 @@ void GameManager::ClaimX2Invoke() {
 }
 
 void GameManager::Booster3RewardInvoke() {
-  const BigRational amount = TheSnackDrop ? TheSnackDrop->amount : BigRational(0);
+  const BigRational amount = refs_.booster.TheSnackDrop ? refs_.booster.TheSnackDrop->amount : BigRational(0);
   totalToiletPaperCount += amount;
   overallToiletPaperCount += amount;
   ShowTotalCount();
   DoHaptic(HapticType::Heavy);
 
-  IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;
+  IncreaseScoreText* text =
+      refs_.roll.TheIncreaseScoretextPool ? refs_.roll.TheIncreaseScoretextPool->GetNextObject() : nullptr;
   if (text) {
     text->SetText(ShownAmount(amount, true, true), RewardTextColor(), true, false, true);
-    if (MainCamera) {
+    if (refs_.roll.MainCamera) {
       // Where the drop was, pushed inwards from the screen's edges so the whole amount stays readable.
       const float w = SCREEN_WIDTH;
       const float h = SCREEN_HEIGHT;
-      glm::vec3 p = MainCamera->WorldToScreenPoint(snackDropStoredPosition);
+      glm::vec3 p = refs_.roll.MainCamera->WorldToScreenPoint(snackDropStoredPosition);
       if (p.y < h / 3.0f)
         p.y += h / 5.0f;
       else if (p.y > 0.66f * h)
@@ -223,9 +226,9 @@ void GameManager::Booster3RewardInvoke() {
       else if (p.x < 0.2f * w)
         p.x += 0.125f * w;
       // The texts are placed relative to their pool, which the scene centres on the roll in canvas units.
-      const glm::vec2 onCanvas = MainCamera->ScreenToCanvasPoint({p.x, p.y});
-      const glm::vec2 poolOnCanvas =
-          TheIncreaseScoretextPool->gameObject().rect.anchoredPosition + kCanvasReferenceSize * 0.5f;
+      const glm::vec2 onCanvas = refs_.roll.MainCamera->ScreenToCanvasPoint({p.x, p.y});
+      const glm::vec2 poolOnCanvas = refs_.roll.TheIncreaseScoretextPool->gameObject().rect.anchoredPosition +
+                                     kCanvasReferenceSize * 0.5f;
       text->SetPosition(onCanvas - poolOnCanvas);
     }
   }

@@ -46,10 +46,10 @@ void GameManager::AfterSave(bool committed) {
   const std::optional<std::string> line = saveHealth_.AfterSave(committed, diskFull);
   if (!line)
     return;
-  if (SaveFailedText)
-    SaveFailedText->SetText(*line);
-  if (SaveFailedNotice)
-    SaveFailedNotice->SetActive(!line->empty());
+  if (refs_.counters.SaveFailedText)
+    refs_.counters.SaveFailedText->SetText(*line);
+  if (refs_.counters.SaveFailedNotice)
+    refs_.counters.SaveFailedNotice->SetActive(!line->empty());
   engine().log().Warn(line->empty() ? "saving works again" : *line);
 }
 

@@ -96,21 +96,21 @@ void GameManager::OnPointerDown(glm::vec2 featherAt) {
 
   // The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
   ++pointerDownCount;
-  if (++countedTaps >= TAP_HINT_TAPS && TapHint && TapHint->activeSelf())
-    TapHint->SetActive(false);
+  if (++countedTaps >= TAP_HINT_TAPS && refs_.counters.TapHint && refs_.counters.TapHint->activeSelf())
+    refs_.counters.TapHint->SetActive(false);
   userClicksTimes.push_back(static_cast<float>(engine().time().time));
   if (lastHapticTimer > 0.05f) {
     DoHaptic(HapticType::Light);
     lastHapticTimer = 0.0f;
   }
-  if (FlashAnimator)
-    FlashAnimator->SetTrigger("Flash");
+  if (refs_.roll.FlashAnimator)
+    refs_.roll.FlashAnimator->SetTrigger("Flash");
   bubbleEffectCounter = 0;
   bubbleEffectStepCounter = 1;
   bubbleEffectActive = false;
 
   // The paper; the ad multiplier's extra is paid out in whole rolls by the booster step.
-  const bool outdated = RequireUpdatePopup && RequireUpdatePopup->activeSelf();
+  const bool outdated = refs_.screens.RequireUpdatePopup && refs_.screens.RequireUpdatePopup->activeSelf();
   if (!outdated) {
     totalToiletPaperCount += paperPerPlayerClick;
     overallToiletPaperCount += paperPerPlayerClick;
@@ -124,8 +124,8 @@ void GameManager::OnPointerDown(glm::vec2 featherAt) {
 
   // The live rank shows from the first tap of a new player.
   if (firstLiveRankUse && !CheckOfflineEarnings) {
-    if (LiveRankAnimator)
-      LiveRankAnimator->SetBool("Visible", true);
+    if (refs_.liveRank.LiveRankAnimator)
+      refs_.liveRank.LiveRankAnimator->SetBool("Visible", true);
     ShowLiveRankArrow(0);
     firstLiveRankUse = false;
     if (secureStore)
@@ -146,10 +146,10 @@ void GameManager::OnPointerUp() {
 }
 
 void GameManager::ShowTotalCount() {
-  if (!TextTotalToiletPaperCounter)
+  if (!refs_.counters.TextTotalToiletPaperCounter)
     return;
-  TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
-  if (auto* fit = TextTotalToiletPaperCounter->gameObject().GetComponent<ShrinkToFit>())
+  refs_.counters.TextTotalToiletPaperCounter->SetText(ShownAmount(totalToiletPaperCount, false, false));
+  if (auto* fit = refs_.counters.TextTotalToiletPaperCounter->gameObject().GetComponent<ShrinkToFit>())
     fit->Fit();
 }
 
@@ -159,23 +159,24 @@ void GameManager::OnToiletPaperCollected(bool updateText) {
   // The faster the production, the denser the falling background rolls.
   const float a = paperPerSecondAbove100000 ? 100000.0f : currentPaperPerSecond.ToFloat();
   const float t = std::clamp(a / 100000.0f, 0.0f, 1.0f);
-  const int poolStartSize = TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->StartSize : 1;
+  const int poolStartSize =
+      refs_.roll.TheToiletPaperPoolBackground ? refs_.roll.TheToiletPaperPoolBackground->StartSize : 1;
   const float interval = (30.0f + (5.0f - 30.0f) * t) / static_cast<float>(std::max(1, poolStartSize));
   if (lastTimeCalled < interval)
     return;
   ToiletPaper* roll = NextBackgroundRoll();
   if (!roll)
     return;
-  roll->SetColor(engine().random().Value() < goldenPaperChance ? GoldenTPColor : Color::white);
+  roll->SetColor(engine().random().Value() < goldenPaperChance ? refs_.roll.GoldenTPColor : Color::white);
   roll->gameObject().SetActive(true);
   lastTimeCalled = 0.0f;
 }
 
 void GameManager::UpdateBubbleEffect() {
-  if (!bubbleEffectActive || !ToiletPaperTransform)
+  if (!bubbleEffectActive || !refs_.roll.ToiletPaperTransform)
     return;
   const glm::vec3 S = initialeToiletPaperScale;
-  glm::vec3& scale = ToiletPaperTransform->transform.localScale;
+  glm::vec3& scale = refs_.roll.ToiletPaperTransform->transform.localScale;
   auto lerp = [](glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); };
   const float c = static_cast<float>(bubbleEffectCounter);
   int stepEnd = 0;
@@ -207,16 +208,17 @@ void GameManager::UpdateBubbleEffect() {
 
 Color GameManager::RewardTextColor() const {
   if (boosters_.adMultiplicator() >= BigRational(3))
-    return BoosterMultiplicatorColors[1];
+    return refs_.booster.BoosterMultiplicatorColors[1];
   if (boosters_.adMultiplicator() >= BigRational(2))
-    return BoosterMultiplicatorColors[0];
+    return refs_.booster.BoosterMultiplicatorColors[0];
   return Color::white;
 }
 
 // The floating text, the feather and the background roll of a tap come from pools; with no pooled object
 // free the effect is skipped.
 void GameManager::ShowTapScoreText() {
-  IncreaseScoreText* text = TheIncreaseScoretextPool ? TheIncreaseScoretextPool->GetNextObject() : nullptr;
+  IncreaseScoreText* text =
+      refs_.roll.TheIncreaseScoretextPool ? refs_.roll.TheIncreaseScoretextPool->GetNextObject() : nullptr;
   if (!text)
     return;
   text->SetText(increaseTextString, RewardTextColor(), false, true, true);
@@ -228,20 +230,23 @@ void GameManager::PopFeatherAtPointer() {
 }
 
 void GameManager::PopFeatherAt(glm::vec2 screenPoint) {
-  if (!MainCamera || !ThePopoutEffectPool)
+  if (!refs_.roll.MainCamera || !refs_.roll.ThePopoutEffectPool)
     return;
-  PopOutEffect* feather = ThePopoutEffectPool->GetNextObject();
+  PopOutEffect* feather = refs_.roll.ThePopoutEffectPool->GetNextObject();
   if (!feather)
     return;
   // The camera sees in perspective: the point is unprojected at the depth of the feathers' plane, so the
   // feather starts under the finger whatever that depth is.
-  const float depth = MainCamera->WorldToScreenPoint(ThePopoutEffectPool->gameObject().WorldPosition()).z;
-  feather->Init(MainCamera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, depth}));
+  const float depth =
+      refs_.roll.MainCamera->WorldToScreenPoint(refs_.roll.ThePopoutEffectPool->gameObject().WorldPosition())
+          .z;
+  feather->Init(refs_.roll.MainCamera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, depth}));
   feather->gameObject().SetActive(true);
 }
 
 ToiletPaper* GameManager::NextBackgroundRoll() {
-  return TheToiletPaperPoolBackground ? TheToiletPaperPoolBackground->GetNextObject() : nullptr;
+  return refs_.roll.TheToiletPaperPoolBackground ? refs_.roll.TheToiletPaperPoolBackground->GetNextObject()
+                                                 : nullptr;
 }
 
 }  // namespace quenvale

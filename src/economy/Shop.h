@@ -61,6 +61,9 @@ class IShopView {
   // The badge on the main screen's shop button.
   virtual void ShowBadge(bool shown) = 0;
   virtual bool BadgeShown() const = 0;
+  // The upgrades tab (true) or the skins tab shows: its button tinted active and its list shown, the
+  // other's tinted inactive and hidden.
+  virtual void ShowTab(bool upgrades) = 0;
 };
 
 // The three kinds of skin and what the store keeps for the chosen one.

@@ -34,14 +34,14 @@ float WorldPerCanvasUnit(const Camera& camera, float depth) {
 }
 
 void BuildHands(Scene& scene, GameManager& game) {
-  GameObject* pivot = game.HandBoosterPivotTransform;
-  if (!pivot || !game.MainCamera)
+  GameObject* pivot = game.refs().booster.HandBoosterPivotTransform;
+  if (!pivot || !game.refs().roll.MainCamera)
     return;
   glm::vec3& position = pivot->transform.localPosition;
   position.z = kHandPlaneZ;
-  const float depth = position.z - game.MainCamera->gameObject().transform.localPosition.z;
+  const float depth = position.z - game.refs().roll.MainCamera->gameObject().transform.localPosition.z;
   pivot->transform.localScale =
-      glm::vec3(kHandPlaneCanvasScale * WorldPerCanvasUnit(*game.MainCamera, depth));
+      glm::vec3(kHandPlaneCanvasScale * WorldPerCanvasUnit(*game.refs().roll.MainCamera, depth));
 
   GameObject& templates = scene.CreateRoot("BoosterTemplates");
   templates.SetActive(false);
@@ -51,7 +51,7 @@ void BuildHands(Scene& scene, GameManager& game) {
   // Fingers toward the roll: the hand's local up axis points at the pivot.
   tapping.AddComponent<SpriteRenderer>(
       MakeSprite(ui::IconSprite("hand")->name, {512.0f, 512.0f}, 512.0f / kHandHeight));
-  game.HandBoosterTemplate = &hand;
+  game.refs().booster.HandBoosterTemplate = &hand;
 }
 
 Text& BadgeLabel(GameObject& parent, std::string name, glm::vec2 position, std::string text, float size,
@@ -85,20 +85,20 @@ void BuildBoosterButton(GameObject& canvas, GameManager& game) {
                           Palette::kAccent, ui::RoundedSprite());
   GameObject& button = face.gameObject();
   button.AddComponent<Button>();
-  game.BoosterMultiplicatorText =
+  game.refs().booster.BoosterMultiplicatorText =
       &BadgeLabel(button, "BoosterMultiplicatorText", {0.0f, 28.0f}, "x2", 84.0f, Palette::kAccentInk);
   Image& sign = VideoSign(button, {0.0f, -55.0f}, 62.0f);
   sign.gameObject().SetName("BoosterAdImage");
-  game.BoosterAdImage = &sign;
+  game.refs().booster.BoosterAdImage = &sign;
 
   Text& active = BadgeLabel(button, "BoosterFinalMultiplicatorText", {0.0f, 28.0f}, "x2", 84.0f,
-                            game.BoosterMultiplicatorColors[0]);
+                            game.refs().booster.BoosterMultiplicatorColors[0]);
   active.gameObject().SetActive(false);
-  game.BoosterFinalMultiplicatorText = &active;
+  game.refs().booster.BoosterFinalMultiplicatorText = &active;
   Text& timer = BadgeLabel(button, "BoosterTimerText", {0.0f, -55.0f}, "05:00", 44.0f, Palette::kAccentInk);
   timer.gameObject().SetActive(false);
-  game.BoosterTimerText = &timer;
-  game.BoosterUnavailableText = &UnavailableLabel(button, "BoosterUnavailableText", -125.0f);
+  game.refs().booster.BoosterTimerText = &timer;
+  game.refs().booster.BoosterUnavailableText = &UnavailableLabel(button, "BoosterUnavailableText", -125.0f);
 }
 
 // The notice a refused video press shows, over the bottom of the main screen.
@@ -106,11 +106,11 @@ void BuildVideoRefusedNotice(GameObject& canvas, GameManager& game) {
   Image& panel = ui::Panel(canvas, "VideoRefusedNotice", {0.5f, 0.0f}, {0.0f, 430.0f}, {900.0f, 100.0f},
                            Palette::kInk.WithAlpha(0.85f), ui::RoundedSprite());
   panel.raycastTarget = false;
-  game.VideoRefusedText =
+  game.refs().booster.VideoRefusedText =
       &ui::Label(panel.gameObject(), "VideoRefusedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 90.0f}, "",
                  40.0f, Color::white, TextAnchor::MiddleCenter, true);
   panel.gameObject().SetActive(false);
-  game.VideoRefusedNotice = &panel.gameObject();
+  game.refs().booster.VideoRefusedNotice = &panel.gameObject();
 }
 
 X3Drop& BuildDrop(GameObject& canvas, const GameManager& game, std::string name, std::string pressName,
@@ -121,17 +121,19 @@ X3Drop& BuildDrop(GameObject& canvas, const GameManager& game, std::string name,
   object.AddComponent<Button>().SetName(std::move(pressName));
   X3Drop& drop = object.AddComponent<X3Drop>();
   drop.VideoAdImage = &VideoSign(object, {0.0f, -72.0f}, 60.0f);
-  drop.MainCamera = game.MainCamera;
-  drop.RollPivot = game.HandBoosterPivotTransform;
+  drop.MainCamera = game.refs().roll.MainCamera;
+  drop.RollPivot = game.refs().booster.HandBoosterPivotTransform;
   object.SetActive(false);
   return drop;
 }
 
 void BuildDrops(GameObject& canvas, GameManager& game) {
-  X3Drop& x3 = BuildDrop(canvas, game, "TheX3Drop", "BOOSTER_2", game.BoosterMultiplicatorColors[1]);
+  X3Drop& x3 =
+      BuildDrop(canvas, game, "TheX3Drop", "BOOSTER_2", game.refs().booster.BoosterMultiplicatorColors[1]);
   BadgeLabel(x3.gameObject(), "Label", {0.0f, 25.0f}, "x3", 96.0f, Color::white);
-  game.TheX3Drop = &x3;
-  game.DropUnavailableTexts[0] = &UnavailableLabel(x3.gameObject(), "DropUnavailableText", -145.0f);
+  game.refs().booster.TheX3Drop = &x3;
+  game.refs().booster.DropUnavailableTexts[0] =
+      &UnavailableLabel(x3.gameObject(), "DropUnavailableText", -145.0f);
 
   // A coloured card like the x3 drop's: the video sign is white while a video is available, so a light
   // card would hide it.
@@ -141,8 +143,9 @@ void BuildDrops(GameObject& canvas, GameManager& game) {
   box.raycastTarget = false;
   snack.AmountText =
       &BadgeLabel(snack.gameObject(), "AmountText", {0.0f, -18.0f}, "", 40.0f, Palette::kAccentInk);
-  game.TheSnackDrop = &snack;
-  game.DropUnavailableTexts[1] = &UnavailableLabel(snack.gameObject(), "DropUnavailableText", -145.0f);
+  game.refs().booster.TheSnackDrop = &snack;
+  game.refs().booster.DropUnavailableTexts[1] =
+      &UnavailableLabel(snack.gameObject(), "DropUnavailableText", -145.0f);
 }
 
 }  // namespace

@@ -64,15 +64,16 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   // Texts rise from around the roll's centre, in front of the main screen and behind every screen.
   GameObject& textTemplate = BuildScoreTextTemplate(templates);
   glm::vec2 rollOnCanvas = kCanvasReferenceSize * 0.5f;
-  if (game.MainCamera && game.ToiletPaperModel)
-    rollOnCanvas = game.MainCamera->WorldToCanvasPoint(game.ToiletPaperModel->WorldPosition());
+  if (game.refs().roll.MainCamera && game.refs().roll.ToiletPaperModel)
+    rollOnCanvas =
+        game.refs().roll.MainCamera->WorldToCanvasPoint(game.refs().roll.ToiletPaperModel->WorldPosition());
   GameObject& textNode = ui::Box(canvas, "IncreaseScoreTextPool", {0.5f, 0.5f},
                                  rollOnCanvas - kCanvasReferenceSize * 0.5f, {0.0f, 0.0f});
   auto& texts = textNode.AddComponent<IncreaseScoreTextPool>();
   texts.Template = &textTemplate;
   texts.StartSize = kScoreTextStartSize;
   texts.willGrow = true;
-  game.TheIncreaseScoretextPool = &texts;
+  game.refs().roll.TheIncreaseScoretextPool = &texts;
 
   // Feathers and rolls are placed in world units: their pools sit at the world origin with unit scale.
   // A feather starts transparent and fades in; its child is the part that spins.
@@ -92,7 +93,7 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
   feathers.Template = &featherTemplate;
   feathers.StartSize = kFeatherStartSize;
   feathers.willGrow = true;
-  game.ThePopoutEffectPool = &feathers;
+  game.refs().roll.ThePopoutEffectPool = &feathers;
 
   GameObject& rollTemplate = templates.CreateChild("ToiletPaper");
   rollTemplate.SetActive(false);
@@ -108,9 +109,9 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
                               kBackgroundFeatherPixelsPerUnit),
                    MakeSprite(sprite_names::Art(ProceduralArt::kFeatherCurled), kCurledFeatherPicture,
                               kBackgroundFeatherPixelsPerUnit)};
-  game.GoldenTPColor = Color::FromHex("#F2B933");
+  game.refs().roll.GoldenTPColor = Color::FromHex("#F2B933");
   rolls.TheShop = &game.shop();
-  game.TheToiletPaperPoolBackground = &rolls;
+  game.refs().roll.TheToiletPaperPoolBackground = &rolls;
 }
 
 }  // namespace quenvale

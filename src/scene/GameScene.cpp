@@ -60,12 +60,12 @@ GameObject& BuildWorld(Scene& scene, GameManager& game) {
   camera.isMain = true;
   camera.fieldOfView = 60.0f;
   camera.backgroundColor = Palette::kBackground;
-  game.MainCamera = &camera;
+  game.refs().roll.MainCamera = &camera;
 
   GameObject& world = scene.CreateRoot("World");
   GameObject& pivot = world.CreateChild("HandBoosterPivot");
   pivot.transform.localPosition = kRollPivot;
-  game.HandBoosterPivotTransform = &pivot;
+  game.refs().booster.HandBoosterPivotTransform = &pivot;
 
   // Behind the roll: paper flecks whose density follows the production.
   GameObject& particles = world.CreateChild("TPParticleSystem");
@@ -79,7 +79,7 @@ GameObject& BuildWorld(Scene& scene, GameManager& game) {
   emitter.gravity = {0.0f, -0.6f, 0.0f};
   emitter.startColorA = Color::white;
   emitter.startColorB = Color::FromHex("#FFE9B0");
-  game.TPParticleSystem = &emitter;
+  game.refs().roll.TPParticleSystem = &emitter;
 
   // The roll: the model tilts toward the finger; its child squashes and wobbles.
   GameObject& model = world.CreateChild("ToiletPaperModel");
@@ -87,17 +87,17 @@ GameObject& BuildWorld(Scene& scene, GameManager& game) {
   model.transform.localRotation = GameManager::RestRotation();
   GameObject& roll = model.CreateChild("ToiletPaperTransform");
   auto material = std::make_shared<Material>("ToiletPaper");
-  material->SetMainTexture(game.ToiletPaperTextures[0]);
+  material->SetMainTexture(game.refs().roll.ToiletPaperTextures[0]);
   roll.AddComponent<MeshRenderer>("ToiletPaperRoll", material);
-  game.ToiletPaperMaterial = material;
-  game.ToiletPaperModel = &model;
-  game.ToiletPaperTransform = &roll;
+  game.refs().roll.ToiletPaperMaterial = material;
+  game.refs().roll.ToiletPaperModel = &model;
+  game.refs().roll.ToiletPaperTransform = &roll;
 
   GameObject& outline = roll.CreateChild("TheOutline");
   auto outlineMaterial = std::make_shared<Material>("Outline");
   outlineMaterial->SetColor(Color::FromHex("#FFFFFFC0"));
   outline.AddComponent<MeshRenderer>("ToiletPaperRollOutline", outlineMaterial);
-  game.TheOutline = &outline;
+  game.refs().roll.TheOutline = &outline;
   return world;
 }
 
@@ -106,7 +106,8 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   Image& flash = ui::Panel(canvas, "YellowFlash", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize,
                            Color::FromHex("#FFE45C00"));
   flash.raycastTarget = false;
-  game.FlashAnimator = &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
+  game.refs().roll.FlashAnimator =
+      &flash.gameObject().AddComponent<Animator>(MakeFlashController(0.35f, 0.25f));
 
   // A pale plate under the counter and the per-second figure, so that they read on every background.
   Image& plate =
@@ -122,10 +123,10 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   fit.largestFontSize = kCounterFontSize;
   fit.smallestFontSize = 48.0f;
   fit.Fit();
-  game.TextTotalToiletPaperCounter = &counter;
+  game.refs().counters.TextTotalToiletPaperCounter = &counter;
   Text& perSecond = ui::Label(canvas, "TextToiletPaperPerSecond", {0.5f, 1.0f}, {0.0f, -360.0f},
                               {900.0f, 80.0f}, "0.0/s", 56.0f, Palette::kSoftInk, TextAnchor::MiddleCenter);
-  game.TextToiletPaperPerSecond = &perSecond;
+  game.refs().counters.TextToiletPaperPerSecond = &perSecond;
 
   ui::IconButton(canvas, "OrderOfNumber", {1.0f, 1.0f}, {-90.0f, -250.0f}, 96.0f, "help", Palette::kQuiet,
                  Palette::kSoftInk);
@@ -141,7 +142,7 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   // White with a soft dark shadow, like the floating amounts: legible on light and dark backgrounds.
   hint.shadowColor = Color::black.WithAlpha(0.35f);
   hint.shadowOffset = {0.0f, -3.0f};
-  game.TapHint = &hint.gameObject();
+  game.refs().counters.TapHint = &hint.gameObject();
 }
 
 // Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
@@ -187,7 +188,7 @@ void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNoti
   fade.panelAlpha = panel.color.a;
   Text& text = ui::Label(panel.gameObject(), "NoticeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
                          notice ? notice->text : "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
-  game.NoticeText = &text;
+  game.refs().counters.NoticeText = &text;
   panel.gameObject().SetActive(notice && !notice->text.empty());
 }
 
@@ -199,8 +200,8 @@ void BuildSaveFailedNotice(GameObject& canvas, GameManager& game) {
   panel.raycastTarget = false;
   Text& text = ui::Label(panel.gameObject(), "SaveFailedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
                          "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
-  game.SaveFailedNotice = &panel.gameObject();
-  game.SaveFailedText = &text;
+  game.refs().counters.SaveFailedNotice = &panel.gameObject();
+  game.refs().counters.SaveFailedText = &text;
   panel.gameObject().SetActive(false);
 }
 
@@ -213,9 +214,9 @@ void BuildBlur(GameObject& canvas, GameManager& game) {
   overlay.material = blur;
   overlay.raycastTarget = false;  // only a look: the screens in front of it take the touches
   overlay.gameObject().SetActive(false);
-  game.BlurMaterial = blur;
-  game.BlurColor = Color::FromHex("#C9BFCF");
-  game.BlurImage = &overlay.gameObject();
+  game.refs().screens.BlurMaterial = blur;
+  game.refs().screens.BlurColor = Color::FromHex("#C9BFCF");
+  game.refs().screens.BlurImage = &overlay.gameObject();
 }
 
 // "dim", "available" or "selected": which palette pair the row's face carries.
@@ -272,9 +273,9 @@ nlohmann::json ShopDump(const GameManager& game) {
     }
     skins.push_back(std::move(row));
   }
-  const Material* roll = game.ToiletPaperMaterial.get();
+  const Material* roll = game.refs().roll.ToiletPaperMaterial.get();
   return {
-      {"open", game.TheShop && game.TheShop->activeSelf()},
+      {"open", game.refs().screens.TheShop && game.refs().screens.TheShop->activeSelf()},
       {"upgradesTab", game.currentShopUpgradesActive},
       {"badge", view.BadgeShown()},
       {"items", std::move(items)},
@@ -312,8 +313,8 @@ nlohmann::json DropDump(const X3Drop* drop) {
 }
 
 nlohmann::json BoosterDump(const GameManager& game) {
-  const Text* idle = game.BoosterMultiplicatorText;
-  const Text* active = game.BoosterFinalMultiplicatorText;
+  const Text* idle = game.refs().booster.BoosterMultiplicatorText;
+  const Text* active = game.refs().booster.BoosterFinalMultiplicatorText;
   return {
       {"handClickerCount", game.handClickerCount.ToString()},
       {"handsPlaced", game.handBoosters.size()},
@@ -323,16 +324,18 @@ nlohmann::json BoosterDump(const GameManager& game) {
       {"additionalBoostersPerSecond", game.additionalBoostersPerSecond.ToString()},
       {"adMultiplicator", game.boosters().adMultiplicator().ToString()},
       {"adTimer", game.boosters().adTimer()},
-      {"timerText", ShownText(game.BoosterTimerText) ? game.BoosterTimerText->text() : ""},
+      {"timerText",
+       ShownText(game.refs().booster.BoosterTimerText) ? game.refs().booster.BoosterTimerText->text() : ""},
       {"label", ShownText(active) ? active->text() : (ShownText(idle) ? idle->text() : "")},
-      {"videoSign", game.BoosterAdImage && game.BoosterAdImage->gameObject().activeSelf()},
+      {"videoSign",
+       game.refs().booster.BoosterAdImage && game.refs().booster.BoosterAdImage->gameObject().activeSelf()},
       {"nextDropTimer", game.boosters().nextDropTimer()},
       {"dropSpecialItem", game.boosters().dropSpecialItem()},
       {"dropEvents", game.boosters().dropEvents()},
       {"x3DropsShown", game.boosters().x3DropsShown()},
       {"snackDropsShown", game.boosters().snackDropsShown()},
-      {"x3Drop", DropDump(game.TheX3Drop)},
-      {"snackDrop", DropDump(game.TheSnackDrop)},
+      {"x3Drop", DropDump(game.refs().booster.TheX3Drop)},
+      {"snackDrop", DropDump(game.refs().booster.TheSnackDrop)},
   };
 }
 
@@ -343,7 +346,7 @@ void BuildSplashCover(GameObject& canvas, GameManager& game) {
                            Color::white.WithAlpha(0.0f));
   cover.raycastTarget = false;
   cover.gameObject().AddComponent<CoverFade>();
-  game.SplashImage = &cover.gameObject();
+  game.refs().screens.SplashImage = &cover.gameObject();
 }
 
 void AddDumpContributor(Engine& engine) {
@@ -355,12 +358,13 @@ void AddDumpContributor(Engine& engine) {
     if (!game)
       return;
     if (const auto* notice = engine.GetService<StartupNotice>(); notice && !notice->text.empty()) {
-      const bool shown = game->NoticeText && game->NoticeText->gameObject().activeInHierarchy();
+      const bool shown = game->refs().counters.NoticeText &&
+                         game->refs().counters.NoticeText->gameObject().activeInHierarchy();
       out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
     }
-    if (game->SaveFailedNotice && game->SaveFailedText) {
-      out["saveFailed"] = {{"shown", game->SaveFailedNotice->activeInHierarchy()},
-                           {"text", game->SaveFailedText->text()}};
+    if (game->refs().counters.SaveFailedNotice && game->refs().counters.SaveFailedText) {
+      out["saveFailed"] = {{"shown", game->refs().counters.SaveFailedNotice->activeInHierarchy()},
+                           {"text", game->refs().counters.SaveFailedText->text()}};
     }
     out["game"] = {
         {"initialized", game->initialized},
@@ -376,24 +380,25 @@ void AddDumpContributor(Engine& engine) {
         {"gameStateUploadsPosted", game->traffic() ? game->traffic()->gameStateUploadsPosted() : 0},
         {"gameStateUploadsRefused", game->traffic() ? game->traffic()->gameStateUploadsRefused() : 0},
         {"lastExportFile", game->lastExportFile.filename().string()},
-        {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
+        {"saveTransferMessage",
+         game->refs().settings.SaveTransferMessage ? game->refs().settings.SaveTransferMessage->text() : ""},
         {"importPending", game->pendingImport != nullptr},
     };
     out["pools"] = nlohmann::json::object();
-    if (const IncreaseScoreTextPool* texts = game->TheIncreaseScoretextPool) {
+    if (const IncreaseScoreTextPool* texts = game->refs().roll.TheIncreaseScoretextPool) {
       out["pools"]["increaseScoreTexts"] = texts->currentPoolSize;
       out["pools"]["increaseScoreTextsBusy"] = texts->BusyCount();
     }
-    if (const PopOutEffectPool* feathers = game->ThePopoutEffectPool) {
+    if (const PopOutEffectPool* feathers = game->refs().roll.ThePopoutEffectPool) {
       out["pools"]["popOutEffects"] = feathers->currentPoolSize;
       out["pools"]["popOutEffectsBusy"] = feathers->BusyCount();
     }
-    if (const ToiletPaperPool* rolls = game->TheToiletPaperPoolBackground) {
+    if (const ToiletPaperPool* rolls = game->refs().roll.TheToiletPaperPoolBackground) {
       out["pools"]["toiletPapers"] = rolls->currentPoolSize;
       out["pools"]["toiletPapersBusy"] = rolls->BusyCount();
       const auto golden = std::count_if(
           rolls->pooledObjects.begin(), rolls->pooledObjects.end(), [game](const ToiletPaper* roll) {
-            return roll->gameObject().activeSelf() && roll->color == game->GoldenTPColor;
+            return roll->gameObject().activeSelf() && roll->color == game->refs().roll.GoldenTPColor;
           });
       out["pools"]["goldenToiletPapersBusy"] = golden;
     }
@@ -453,7 +458,7 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   GameManager& game = controller.AddComponent<GameManager>();
   ShopViewOf(game);
   // The x2 and x3 earnings multipliers, and the gains made under them.
-  game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
+  game.refs().booster.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
 
   BuildBackgrounds(scene, game);
   GameObject& world = BuildWorld(scene, game);

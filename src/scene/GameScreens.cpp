@@ -133,8 +133,9 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   GameObject& panel = *popup.panel;
   AddCloseButton(popup, "SETTINGS_EXIT");
 
-  game.SettingsButtonSprites = {MakeSprite(sprite_names::Art(ProceduralArt::kToggleOff), kToggleSize),
-                                MakeSprite(sprite_names::Art(ProceduralArt::kToggleOn), kToggleSize)};
+  game.refs().settings.SettingsButtonSprites = {
+      MakeSprite(sprite_names::Art(ProceduralArt::kToggleOff), kToggleSize),
+      MakeSprite(sprite_names::Art(ProceduralArt::kToggleOn), kToggleSize)};
 
   auto toggleRow = [&](const std::string& name, const std::string& caption, const std::string& icon,
                        float y) {
@@ -145,14 +146,14 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
     ui::Label(row, "Caption", {0.0f, 0.5f}, {330.0f, 0.0f}, {420.0f, 100.0f}, caption, 52.0f, Palette::kInk,
               TextAnchor::MiddleLeft);
     Image& toggle = ui::Panel(row, name, {1.0f, 0.5f}, {-90.0f, 0.0f}, kToggleSize, Color::white,
-                              game.SettingsButtonSprites[1]);
+                              game.refs().settings.SettingsButtonSprites[1]);
     GameObject& box = toggle.gameObject();
     box.AddComponent<Button>();
     AddToggleKnob(box);
     return &toggle;
   };
-  game.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -210.0f);
-  game.HapticImage = toggleRow("HAPTIC", "Vibration", "vibrating-smartphone", -335.0f);
+  game.refs().settings.SoundImage = toggleRow("SOUNDS", "Sound", "speaker", -210.0f);
+  game.refs().settings.HapticImage = toggleRow("HAPTIC", "Vibration", "vibrating-smartphone", -335.0f);
 
   // How amounts are written: a press steps to the next notation, the button says which is in force.
   GameObject& numbers = ui::Box(panel, "NotationRow", {0.5f, 1.0f}, {0.0f, -460.0f}, {780.0f, 110.0f});
@@ -160,7 +161,7 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
             Palette::kInk, TextAnchor::MiddleLeft);
   Button& notation = ui::TextButton(numbers, "NOTATION", {1.0f, 0.5f}, {-170.0f, 0.0f}, {340.0f, 100.0f},
                                     "Game", Palette::kQuiet, Palette::kInk);
-  game.NotationText = notation.gameObject().GetComponentInChildren<Text>(true);
+  game.refs().settings.NotationText = notation.gameObject().GetComponentInChildren<Text>(true);
 
   // The flag, stepped with two arrows; the unknown-country flag is only ever shown, never stepped onto.
   ui::Label(panel, "FlagCaption", {0.5f, 1.0f}, {0.0f, -545.0f}, {780.0f, 70.0f}, "Your country", 46.0f,
@@ -168,15 +169,16 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   Image& flag = ui::Panel(panel, "FlagImage", {0.5f, 1.0f}, {0.0f, -705.0f}, {320.0f, 240.0f}, Color::white);
   flag.preserveAspect = true;
   flag.raycastTarget = false;
-  game.FlagImage = &flag;
-  game.FlagNameText = &ui::Label(panel, "FlagName", {0.5f, 1.0f}, {0.0f, -855.0f}, {560.0f, 60.0f}, "", 40.0f,
-                                 Palette::kInk, TextAnchor::MiddleCenter, true);
+  game.refs().settings.FlagImage = &flag;
+  game.refs().settings.FlagNameText =
+      &ui::Label(panel, "FlagName", {0.5f, 1.0f}, {0.0f, -855.0f}, {560.0f, 60.0f}, "", 40.0f, Palette::kInk,
+                 TextAnchor::MiddleCenter, true);
   ui::IconButton(panel, "SKIP_LEFT", {0.5f, 1.0f}, {-290.0f, -705.0f}, 110.0f, "previous-button",
                  Palette::kQuiet, Palette::kInk);
   ui::IconButton(panel, "SKIP_RIGHT", {0.5f, 1.0f}, {290.0f, -705.0f}, 110.0f, "next-button", Palette::kQuiet,
                  Palette::kInk);
   for (const FlagPicture& picture : FlagCatalog::Build(flagFolder)) {
-    game.FlagsSprites.push_back(
+    game.refs().settings.FlagsSprites.push_back(
         MakeSprite(picture.name, {320.0f, 240.0f}, 100.0f, sprite_names::File(picture.file.string())));
   }
 
@@ -191,19 +193,20 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   typed.wrap = false;
   typed.fitWidth = true;
   typed.fitMaxWidth = 580.0f;
-  game.NameRefusalText = &ui::Label(panel, "NameRefusalText", {0.5f, 1.0f}, {0.0f, -1060.0f}, {820.0f, 46.0f},
-                                    "", 32.0f, Color::FromHex("#C8323C"), TextAnchor::MiddleCenter, true);
+  game.refs().settings.NameRefusalText =
+      &ui::Label(panel, "NameRefusalText", {0.5f, 1.0f}, {0.0f, -1060.0f}, {820.0f, 46.0f}, "", 32.0f,
+                 Color::FromHex("#C8323C"), TextAnchor::MiddleCenter, true);
   InputField& input = field.gameObject().AddComponent<InputField>();
   // No character limit: a cut would turn a name that is too long into an accepted shorter one, and would
   // shorten a longer stored name just by showing it. The name rules reject what is too long.
   input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
-  game.NameInputField = &input;
+  game.refs().settings.NameInputField = &input;
 
   // Saves kept aside at an earlier start that this machine can open again; shown only when there are.
   Button& kept = ui::TextButton(panel, "KEPT_SAVE", {0.5f, 0.0f}, {0.0f, 640.0f}, {820.0f, 100.0f}, "",
                                 Palette::kQuiet, Palette::kInk);
-  game.KeptSaveButton = &kept.gameObject();
-  game.KeptSaveText = kept.gameObject().child(0).GetComponent<Text>();
+  game.refs().settings.KeptSaveButton = &kept.gameObject();
+  game.refs().settings.KeptSaveText = kept.gameObject().child(0).GetComponent<Text>();
   kept.gameObject().SetActive(false);
 
   // The whole save as a text to take to another device, and back.
@@ -213,7 +216,7 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
                  Palette::kQuiet, Palette::kInk);
   ui::TextButton(panel, "IMPORT_SAVE", {0.5f, 0.0f}, {200.0f, 410.0f}, {380.0f, 120.0f}, "Import",
                  Palette::kQuiet, Palette::kInk);
-  game.SaveTransferMessage =
+  game.refs().settings.SaveTransferMessage =
       &ui::Label(panel, "SaveTransferMessage", {0.5f, 0.0f}, {0.0f, 270.0f}, {820.0f, 120.0f}, "", 36.0f,
                  Palette::kSoftInk, TextAnchor::MiddleCenter);
 
@@ -222,7 +225,7 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
   ui::TextButton(panel, "CREDITS", {0.5f, 0.0f}, {215.0f, 110.0f}, {420.0f, 110.0f}, "Credits",
                  Palette::kQuiet, Palette::kInk);
 
-  game.Settings = popup.root;
+  game.refs().screens.Settings = popup.root;
   WireSettingsButtons(panel, game);
 }
 
@@ -242,15 +245,16 @@ void BuildCreditsPopup(GameObject& canvas, GameManager& game) {
   OpenHyperLinks& links = text.gameObject().AddComponent<OpenHyperLinks>();
   links.theText = &text;
   links.TheGame = &game;
-  game.CreditsPopup = popup.root;
+  game.refs().settings.CreditsPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
 
 void BuildImportPopup(GameObject& canvas, GameManager& game) {
   const Popup popup = MakePopup(canvas, "ImportPopup", {900.0f, 1000.0f}, "Import a save", false);
   GameObject& panel = *popup.panel;
-  game.ImportPreviewText = &ui::Label(panel, "ImportPreviewText", {0.5f, 1.0f}, {0.0f, -340.0f},
-                                      {760.0f, 320.0f}, "", 46.0f, Palette::kInk, TextAnchor::MiddleLeft);
+  game.refs().settings.ImportPreviewText =
+      &ui::Label(panel, "ImportPreviewText", {0.5f, 1.0f}, {0.0f, -340.0f}, {760.0f, 320.0f}, "", 46.0f,
+                 Palette::kInk, TextAnchor::MiddleLeft);
   ui::Label(panel, "ImportNote", {0.5f, 1.0f}, {0.0f, -580.0f}, {760.0f, 120.0f},
             "This replaces your progress on this device. A copy of your current save is kept.", 38.0f,
             Palette::kSoftInk, TextAnchor::MiddleCenter);
@@ -259,7 +263,7 @@ void BuildImportPopup(GameObject& canvas, GameManager& game) {
   Button& cancel = ui::TextButton(panel, "IMPORT_CANCEL", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f},
                                   "Cancel", Palette::kQuiet, Palette::kInk);
   ui::CloseOnEscapeWith(*popup.root, cancel);
-  game.ImportPopup = popup.root;
+  game.refs().settings.ImportPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
 
@@ -293,9 +297,9 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
     OpenHyperLinks& links = text.gameObject().AddComponent<OpenHyperLinks>();
     links.theText = &text;
     links.TheGame = &game;
-    game.GDPRTexts[page] = &text.gameObject();
+    game.refs().settings.GDPRTexts[page] = &text.gameObject();
   }
-  game.GDPRTexts[1]->SetActive(false);
+  game.refs().settings.GDPRTexts[1]->SetActive(false);
 
   ui::TextButton(box, "GDPR_AGREE", {0.5f, 0.0f}, {0.0f, 250.0f}, {760.0f, 130.0f}, "Yes, that's fine",
                  Palette::kAccent, Palette::kAccentInk);
@@ -310,11 +314,11 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
   Animator& animator = root.AddComponent<Animator>(MakePopupController());
   root.SetActive(false);
 
-  game.GDPRAnimator = &animator;
-  game.GDPRBackground = &background.gameObject();
-  game.GDPRExitButton = &exit.gameObject();
-  game.GDPRContentRectTransform = &content;
-  game.GDPRScrollRect = &scroll;
+  game.refs().settings.GDPRAnimator = &animator;
+  game.refs().settings.GDPRBackground = &background.gameObject();
+  game.refs().settings.GDPRExitButton = &exit.gameObject();
+  game.refs().settings.GDPRContentRectTransform = &content;
+  game.refs().settings.GDPRScrollRect = &scroll;
 }
 
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
@@ -335,22 +339,23 @@ void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
   table += "... and so on: every letter code is a thousand times the one before (z, then aa, ab, ...).";
   ui::Label(panel, "UnitTable", {0.5f, 1.0f}, {0.0f, -690.0f}, {780.0f, 1100.0f}, table, 44.0f, Palette::kInk,
             TextAnchor::UpperLeft);
-  game.OrderOfNumberPopup = popup.root;
+  game.refs().settings.OrderOfNumberPopup = popup.root;
 }
 
 void BuildOfflineEarningPopup(GameObject& canvas, GameManager& game) {
   // What the server's answer computed while the game was closed, with the two claims.
   const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 1300.0f}, "Welcome back!", false);
-  game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 340.0f},
-                                  {780.0f, 260.0f}, "", 54.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
-  game.OfflineReceiptText =
+  game.refs().screens.CollectedText =
+      &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 340.0f}, {780.0f, 260.0f}, "", 54.0f,
+                 Palette::kInk, TextAnchor::MiddleCenter, true);
+  game.refs().screens.OfflineReceiptText =
       &ui::Label(*offline.panel, "OfflineReceipt", {0.5f, 0.5f}, {0.0f, -60.0f}, {800.0f, 440.0f}, "", 36.0f,
                  Palette::kSoftInk, TextAnchor::MiddleCenter);
   Button& claim = ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f},
                                  "Claim", Palette::kAccent, Palette::kAccentInk);
   // Closing it any other way would leave the earnings unclaimed.
   ui::CloseOnEscapeWith(*offline.root, claim);
-  game.OfflineEarning = offline.root;
+  game.refs().screens.OfflineEarning = offline.root;
 }
 
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game) {
@@ -361,7 +366,7 @@ void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game) {
   Button& update = ui::TextButton(*popup.panel, "UPDATE_NOW", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f},
                                   "Update now", Palette::kAccent, Palette::kAccentInk);
   update.AddListener([&game](const std::string&) { game.OnUpdateNowButtonPressed(); });
-  game.RequireUpdatePopup = popup.root;
+  game.refs().screens.RequireUpdatePopup = popup.root;
 }
 
 void BuildQuitPopup(GameObject& canvas, GameManager& game) {
@@ -374,7 +379,7 @@ void BuildQuitPopup(GameObject& canvas, GameManager& game) {
   Button& stay = ui::TextButton(*popup.panel, "QUIT_EXIT", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f},
                                 "Keep playing", Palette::kQuiet, Palette::kInk);
   ui::CloseOnEscapeWith(*popup.root, stay);
-  game.QuitPopup = popup.root;
+  game.refs().settings.QuitPopup = popup.root;
 }
 
 }  // namespace quenvale

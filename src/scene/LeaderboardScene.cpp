@@ -305,7 +305,7 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
 
   root.AddComponent<Animator>(MakePopupController());
   root.SetActive(false);
-  game.TheLeaderboard = &root;
+  game.refs().screens.TheLeaderboard = &root;
 }
 
 namespace {

@@ -48,13 +48,13 @@ ClipRef ArrowClip(const std::string& arrow, AnimatedProperty property, std::vect
 
 void BuildLiveRank(GameObject& canvas, GameManager& game) {
   GameObject& root = ui::Box(canvas, "LiveRank", {0.5f, 1.0f}, {0.0f, -476.0f}, {1000.0f, kPillHeight});
-  game.LiveRankAnimator = &root.AddComponent<Animator>(MakeVisibleController());
+  game.refs().liveRank.LiveRankAnimator = &root.AddComponent<Animator>(MakeVisibleController());
 
   GameObject& background = ui::Box(root, "LiveRankBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, {22.0f, 22.0f});
   Image& pill = ui::Panel(background, "Pill", {0.5f, 0.5f}, {0.0f, 0.0f}, {kPillPadding, kPillHeight},
                           Palette::kPanel, ui::RoundedSprite());
   pill.raycastTarget = false;
-  game.LiveRankBackgroundRectTransform = &background;
+  game.refs().liveRank.LiveRankBackgroundRectTransform = &background;
 
   Text& text = ui::Label(root, "LiveRankText", {0.5f, 0.5f}, {30.0f, 0.0f}, {0.0f, 64.0f}, "", 40.0f,
                          Palette::kInk, TextAnchor::MiddleCenter, true);
@@ -62,8 +62,8 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
   text.richText = false;
   text.wrap = false;
   text.fitWidth = true;
-  game.LiveRankText = &text;
-  game.LiveRankRectTransform = &text.gameObject();
+  game.refs().liveRank.LiveRankText = &text;
+  game.refs().liveRank.LiveRankRectTransform = &text.gameObject();
 
   // Children 0, 1 and 2: better, worse, unchanged; none shows before the first answer that moves them.
   GameObject& arrows = ui::Box(root, "LiveRankArrows", {0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f});
@@ -81,7 +81,7 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
     image.gameObject().SetActive(false);
   }
   // "State" picks the arrow's motion: rising, sinking, or a calm pulse.
-  game.LiveRankArrowAnimator = &arrows.AddComponent<Animator>(MakeStateController({
+  game.refs().liveRank.LiveRankArrowAnimator = &arrows.AddComponent<Animator>(MakeStateController({
       ArrowClip(
           "Better", AnimatedProperty::AnchoredPosition,
           {{0.0f, glm::vec4(0.0f)}, {0.6f, glm::vec4(0.0f, 6.0f, 0.0f, 0.0f)}, {1.2f, glm::vec4(0.0f)}}),
@@ -93,7 +93,7 @@ void BuildLiveRank(GameObject& canvas, GameManager& game) {
                  {0.8f, glm::vec4(1.1f, 1.1f, 0.0f, 0.0f)},
                  {1.6f, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)}}),
   }));
-  game.LiveRankArrowTransform = &arrows;
+  game.refs().liveRank.LiveRankArrowTransform = &arrows;
 
   auto& layout = root.AddComponent<LiveRankLayout>();
   layout.background = &background;

@@ -16,15 +16,15 @@ namespace quenvale {
 using ui::Palette;
 
 void BuildRewardVideoParts(GameObject& controller, GameObject& canvas, GameManager& game) {
-  game.TheVideoRewardListener = &controller.AddComponent<RewardVideoAdapter>();
-  game.AdButtonColors = {Color::FromHex("#B8AEB8"), Color::FromHex("#3FBF6F")};
+  game.refs().booster.TheVideoRewardListener = &controller.AddComponent<RewardVideoAdapter>();
+  game.refs().booster.AdButtonColors = {Color::FromHex("#B8AEB8"), Color::FromHex("#3FBF6F")};
 
   // The doubled claim of the offline earnings, above the plain claim.
   if (GameObject* popup = canvas.FindDeep("OfflineEarning")) {
     if (GameObject* panel = popup->FindDeep("Panel")) {
       Button& claim = ui::TextButton(*panel, "CLAIM_X2", {0.5f, 0.0f}, {0.0f, 270.0f}, {600.0f, 120.0f},
-                                     "Claim x2", game.AdButtonColors[1], Palette::kAccentInk);
-      game.ClaimX2ButtonImage = claim.gameObject().GetComponent<Image>();
+                                     "Claim x2", game.refs().booster.AdButtonColors[1], Palette::kAccentInk);
+      game.refs().booster.ClaimX2ButtonImage = claim.gameObject().GetComponent<Image>();
     }
   }
 }

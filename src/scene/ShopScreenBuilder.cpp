@@ -218,7 +218,7 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
   // selected skin is blue.
   view.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
                           Color::FromHex("#A8E6B8"), Color::FromHex("#DDF1FF"), Color::FromHex("#86C5EE")};
-  game.ButtonColors = {Palette::kQuiet, Palette::kAccent};
+  view.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   view.SkinShopArrowGreen = Color::FromHex("#3FB36B");
   view.ArrowOrLockSprites = {ui::IconSprite("plain-arrow"), ui::IconSprite("padlock")};
 
@@ -236,20 +236,20 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
                                     "Upgrades", Palette::kAccent, Palette::kInk);
   Button& skins = ui::TextButton(panel, "SKINS", {0.5f, 1.0f}, {220.0f, -210.0f}, {400.0f, 110.0f}, "Skins",
                                  Palette::kQuiet, Palette::kInk);
-  game.UpgradesButtonImage = upgrades.gameObject().GetComponent<Image>();
-  game.SkinsButtonImage = skins.gameObject().GetComponent<Image>();
+  view.UpgradesButtonImage = upgrades.gameObject().GetComponent<Image>();
+  view.SkinsButtonImage = skins.gameObject().GetComponent<Image>();
 
   GameObject* itemContent = nullptr;
   GameObject* skinContent = nullptr;
-  game.ScrollRects[0] = &MakeList(panel, "UpgradesList", GameManager::SHOP_ITEM_COUNT, itemContent);
-  game.ScrollRects[1] = &MakeList(panel, "SkinsList", GameManager::SHOP_SKIN_COUNT, skinContent);
+  view.ScrollRects[0] = &MakeList(panel, "UpgradesList", GameManager::SHOP_ITEM_COUNT, itemContent);
+  view.ScrollRects[1] = &MakeList(panel, "SkinsList", GameManager::SHOP_SKIN_COUNT, skinContent);
   BuildItemRows(*itemContent, game);
   BuildSkinRows(*skinContent, game);
-  game.ScrollRects[1]->gameObject().SetActive(false);
+  view.ScrollRects[1]->gameObject().SetActive(false);
 
   // Purchase feedback: the sound and the confetti over the panel.
-  game.MyAudioSource = &root.AddComponent<AudioSource>();
-  game.PurchaseClip = "purchase";
+  game.refs().shopPanel.MyAudioSource = &root.AddComponent<AudioSource>();
+  game.refs().shopPanel.PurchaseClip = "purchase";
   GameObject& confetti = ui::Box(panel, "PurchaseConfetti", {0.5f, 0.5f}, {0.0f, 350.0f}, {10.0f, 10.0f});
   ParticleEmitter& emitter = confetti.AddComponent<ParticleEmitter>();
   emitter.onCanvas = true;
@@ -264,11 +264,11 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
   emitter.startColorA = Color::FromHex("#FF4F6D");
   emitter.startColorB = Color::FromHex("#FFD23F");
   emitter.sprite = ui::RoundedSprite();
-  game.PurchaseConfetti = &emitter;
+  game.refs().shopPanel.PurchaseConfetti = &emitter;
 
   root.AddComponent<Animator>(MakePopupController());
   root.SetActive(false);
-  game.TheShop = &root;
+  game.refs().screens.TheShop = &root;
 }
 
 void BuildShopBadge(GameObject& shopButton, GameManager& game) {
@@ -284,21 +284,23 @@ void BuildShopBadge(GameObject& shopButton, GameManager& game) {
 void BuildBackgrounds(Scene& scene, GameManager& game) {
   // The nine background colours and the three roll textures the skins choose from.
   for (int n = 0; n < 9; ++n)
-    game.BackgroundColorSprites.push_back(
+    game.refs().shopPanel.BackgroundColorSprites.push_back(
         MakeSprite(sprite_names::Art("background-" + std::to_string(n)), {1080.0f, 1920.0f}));
-  game.ToiletPaperTextures = {MakeSprite(sprite_names::Art(ProceduralArt::kRollWhite), {512.0f, 256.0f}),
-                              MakeSprite(sprite_names::Art(ProceduralArt::kRollStellix), {512.0f, 256.0f}),
-                              MakeSprite(sprite_names::Art(ProceduralArt::kRollGold), {512.0f, 256.0f})};
+  game.refs().roll.ToiletPaperTextures = {
+      MakeSprite(sprite_names::Art(ProceduralArt::kRollWhite), {512.0f, 256.0f}),
+      MakeSprite(sprite_names::Art(ProceduralArt::kRollStellix), {512.0f, 256.0f}),
+      MakeSprite(sprite_names::Art(ProceduralArt::kRollGold), {512.0f, 256.0f})};
 
   // Two stacked pictures, the second in front, drawn behind the world so that the roll stands on them.
   GameObject& root = scene.CreateRoot("Background");
   root.rect.size = kCanvasReferenceSize;
   root.AddComponent<BackgroundLayer>();
   for (int k = 0; k < 2; ++k) {
-    Image& image = ui::Panel(root, "BackgroundImage" + std::to_string(k), {0.5f, 0.5f}, {0.0f, 0.0f},
-                             kCanvasReferenceSize, Color::white, game.BackgroundColorSprites[0]);
+    Image& image =
+        ui::Panel(root, "BackgroundImage" + std::to_string(k), {0.5f, 0.5f}, {0.0f, 0.0f},
+                  kCanvasReferenceSize, Color::white, game.refs().shopPanel.BackgroundColorSprites[0]);
     image.raycastTarget = false;
-    game.BackgroundImages[k] = &image;
+    game.refs().shopPanel.BackgroundImages[k] = &image;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
 namespace quenvale {
@@ -96,6 +97,22 @@ void ShopView::ShowBadge(bool shown) {
 
 bool ShopView::BadgeShown() const {
   return ShopAttention && ShopAttention->activeSelf();
+}
+
+void ShopView::ShowTab(bool upgrades) {
+  if (UpgradesButtonImage)
+    UpgradesButtonImage->color = ButtonColors[upgrades ? 1 : 0];
+  if (SkinsButtonImage)
+    SkinsButtonImage->color = ButtonColors[upgrades ? 0 : 1];
+  // The order the tabs have always switched in: the skins hide the upgrades first, the upgrades show first.
+  ScrollView* shown = ScrollRects[upgrades ? 0 : 1];
+  ScrollView* hidden = ScrollRects[upgrades ? 1 : 0];
+  if (!upgrades && hidden)
+    hidden->gameObject().SetActive(false);
+  if (shown)
+    shown->gameObject().SetActive(true);
+  if (upgrades && hidden)
+    hidden->gameObject().SetActive(false);
 }
 
 }  // namespace quenvale

@@ -12,6 +12,7 @@ namespace quenvale {
 
 class GameObject;
 class Image;
+class ScrollView;
 class Text;
 
 // The shop panel's rows as the shop builder made them; writes what a rebuild gives into them.
@@ -25,6 +26,7 @@ class ShopView : public ComponentBase<ShopView>, public IShopView {
   void ShowHandProduction(std::string_view text) override;
   void ShowBadge(bool shown) override;
   bool BadgeShown() const override;
+  void ShowTab(bool upgrades) override;
 
   std::vector<Image*> ShopItemBackgrounds;       // 3 per item row; the first one's third child: highlight
   std::vector<Text*> ShopLevelTexts;             // 41
@@ -47,6 +49,11 @@ class ShopView : public ComponentBase<ShopView>, public IShopView {
   std::array<Color, 6> ShopItemsColors{Color::white, Color::white, Color::white,
                                        Color::white, Color::white, Color::white};
   GameObject* ShopAttention = nullptr;
+  // The panel's two tabs and their lists ([0] upgrades, [1] skins).
+  Image* UpgradesButtonImage = nullptr;
+  Image* SkinsButtonImage = nullptr;
+  std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
+  std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
 
  private:
   void ColorShopRow(const std::vector<Image*>& backgrounds, int row, ShopRowState state);

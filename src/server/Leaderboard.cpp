@@ -205,12 +205,13 @@ void Leaderboard::FillEmptyPlayerDatas() {
 
 SpriteRef Leaderboard::GetFlagSprite(const std::string& countryCode) const {
   const GameManager* game = TheGame;
-  if (!game || game->FlagsSprites.empty())
+  if (!game || game->refs().settings.FlagsSprites.empty())
     return nullptr;
-  const std::vector<SpriteRef>& flags = game->FlagsSprites;
+  const std::vector<SpriteRef>& flags = game->refs().settings.FlagsSprites;
   // Before the flag names are read (start-up fills them), every code gets the unknown-country flag.
-  const int index = Country::GetFlagIndex(countryCode, game->FlagsNamesList);
-  const bool found = index >= 0 && index + 1 < static_cast<int>(game->FlagsNamesList.size()) &&
+  const int index = Country::GetFlagIndex(countryCode, game->refs().settings.FlagsNamesList);
+  const bool found = index >= 0 &&
+                     index + 1 < static_cast<int>(game->refs().settings.FlagsNamesList.size()) &&
                      index < static_cast<int>(flags.size());
   return found ? flags[static_cast<std::size_t>(index)] : flags.back();
 }

@@ -20,10 +20,10 @@ namespace {
 using testing::GameFixture;
 
 std::string CounterText(GameFixture& f) {
-  return f.game().TextTotalToiletPaperCounter->text();
+  return f.game().refs().counters.TextTotalToiletPaperCounter->text();
 }
 std::string RateText(GameFixture& f) {
-  return f.game().TextToiletPaperPerSecond->text();
+  return f.game().refs().counters.TextToiletPaperPerSecond->text();
 }
 
 // What lasts for the process is kept outside the game scene: a reload of the scene (as an import or a
@@ -132,7 +132,8 @@ TEST(Tapping, LiftingTheLastOfTwoFingersStartsTheWobble) {
   EXPECT_TRUE(f.game().bubbleEffectActive);
   f.Frames(30);
   EXPECT_FALSE(f.game().bubbleEffectActive) << "the wobble runs about 26 frames";
-  EXPECT_EQ(f.game().ToiletPaperTransform->transform.localScale, f.game().initialeToiletPaperScale);
+  EXPECT_EQ(f.game().refs().roll.ToiletPaperTransform->transform.localScale,
+            f.game().initialeToiletPaperScale);
 }
 
 TEST(Tapping, EveryCountedTapVibratesAtMostEveryFiftyMilliseconds) {
@@ -156,22 +157,23 @@ TEST(Roll, TiltsTowardTheFingerAndComesBack) {
   GameFixture f;
   f.Start();
   const glm::quat rest = GameManager::RestRotation();
-  EXPECT_GT(std::abs(glm::dot(rest, f.game().ToiletPaperModel->transform.localRotation)), 0.999f);
+  EXPECT_GT(std::abs(glm::dot(rest, f.game().refs().roll.ToiletPaperModel->transform.localRotation)), 0.999f);
   f.Down(f.Roll() + glm::vec2(300.0f, 0.0f));
   f.Frames(20);
-  const glm::quat pressed = f.game().ToiletPaperModel->transform.localRotation;
+  const glm::quat pressed = f.game().refs().roll.ToiletPaperModel->transform.localRotation;
   EXPECT_LT(std::abs(glm::dot(rest, pressed)), 0.995f) << "the roll turned toward the finger";
-  EXPECT_LT(f.game().ToiletPaperTransform->transform.localScale.x, f.game().initialeToiletPaperScale.x)
+  EXPECT_LT(f.game().refs().roll.ToiletPaperTransform->transform.localScale.x,
+            f.game().initialeToiletPaperScale.x)
       << "and squashed";
   f.Up();
   f.Frames(120);
-  EXPECT_GT(std::abs(glm::dot(rest, f.game().ToiletPaperModel->transform.localRotation)), 0.999f);
+  EXPECT_GT(std::abs(glm::dot(rest, f.game().refs().roll.ToiletPaperModel->transform.localRotation)), 0.999f);
 }
 
 TEST(FrameLoop, ALongFrameAddsAtMostTheCap) {
   GameFixture f;
   f.Start();
-  f.game().gotFirstServerResponse = true;
+  f.MarkServerAnswered();
   const double before = f.game().overallPlayTime;
   const double before2 = f.game().overallPlaytime2;
   f.Frames(1, 2.0f);
@@ -183,9 +185,8 @@ TEST(FrameLoop, TheCapAddsExactlyASixthOfASecondRounded) {
   GameFixture f;
   f.Start();
   GameManager& game = f.game();
-  game.gotFirstServerResponse = true;
-  game.overallPlayTime = 0.0;
-  game.overallPlaytime2 = 0.0;
+  f.MarkServerAnswered();
+  f.ResetPlayTimes();
   f.Frames(1, 2.0f);
   EXPECT_EQ(game.overallPlayTime, 0.16);
   EXPECT_EQ(game.overallPlaytime2, 160.0);
@@ -202,10 +203,10 @@ class PerSecondText : public ::testing::TestWithParam<RateCase> {};
 TEST_P(PerSecondText, ShowsTheRateAndSetsTheEmission) {
   GameFixture f;
   f.Start();
-  f.game().additionalBoostersPerSecond = BigRational(GetParam().rate);
+  f.SetHandProduction(BigRational(GetParam().rate));
   f.Wait(0.6f);
   EXPECT_EQ(RateText(f), GetParam().text);
-  EXPECT_FLOAT_EQ(f.game().TPParticleSystem->emissionRate, GetParam().emission);
+  EXPECT_FLOAT_EQ(f.game().refs().roll.TPParticleSystem->emissionRate, GetParam().emission);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PerSecondText,
@@ -220,7 +221,8 @@ TEST(StartUp, TheRollFitsWideScreensUpToTheCap) {
   GameFixture f(tablet);
   f.Start();
   EXPECT_FLOAT_EQ(f.game().initialeToiletPaperScale.x, 1.25f);
-  EXPECT_NEAR(f.game().TPParticleSystem->gameObject().transform.localScale.x, (0.75f / 0.5625f), 1e-4f);
+  EXPECT_NEAR(f.game().refs().roll.TPParticleSystem->gameObject().transform.localScale.x, (0.75f / 0.5625f),
+              1e-4f);
 
   GameFixture phone;
   phone.Start();
@@ -247,8 +249,8 @@ TEST(StartUp, WithoutConsentNothingRuns) {
   f.Frames(10);
   EXPECT_FALSE(f.game().initialized);
   EXPECT_TRUE(f.game().firstGameStart);
-  EXPECT_TRUE(f.game().GDPRAnimator->gameObject().activeSelf());
-  EXPECT_FLOAT_EQ(f.game().BlurMaterial->GetFloat("_Size"), 15.0f);
+  EXPECT_TRUE(f.game().refs().settings.GDPRAnimator->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(f.game().refs().screens.BlurMaterial->GetFloat("_Size"), 15.0f);
   f.TapRoll();
   EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(0));
 }

@@ -34,7 +34,7 @@ TEST(SavedState, APauseSavesAndARestartShowsTheSavedAmount) {
   TapRoll(f, 3);  // made after the last save: a kill loses them
   f.Restart();
   EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(7));
-  EXPECT_EQ(f.game().TextTotalToiletPaperCounter->text(), "7");
+  EXPECT_EQ(f.game().refs().counters.TextTotalToiletPaperCounter->text(), "7");
 }
 
 TEST(SavedState, TheBackKeySavesAndQuits) {
@@ -46,7 +46,7 @@ TEST(SavedState, TheBackKeySavesAndQuits) {
   EXPECT_TRUE(f.engine().QuitRequested());
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "4");
   f.Restart();
-  EXPECT_EQ(f.game().TextTotalToiletPaperCounter->text(), "4");
+  EXPECT_EQ(f.game().refs().counters.TextTotalToiletPaperCounter->text(), "4");
 }
 
 TEST(SavedState, PlayTimeIsKeptAsDoubleText) {
@@ -84,7 +84,7 @@ TEST(SavedState, APendingOfflineCheckKeepsTheStoredAdState) {
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
 
   f.Resume();
-  f.game().CheckOfflineEarnings = false;  // the server has settled it
+  f.SetOfflineEarningsPending(false);  // the server has settled it
   f.game().boosters().StartBooster(f.game().boosters().adMultiplicator(), 42.5f);
   f.Pause();
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "42.5");
@@ -108,8 +108,8 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "120");
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
 
-  f.game().CheckOfflineEarnings = false;
-  f.game().firstBalanceResponse = false;
+  f.SetOfflineEarningsPending(false);
+  f.MarkBalanceAnswered();
   TapRoll(f, 2);
   f.Wait(5.0f);
   EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
@@ -141,7 +141,7 @@ TEST(SavedState, AResumeUploadsOnlyWhenTheTripWasThePlayers) {
   EXPECT_TRUE(f.game().CheckOfflineEarnings);
   EXPECT_EQ(f.game().gameStateUpdateTimer, 0.0f);
 
-  f.game().pausedThroughGDPR = true;
+  f.MarkConsentLinkTrip();
   f.Pause();
   f.Resume();
   EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1)
@@ -253,8 +253,8 @@ TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
   const bool total = std::string(bad.key) == keys::TotalPaperCount;
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(total ? 0 : 30));
   EXPECT_EQ(game.overallToiletPaperCount, BigRational(total ? 90 : 0));
-  EXPECT_EQ(game.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
-  EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
+  EXPECT_EQ(game.refs().counters.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
+  EXPECT_FALSE(game.refs().settings.FlagsNamesList.empty()) << "the rest of the start still runs";
   EXPECT_GT(game.boosters().nextDropTimer(), 0.0f);
 
   // One line for the key, with the text in its short, escaped form; never the text on screen.

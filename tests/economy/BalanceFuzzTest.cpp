@@ -82,7 +82,7 @@ TEST_F(BalanceFuzz, NoBalanceMakesPaperOutOfPurchases) {
     EXPECT_EQ(game().traffic()->gameStateUploadsPosted(), uploads + 1);
     taken += fixture.secure().GetString(keys::Balance, "") == text ? 1 : 0;
 
-    game().totalToiletPaperCount = BigRational::Parse("1000000000000");
+    fixture.SetPaper(BigRational::Parse("1000000000000"));
     for (const int item : {0, 1, 2}) {
       const BigRational before = game().totalToiletPaperCount;
       game().OnShopButtonPressed(item);

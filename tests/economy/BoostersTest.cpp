@@ -43,12 +43,12 @@ class BoostersTest : public ::testing::Test {
   }
   int BusyFeathers() {
     int busy = 0;
-    for (const PopOutEffect* feather : game().ThePopoutEffectPool->pooledObjects)
+    for (const PopOutEffect* feather : game().refs().roll.ThePopoutEffectPool->pooledObjects)
       busy += feather->gameObject().activeSelf() ? 1 : 0;
     return busy;
   }
   bool Shown(const Text* text) { return text->gameObject().activeSelf(); }
-  bool VideoSign() { return game().BoosterAdImage->gameObject().activeSelf(); }
+  bool VideoSign() { return game().refs().booster.BoosterAdImage->gameObject().activeSelf(); }
 
   GameFixture fixture;
 };
@@ -57,12 +57,12 @@ class BoostersTest : public ::testing::Test {
 
 TEST_F(BoostersTest, OnePaperPerSecondCreditsWholeRollsAndCarriesTheFraction) {
   NoDrops();
-  game().additionalBoostersPerSecond = BigRational(1);
+  fixture.SetHandProduction(BigRational(1));
   const BigRational dt(GameFixture::kDt);
   fixture.Frames(60);
   EXPECT_EQ(game().totalToiletPaperCount, 1);
   EXPECT_EQ(game().overallToiletPaperCount, 1);
-  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "1");
+  EXPECT_EQ(game().refs().counters.TextTotalToiletPaperCounter->text(), "1");
   // Ten minutes in all: exactly 600, never a fraction on the counter, and nothing earned is lost.
   for (int frame = 60; frame < 36000; ++frame) {
     fixture.Frames(1);
@@ -75,11 +75,11 @@ TEST_F(BoostersTest, OnePaperPerSecondCreditsWholeRollsAndCarriesTheFraction) {
 
 TEST_F(BoostersTest, ProductionIsMultipliedByTheBoosterAndStopsForARequiredUpdate) {
   NoDrops();
-  game().additionalBoostersPerSecond = BigRational(3);
+  fixture.SetHandProduction(BigRational(3));
   game().boosters().StartBooster(BigRational(2), 100.0f);
   fixture.Frames(60);
   EXPECT_EQ(game().totalToiletPaperCount, 6);
-  game().RequireUpdatePopup->SetActive(true);
+  game().refs().screens.RequireUpdatePopup->SetActive(true);
   fixture.Frames(120);
   EXPECT_EQ(game().totalToiletPaperCount, 6);
 }
@@ -128,19 +128,19 @@ TEST_F(BoostersTest, PurchasesBeyondTheLastRingRaiseTheCountButPlaceNoHand) {
   game().AddBoosterHand();
   EXPECT_EQ(game().handClickerCount, 433);
   EXPECT_EQ(game().handBoosters.size(), 432u);
-  EXPECT_EQ(game().HandBoosterPivotTransform->childCount(), 432u);
+  EXPECT_EQ(game().refs().booster.HandBoosterPivotTransform->childCount(), 432u);
   EXPECT_EQ(game().alreadyClickedAnimators.size(), 432u);
 }
 
 TEST_F(BoostersTest, TheShopBuysOneHandAndARestartRecreatesOnePerLevel) {
-  game().totalToiletPaperCount = BigRational::Parse("1000000000");
+  fixture.SetPaper(BigRational::Parse("1000000000"));
   for (int i = 0; i < 3; ++i)
     game().OnShopButtonPressed(1);
   EXPECT_EQ(game().handBoosters.size(), 3u);
   fixture.Restart();
   EXPECT_EQ(game().handClickerCount, 3);
   EXPECT_EQ(game().handBoosters.size(), 3u);
-  EXPECT_EQ(game().HandBoosterPivotTransform->childCount(), 3u);
+  EXPECT_EQ(game().refs().booster.HandBoosterPivotTransform->childCount(), 3u);
 }
 
 TEST_F(BoostersTest, WithoutHandsNothingTaps) {
@@ -163,9 +163,9 @@ TEST_F(BoostersTest, HandsTapInTenGroupsOnceACycleAndOnlyTheFirstThirtySixMakeFe
   EXPECT_FALSE(game().alreadyClickedAnimators[1]);
   EXPECT_EQ(BusyFeathers(), 4);
   // Each feather shows beside the roll, in front of it, where its hand taps.
-  const Camera& camera = *game().MainCamera;
-  const glm::vec3 roll = camera.WorldToScreenPoint(game().ToiletPaperModel->WorldPosition());
-  for (const PopOutEffect* feather : game().ThePopoutEffectPool->pooledObjects) {
+  const Camera& camera = *game().refs().roll.MainCamera;
+  const glm::vec3 roll = camera.WorldToScreenPoint(game().refs().roll.ToiletPaperModel->WorldPosition());
+  for (const PopOutEffect* feather : game().refs().roll.ThePopoutEffectPool->pooledObjects) {
     if (!feather->gameObject().activeSelf())
       continue;
     const glm::vec3 seen = camera.WorldToScreenPoint(feather->gameObject().WorldPosition());
@@ -178,7 +178,7 @@ TEST_F(BoostersTest, HandsTapInTenGroupsOnceACycleAndOnlyTheFirstThirtySixMakeFe
   fixture.Frames(54);
   EXPECT_EQ(game().handTaps, 40);
   EXPECT_EQ(game().totalToiletPaperCount, 40);
-  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "40");
+  EXPECT_EQ(game().refs().counters.TextTotalToiletPaperCounter->text(), "40");
   // A cycle lasts a little over a second; then every hand taps again.
   fixture.Frames(12);
   EXPECT_EQ(game().handTaps, 44);
@@ -230,31 +230,32 @@ TEST_F(BoostersTest, TheCountdownShowsMinutesAndSeconds) {
     game().boosters().StartBooster(BigRational(2), timer);
     game().InitBoosterButton();
     fixture.Frames(1);
-    EXPECT_EQ(game().BoosterTimerText->text(), text) << timer;
+    EXPECT_EQ(game().refs().booster.BoosterTimerText->text(), text) << timer;
   }
   // At most every 0.15 s.
   game().boosters().StartBooster(game().boosters().adMultiplicator(), 200.5f);
   fixture.Frames(1);
-  EXPECT_EQ(game().BoosterTimerText->text(), "00:00");
+  EXPECT_EQ(game().refs().booster.BoosterTimerText->text(), "00:00");
   fixture.Frames(9);
-  EXPECT_EQ(game().BoosterTimerText->text(), "03:20");
+  EXPECT_EQ(game().refs().booster.BoosterTimerText->text(), "03:20");
 }
 
 TEST_F(BoostersTest, TheButtonShowsTheRunningBooster) {
   EXPECT_TRUE(VideoSign());
-  EXPECT_TRUE(Shown(game().BoosterMultiplicatorText));
-  EXPECT_EQ(game().BoosterMultiplicatorText->text(), "x2");
-  EXPECT_FALSE(Shown(game().BoosterTimerText));
-  EXPECT_FALSE(Shown(game().BoosterFinalMultiplicatorText));
+  EXPECT_TRUE(Shown(game().refs().booster.BoosterMultiplicatorText));
+  EXPECT_EQ(game().refs().booster.BoosterMultiplicatorText->text(), "x2");
+  EXPECT_FALSE(Shown(game().refs().booster.BoosterTimerText));
+  EXPECT_FALSE(Shown(game().refs().booster.BoosterFinalMultiplicatorText));
   for (int m : {2, 3}) {
     game().boosters().StartBooster(BigRational(m), 300.0f);
     game().InitBoosterButton();
     EXPECT_FALSE(VideoSign());
-    EXPECT_FALSE(Shown(game().BoosterMultiplicatorText));
-    EXPECT_TRUE(Shown(game().BoosterTimerText));
-    ASSERT_TRUE(Shown(game().BoosterFinalMultiplicatorText));
-    EXPECT_EQ(game().BoosterFinalMultiplicatorText->text(), m == 3 ? "x3" : "x2");
-    EXPECT_EQ(game().BoosterFinalMultiplicatorText->color, game().BoosterMultiplicatorColors[m - 2]);
+    EXPECT_FALSE(Shown(game().refs().booster.BoosterMultiplicatorText));
+    EXPECT_TRUE(Shown(game().refs().booster.BoosterTimerText));
+    ASSERT_TRUE(Shown(game().refs().booster.BoosterFinalMultiplicatorText));
+    EXPECT_EQ(game().refs().booster.BoosterFinalMultiplicatorText->text(), m == 3 ? "x3" : "x2");
+    EXPECT_EQ(game().refs().booster.BoosterFinalMultiplicatorText->color,
+              game().refs().booster.BoosterMultiplicatorColors[m - 2]);
   }
 }
 
@@ -270,9 +271,9 @@ TEST_F(BoostersTest, ABoosterEndsOnTheFrameItsTimePasses) {
   EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   EXPECT_EQ(fixture.secure().GetString(keys::Ad_Timer, ""), "0");
   EXPECT_TRUE(VideoSign());
-  EXPECT_TRUE(Shown(game().BoosterMultiplicatorText));
-  EXPECT_EQ(game().BoosterMultiplicatorText->text(), "x2");
-  EXPECT_FALSE(Shown(game().BoosterTimerText));
+  EXPECT_TRUE(Shown(game().refs().booster.BoosterMultiplicatorText));
+  EXPECT_EQ(game().refs().booster.BoosterMultiplicatorText->text(), "x2");
+  EXPECT_FALSE(Shown(game().refs().booster.BoosterTimerText));
   // The shop was rebuilt: the tap's floating amount lost the multiplier.
   EXPECT_EQ(game().increaseTextString, "1");
 }
@@ -289,7 +290,7 @@ TEST_F(BoostersTest, AMultiplierAboveThreePointOneIsDiscarded) {
 
 TEST_F(BoostersTest, ASavedBoosterWaitsForTheServerAfterARestart) {
   game().boosters().StartBooster(BigRational(2), 120.0f);
-  game().CheckOfflineEarnings = false;
+  fixture.SetOfflineEarningsPending(false);
   game().SaveGameState();
   fixture.Restart();
   // Until the server's answer the booster is off and its stored state untouched.
@@ -303,7 +304,7 @@ TEST_F(BoostersTest, ASavedBoosterWaitsForTheServerAfterARestart) {
   EXPECT_EQ(game().boosters().adMultiplicator(), 2);
   EXPECT_EQ(game().boosters().adTimer(), 100.0f);
   EXPECT_FALSE(VideoSign());
-  EXPECT_EQ(game().BoosterFinalMultiplicatorText->text(), "x2");
+  EXPECT_EQ(game().refs().booster.BoosterFinalMultiplicatorText->text(), "x2");
   EXPECT_EQ(game().increaseTextString, "2");
 }
 
@@ -342,9 +343,9 @@ TEST_F(DropsTest, EveryEventDropsABonusAmountWithTheFactorOfNothingBought) {
       EXPECT_GE(gap, 55.0f);
       EXPECT_LE(gap, 64.0f + 1e-3f);
     }
-    const X3Drop& drop = *game().TheSnackDrop;
+    const X3Drop& drop = *game().refs().booster.TheSnackDrop;
     EXPECT_TRUE(drop.gameObject().activeSelf());
-    EXPECT_FALSE(game().TheX3Drop->gameObject().activeSelf());
+    EXPECT_FALSE(game().refs().booster.TheX3Drop->gameObject().activeSelf());
     // No production: the package's taps of one paper (900 by default), times 0.85.
     EXPECT_EQ(drop.amount, game().boosters().package_paper_click_factor() * BigRational(0.85));
     EXPECT_EQ(drop.AmountText->text(), "765");
@@ -354,7 +355,7 @@ TEST_F(DropsTest, EveryEventDropsABonusAmountWithTheFactorOfNothingBought) {
 
 TEST_F(DropsTest, ADropFallsFromAboveTheTopInABandAndSwitchesOffBelowTheScreen) {
   NextEvent();
-  X3Drop& drop = *game().TheSnackDrop;
+  X3Drop& drop = *game().refs().booster.TheSnackDrop;
   const RectTransform& rect = drop.gameObject().rect;
   const float x = rect.anchoredPosition.x / 1080.0f;
   EXPECT_TRUE((x >= 0.15f && x <= 0.25f) || (x >= 0.75f && x <= 0.85f)) << x;
@@ -371,7 +372,7 @@ TEST_F(DropsTest, ADropFallsFromAboveTheTopInABandAndSwitchesOffBelowTheScreen) 
 }
 
 TEST_F(DropsTest, TheAmountFollowsProductionHandsTapPowerAndTheLastItemBought) {
-  game().totalToiletPaperCount = BigRational::Parse("1000000000000");
+  fixture.SetPaper(BigRational::Parse("1000000000000"));
   game().OnShopButtonPressed(0);
   game().OnShopButtonPressed(1);
   game().OnShopButtonPressed(2);
@@ -407,11 +408,11 @@ TEST_F(DropsTest, AnXTwoBoosterWithTimeLeftMostlyDropsTheXThreeDrop) {
   int x3 = 0;
   for (int event = 0; event < 40; ++event) {
     game().boosters().StartBooster(BigRational(2), 200.0f);
-    game().TheX3Drop->gameObject().SetActive(false);
-    game().TheSnackDrop->gameObject().SetActive(false);
+    game().refs().booster.TheX3Drop->gameObject().SetActive(false);
+    game().refs().booster.TheSnackDrop->gameObject().SetActive(false);
     game().boosters().SetNextDropIn(0.001f);
     fixture.Frames(1);
-    x3 += game().TheX3Drop->gameObject().activeSelf() ? 1 : 0;
+    x3 += game().refs().booster.TheX3Drop->gameObject().activeSelf() ? 1 : 0;
   }
   EXPECT_GE(x3, 25);
   EXPECT_LE(x3, 39);

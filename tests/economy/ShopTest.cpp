@@ -37,7 +37,7 @@ class ShopTest : public ::testing::Test {
   void SetUp() override { fixture.Start(); }
 
   GameManager& game() { return fixture.game(); }
-  void SetPaper(const BigRational& paper) { game().totalToiletPaperCount = paper; }
+  void SetPaper(const BigRational& paper) { fixture.SetPaper(paper); }
   void Press(int row) { game().OnShopButtonPressed(row); }
   int Level(int item) { return fixture.secure().GetInt(keys::ItemLevel(item), 0); }
   const std::string& ItemText(const std::vector<Text*>& texts, int index) { return texts.at(index)->text(); }
@@ -85,7 +85,7 @@ TEST_F(ShopTest, TenTapsBuyTheDoubleTapAndTheNextTapAddsTwo) {
   EXPECT_EQ(game().increaseTextString, "2");
   ASSERT_EQ(fixture.haptics.played.size(), haptics + 1);
   EXPECT_EQ(fixture.haptics.played.back(), HapticType::Medium);
-  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "0");
+  EXPECT_EQ(game().refs().counters.TextTotalToiletPaperCounter->text(), "0");
   fixture.TapRoll();
   EXPECT_EQ(game().totalToiletPaperCount, 2);
   // Buying item 0 uncovers item 2.
@@ -106,7 +106,7 @@ TEST_F(ShopTest, HelperHandPricesAreExact) {
   EXPECT_EQ(rest, Decimal("99629.16"));
   EXPECT_EQ(Level(1), 3);
   EXPECT_EQ(game().handClickerCount, 3);
-  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "99,629");
+  EXPECT_EQ(game().refs().counters.TextTotalToiletPaperCounter->text(), "99,629");
   EXPECT_EQ(fixture.secure().GetString(keys::TotalPaperCount, ""), "99629.16");
   EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(),
             MyUtils::Format(Decimal("181.5848"), false, true, true));
@@ -252,7 +252,7 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(game().totalToiletPaperCount, 2000000);
   EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(4), 0), 1);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 0), 1);
-  EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[1]);
+  EXPECT_EQ(game().refs().roll.ToiletPaperMaterial->mainTexture(), game().refs().roll.ToiletPaperTextures[1]);
   EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Selected") << "bought and worn";
   EXPECT_EQ(ShopViewOf(game()).DefaultSkinsCostsTexts[1]->text(), "Select") << "the plain roll, owned";
   EXPECT_EQ(SkinFace(1), ShopViewOf(game()).ShopItemsColors[2]) << "owned, not greyed like a locked skin";
@@ -275,7 +275,7 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Select");
   EXPECT_EQ(ShopViewOf(game()).DefaultSkinsCostsTexts[1]->text(), "Selected");
   EXPECT_EQ(SkinFace(1), ShopViewOf(game()).ShopItemsColors[4]);
-  EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[0]);
+  EXPECT_EQ(game().refs().roll.ToiletPaperMaterial->mainTexture(), game().refs().roll.ToiletPaperTextures[0]);
 }
 
 // Buying the skins in order uncovers the pictures of skins 3 to 11 up to the last one bought; skins 12 and
@@ -323,8 +323,9 @@ TEST_F(ShopTest, RebuildAfterRestartRecreatesOneHandPerLevel) {
 class ShopScreenTest : public ShopTest {
  protected:
   Image* Front() {
-    GameObject& first = game().BackgroundImages[0]->gameObject();
-    return first.siblingIndex() != 0 ? game().BackgroundImages[0] : game().BackgroundImages[1];
+    GameObject& first = game().refs().shopPanel.BackgroundImages[0]->gameObject();
+    return first.siblingIndex() != 0 ? game().refs().shopPanel.BackgroundImages[0]
+                                     : game().refs().shopPanel.BackgroundImages[1];
   }
 };
 
@@ -335,10 +336,11 @@ TEST_F(ShopScreenTest, ABoughtBackgroundFadesInAboutOnePointOneSecondsAfterClosi
   EXPECT_EQ(game().shop().nextActiveColorIndex(), 1);
   EXPECT_EQ(game().shop().currentActiveColorIndex(), 0);
   fixture.Wait(0.5f);
-  EXPECT_EQ(Front()->sprite, game().BackgroundColorSprites[0]);  // nothing changes while the shop is open
+  EXPECT_EQ(Front()->sprite,
+            game().refs().shopPanel.BackgroundColorSprites[0]);  // nothing changes while the shop is open
   ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
   Image* fading = Front();
-  EXPECT_EQ(fading->sprite, game().BackgroundColorSprites[1]);
+  EXPECT_EQ(fading->sprite, game().refs().shopPanel.BackgroundColorSprites[1]);
   EXPECT_EQ(game().shop().currentActiveColorIndex(), 1);
   fixture.Wait(0.5f);
   EXPECT_GT(fading->color.a, 0.3f);
@@ -357,12 +359,12 @@ TEST_F(ShopScreenTest, TwoBackgroundsChosenBeforeClosingFadeOnlyToTheLast) {
   Press(10003);
   Press(10006);
   EXPECT_EQ(game().shop().nextActiveColorIndex(), 2);
-  Image* back = game().BackgroundImages[0];
-  Image* front = game().BackgroundImages[1];
+  Image* back = game().refs().shopPanel.BackgroundImages[0];
+  Image* front = game().refs().shopPanel.BackgroundImages[1];
   ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
   EXPECT_EQ(Front(), back);  // exactly one image changed places
-  EXPECT_EQ(back->sprite, game().BackgroundColorSprites[2]);
-  EXPECT_EQ(front->sprite, game().BackgroundColorSprites[0]);
+  EXPECT_EQ(back->sprite, game().refs().shopPanel.BackgroundColorSprites[2]);
+  EXPECT_EQ(front->sprite, game().refs().shopPanel.BackgroundColorSprites[0]);
   fixture.Wait(1.5f);
   EXPECT_EQ(back->color, Color::white);
   // Closing again with nothing new chosen starts no fade.
@@ -373,7 +375,7 @@ TEST_F(ShopScreenTest, TwoBackgroundsChosenBeforeClosingFadeOnlyToTheLast) {
 }
 
 TEST_F(ShopScreenTest, TheBadgeShowsWithTheShopClosedOnceTheCheapestPriceIsReached) {
-  ASSERT_FALSE(game().TheShop->activeSelf());
+  ASSERT_FALSE(game().refs().screens.TheShop->activeSelf());
   EXPECT_FALSE(ShopViewOf(game()).ShopAttention->activeSelf());
   for (int i = 0; i < 9; ++i)
     fixture.TapRoll();
@@ -389,7 +391,7 @@ TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) 
   ASSERT_TRUE(fixture.Press("SHOP"));
   fixture.Wait(0.3f);
   EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[0]);
-  game().totalToiletPaperCount = BigRational(10);
+  SetPaper(BigRational(10));
   fixture.Wait(0.4f);
   EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[2]);
   EXPECT_TRUE(game().shop().AlreadyCheckedBuyItem(0));
@@ -397,17 +399,17 @@ TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) 
 
 TEST_F(ShopScreenTest, TabsSwitchListsAndKeepTheGuardWhenAlreadyShown) {
   ASSERT_TRUE(fixture.Press("SHOP"));
-  EXPECT_TRUE(game().ScrollRects[0]->gameObject().activeSelf());
-  EXPECT_FALSE(game().ScrollRects[1]->gameObject().activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ScrollRects[1]->gameObject().activeSelf());
   ASSERT_TRUE(fixture.Press("UPGRADES"));
   EXPECT_TRUE(game().buttonPressed);
   ASSERT_TRUE(fixture.Press("SKINS"));
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_FALSE(game().currentShopUpgradesActive);
-  EXPECT_FALSE(game().ScrollRects[0]->gameObject().activeSelf());
-  EXPECT_TRUE(game().ScrollRects[1]->gameObject().activeSelf());
-  EXPECT_EQ(game().SkinsButtonImage->color, game().ButtonColors[1]);
-  EXPECT_EQ(game().UpgradesButtonImage->color, game().ButtonColors[0]);
+  EXPECT_FALSE(ShopViewOf(game()).ScrollRects[0]->gameObject().activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ScrollRects[1]->gameObject().activeSelf());
+  EXPECT_EQ(ShopViewOf(game()).SkinsButtonImage->color, ShopViewOf(game()).ButtonColors[1]);
+  EXPECT_EQ(ShopViewOf(game()).UpgradesButtonImage->color, ShopViewOf(game()).ButtonColors[0]);
 }
 
 // The shop on its own, without a scene or a store: prices, availability and texts come from the balance

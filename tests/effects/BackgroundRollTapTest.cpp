@@ -24,7 +24,7 @@ class BackgroundRollTapTest : public ::testing::Test {
  protected:
   void SetUp() override { game.Start(); }
 
-  ToiletPaperPool& Rolls() { return *game.game().TheToiletPaperPoolBackground; }
+  ToiletPaperPool& Rolls() { return *game.game().refs().roll.TheToiletPaperPoolBackground; }
   std::vector<ToiletPaper*> Falling() {
     std::vector<ToiletPaper*> falling;
     for (ToiletPaper* roll : Rolls().pooledObjects) {
@@ -93,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Production, BackgroundRollRateTest,
 TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
   game.secure().SetInt(keys::ItemLevel(0), 20);  // a million paper a tap: rolls at the highest rate
   game.ReloadShop();
-  game.game().goldenPaperChance = 1.0f;
+  game.SetGoldenShare(1.0f);
   TapFor(0.4f);
-  game.game().goldenPaperChance = 0.0f;
+  game.SetGoldenShare(0.0f);
   TapFor(0.4f);
   const std::vector<ToiletPaper*> falling = Falling();
   ASSERT_EQ(falling.size(), 4u);
-  EXPECT_NE(game.game().GoldenTPColor, Color::white);
-  EXPECT_EQ(SpriteOf(*falling[0]).color, game.game().GoldenTPColor);
-  EXPECT_EQ(SpriteOf(*falling[1]).color, game.game().GoldenTPColor);
+  EXPECT_NE(game.game().refs().roll.GoldenTPColor, Color::white);
+  EXPECT_EQ(SpriteOf(*falling[0]).color, game.game().refs().roll.GoldenTPColor);
+  EXPECT_EQ(SpriteOf(*falling[1]).color, game.game().refs().roll.GoldenTPColor);
   EXPECT_EQ(SpriteOf(*falling[2]).color, Color::white);
   EXPECT_EQ(SpriteOf(*falling[3]).color, Color::white);
 }
@@ -143,9 +143,10 @@ TEST_F(BackgroundRollTapTest, RollsFallBehindTheBigRollAndComeBackToThePool) {
   TapFor(0.1f);
   ASSERT_EQ(Falling().size(), 1u);
   ToiletPaper& roll = *Falling()[0];
-  const Camera& camera = *game.game().MainCamera;
+  const Camera& camera = *game.game().refs().roll.MainCamera;
   const float rollDepth = camera.WorldToScreenPoint(roll.gameObject().WorldPosition()).z;
-  const float bigRollDepth = camera.WorldToScreenPoint(game.game().ToiletPaperModel->WorldPosition()).z;
+  const float bigRollDepth =
+      camera.WorldToScreenPoint(game.game().refs().roll.ToiletPaperModel->WorldPosition()).z;
   EXPECT_GT(rollDepth, bigRollDepth);
   // It starts inside the upper half of the screen.
   const glm::vec3 start = camera.WorldToScreenPoint(roll.gameObject().WorldPosition());
@@ -160,19 +161,20 @@ TEST_F(BackgroundRollTapTest, RollsFallBehindTheBigRollAndComeBackToThePool) {
 TEST_F(BackgroundRollTapTest, ATapPopsAFeatherUnderTheFingerInFrontOfTheRoll) {
   const glm::vec2 at = game.Roll() + glm::vec2(120.0f, -80.0f);
   game.Tap(at);
-  const PopOutEffectPool& feathers = *game.game().ThePopoutEffectPool;
+  const PopOutEffectPool& feathers = *game.game().refs().roll.ThePopoutEffectPool;
   const PopOutEffect* out = nullptr;
   for (const PopOutEffect* feather : feathers.pooledObjects) {
     if (feather->gameObject().activeSelf())
       out = feather;
   }
   ASSERT_NE(out, nullptr);
-  const Camera& camera = *game.game().MainCamera;
+  const Camera& camera = *game.game().refs().roll.MainCamera;
   // Two frames of drift (the press and the release) separate it from the finger.
   const glm::vec3 seen = camera.WorldToScreenPoint(out->gameObject().WorldPosition());
   EXPECT_NEAR(seen.x, at.x, 15.0f);
   EXPECT_NEAR(seen.y, at.y, 30.0f);
-  const float bigRollDepth = camera.WorldToScreenPoint(game.game().ToiletPaperModel->WorldPosition()).z;
+  const float bigRollDepth =
+      camera.WorldToScreenPoint(game.game().refs().roll.ToiletPaperModel->WorldPosition()).z;
   EXPECT_LT(seen.z, bigRollDepth);
   EXPECT_GT(out->gameObject().child(0).GetComponent<SpriteRenderer>()->color.a, 0.0f);
 }

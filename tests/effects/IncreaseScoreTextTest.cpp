@@ -250,11 +250,12 @@ class RewardTextColourTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(RewardTextColourTest, FollowsTheMultiplier) {
   GameManager game;
-  game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
+  game.refs().booster.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
   game.boosters().StartBooster(BigRational(GetParam().numerator) / BigRational(GetParam().denominator),
                                game.boosters().adTimer());
   const int index = GetParam().expected;
-  EXPECT_EQ(game.RewardTextColor(), index < 0 ? Color::white : game.BoosterMultiplicatorColors[index]);
+  EXPECT_EQ(game.RewardTextColor(),
+            index < 0 ? Color::white : game.refs().booster.BoosterMultiplicatorColors[index]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Multipliers, RewardTextColourTest,

@@ -21,7 +21,7 @@ class TapScoreTextTest : public ::testing::Test {
  protected:
   void SetUp() override { game.Start(); }
 
-  IncreaseScoreTextPool& Texts() { return *game.game().TheIncreaseScoretextPool; }
+  IncreaseScoreTextPool& Texts() { return *game.game().refs().roll.TheIncreaseScoretextPool; }
   std::vector<IncreaseScoreText*> Busy() {
     std::vector<IncreaseScoreText*> busy;
     for (IncreaseScoreText* text : Texts().pooledObjects) {
@@ -35,9 +35,9 @@ class TapScoreTextTest : public ::testing::Test {
 };
 
 TEST_F(TapScoreTextTest, EveryTapShowsOnePlusOneTextWithin150UnitsOfTheRoll) {
-  ASSERT_NE(game.game().TheIncreaseScoretextPool, nullptr);
+  ASSERT_NE(game.game().refs().roll.TheIncreaseScoretextPool, nullptr);
   ASSERT_TRUE(Busy().empty());
-  const glm::vec2 rollOnCanvas = game.game().MainCamera->ScreenToCanvasPoint(game.Roll());
+  const glm::vec2 rollOnCanvas = game.game().refs().roll.MainCamera->ScreenToCanvasPoint(game.Roll());
 
   std::set<std::pair<float, float>> starts;
   for (int tap = 1; tap <= 6; ++tap) {
@@ -69,8 +69,8 @@ TEST_F(TapScoreTextTest, TheTapTextIsTheControllersAmountTextInTheMultipliersCol
   game.TapRoll();
   ASSERT_EQ(Busy().size(), 1u);
   EXPECT_EQ(Busy()[0]->TheText->text(), "+16");
-  EXPECT_EQ(Busy()[0]->mCurrentColor, game.game().BoosterMultiplicatorColors[0]);
-  EXPECT_NE(game.game().BoosterMultiplicatorColors[0], Color::white);
+  EXPECT_EQ(Busy()[0]->mCurrentColor, game.game().refs().booster.BoosterMultiplicatorColors[0]);
+  EXPECT_NE(game.game().refs().booster.BoosterMultiplicatorColors[0], Color::white);
 }
 
 TEST_F(TapScoreTextTest, TextsRiseOverTheRollAndComeBackToThePool) {
@@ -93,7 +93,7 @@ TEST_F(TapScoreTextTest, ATapOnAnOpenScreenShowsNoText) {
 }
 
 TEST_F(TapScoreTextTest, ATapPopsOneFeatherThatReturnsToItsPool) {
-  const PopOutEffectPool& feathers = *game.game().ThePopoutEffectPool;
+  const PopOutEffectPool& feathers = *game.game().refs().roll.ThePopoutEffectPool;
   auto out = [&feathers] {
     int active = 0;
     for (const PopOutEffect* feather : feathers.pooledObjects)

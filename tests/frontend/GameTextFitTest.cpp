@@ -33,14 +33,14 @@ TEST(GameTextFit, EveryStartupNoticeHoldsOnOneLineInsideTheScreen) {
   }
   f.engine().SetService<ITextMeasurer>(fonts.get());
 
-  Text& text = *f.game().NoticeText;
+  Text& text = *f.game().refs().counters.NoticeText;
   ASSERT_TRUE(text.gameObject().activeInHierarchy());
   EXPECT_EQ(text.text(), kDamagedSaveNotice);
   const CanvasRect panel = f.Find("StartupNotice")->CanvasBox();
   const float canvasWidth = kCanvasReferenceSize.x;
   EXPECT_GE(panel.min.x, 0.02f * canvasWidth) << "a margin on the left";
   EXPECT_LE(panel.max.x, 0.98f * canvasWidth) << "and on the right";
-  EXPECT_GE(panel.min.y, f.game().TextTotalToiletPaperCounter->gameObject().CanvasBox().max.y)
+  EXPECT_GE(panel.min.y, f.game().refs().counters.TextTotalToiletPaperCounter->gameObject().CanvasBox().max.y)
       << "above the counter";
   for (const char* notice : {kDamagedSaveNotice, kUnreadableSaveNotice}) {
     SCOPED_TRACE(notice);

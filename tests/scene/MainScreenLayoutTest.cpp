@@ -24,8 +24,8 @@ TEST(MainScreenCounter, EveryAmountStaysOnOneLineClearOfItsNeighbours) {
   GameFixture f;
   f.Start();
   GameManager& game = f.game();
-  Text& counter = *game.TextTotalToiletPaperCounter;
-  const Text& perSecond = *game.TextToiletPaperPerSecond;
+  Text& counter = *game.refs().counters.TextTotalToiletPaperCounter;
+  const Text& perSecond = *game.refs().counters.TextToiletPaperPerSecond;
   const CanvasRect booster = f.Find("BOOSTER_1")->CanvasBox();
   const CanvasRect help = f.Find("OrderOfNumber")->CanvasBox();
   const CanvasRect below = perSecond.ToCanvas(perSecond.layout().lines.at(0).rect);
@@ -44,7 +44,7 @@ TEST(MainScreenCounter, EveryAmountStaysOnOneLineClearOfItsNeighbours) {
       {"42", "42", false},  // a short amount gets the full size back
   };
   for (const Case& c : cases) {
-    game.totalToiletPaperCount = BigRational::Parse(c.amount);
+    f.SetPaper(BigRational::Parse(c.amount));
     game.ShowTotalCount();
     SCOPED_TRACE(counter.text());
     if (*c.shown) {
@@ -68,12 +68,12 @@ TEST(MainScreenCounter, ProductionKeepsTheCounterFitted) {
   GameFixture f;
   f.Start();
   GameManager& game = f.game();
-  game.totalToiletPaperCount = BigRational::Parse("999998999999999999999");
+  f.SetPaper(BigRational::Parse("999998999999999999999"));
   game.ShowTotalCount();
-  game.additionalBoostersPerSecond = BigRational::Parse("999999000000000000000");
+  f.SetHandProduction(BigRational::Parse("999999000000000000000"));
   f.Frames(2);
 
-  const Text& counter = *game.TextTotalToiletPaperCounter;
+  const Text& counter = *game.refs().counters.TextTotalToiletPaperCounter;
   EXPECT_NE(counter.text(), "999.998 Quintillion");
   EXPECT_EQ(counter.layout().lines.size(), 1u);
   EXPECT_LE(counter.layout().size.x, counter.gameObject().rect.size.x);
@@ -95,7 +95,7 @@ TEST(MainScreenCounter, ThePlateAndTheLiveRankKeepClearOfTheirNeighbours) {
   EXPECT_FALSE(Overlap(plate, f.Find("BOOSTER_1")->CanvasBox()));
   EXPECT_FALSE(Overlap(plate, f.Find("OrderOfNumber")->CanvasBox()));
   EXPECT_FALSE(Overlap(plate, pill));
-  const Text& rank = *game.LiveRankText;
+  const Text& rank = *game.refs().liveRank.LiveRankText;
   ASSERT_EQ(rank.text(), "#1,234,000");
   const CanvasRect drawn = rank.ToCanvas(rank.layout().lines.at(0).rect);
   EXPECT_GE(drawn.min.x, pill.min.x);

@@ -27,7 +27,7 @@ using testing::GameFixture;
 // The busy feathers of the pool.
 std::vector<PopOutEffect*> Flying(GameManager& game) {
   std::vector<PopOutEffect*> flying;
-  for (PopOutEffect* feather : game.ThePopoutEffectPool->pooledObjects) {
+  for (PopOutEffect* feather : game.refs().roll.ThePopoutEffectPool->pooledObjects) {
     if (feather->gameObject().activeSelf())
       flying.push_back(feather);
   }
@@ -59,7 +59,8 @@ TEST(SceneEffects, APoppedFeatherFluttersAndStillDoesOnItsNextFlight) {
     f.Wait(1.5f);
     EXPECT_TRUE(Flying(f.game()).empty()) << "the feather came back to the pool";
   }
-  EXPECT_EQ(f.game().ThePopoutEffectPool->currentPoolSize, f.game().ThePopoutEffectPool->StartSize);
+  EXPECT_EQ(f.game().refs().roll.ThePopoutEffectPool->currentPoolSize,
+            f.game().refs().roll.ThePopoutEffectPool->StartSize);
 }
 
 TEST(SceneEffects, TheLeaderboardsRollTurnsWhileTheRanksLoad) {

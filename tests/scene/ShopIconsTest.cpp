@@ -76,9 +76,9 @@ TEST_F(ShopScene, RowsShowTheirIconsAndHiddenRowsTheUnknownPicture) {
 }
 
 TEST_F(ShopScene, BackgroundsAndRollPapersAreDrawnInCodeAndLieBehindTheWorld) {
-  ASSERT_EQ(game().BackgroundColorSprites.size(), 9u);
+  ASSERT_EQ(game().refs().shopPanel.BackgroundColorSprites.size(), 9u);
   std::set<std::uint32_t> colours;
-  for (const SpriteRef& sprite : game().BackgroundColorSprites) {
+  for (const SpriteRef& sprite : game().refs().shopPanel.BackgroundColorSprites) {
     const std::string source = sprite->pixelSource();
     ASSERT_TRUE(source.starts_with(sprite_names::kArt)) << source;
     const auto pixels = ProceduralArt::Generate(source.substr(sprite_names::kArt.size()));
@@ -87,7 +87,7 @@ TEST_F(ShopScene, BackgroundsAndRollPapersAreDrawnInCodeAndLieBehindTheWorld) {
   }
   EXPECT_EQ(colours.size(), 9u) << "nine different backgrounds";
   std::set<std::uint32_t> papers;
-  for (const SpriteRef& sprite : game().ToiletPaperTextures) {
+  for (const SpriteRef& sprite : game().refs().roll.ToiletPaperTextures) {
     const std::string source = sprite->pixelSource();
     const auto pixels = ProceduralArt::Generate(source.substr(sprite_names::kArt.size()));
     ASSERT_TRUE(pixels) << source;
@@ -95,9 +95,9 @@ TEST_F(ShopScene, BackgroundsAndRollPapersAreDrawnInCodeAndLieBehindTheWorld) {
   }
   EXPECT_EQ(papers.size(), 3u);
   // Both pictures of the cross-fade hang under one root that is drawn, and drawn behind the world.
-  GameObject* root = game().BackgroundImages[0]->gameObject().parent();
+  GameObject* root = game().refs().shopPanel.BackgroundImages[0]->gameObject().parent();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root, game().BackgroundImages[1]->gameObject().parent());
+  EXPECT_EQ(root, game().refs().shopPanel.BackgroundImages[1]->gameObject().parent());
   EXPECT_TRUE(root->activeInHierarchy());
   EXPECT_NE(root->GetComponent<BackgroundLayer>(), nullptr);
 }
@@ -109,7 +109,7 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   f.Wait(0.5f);
   ASSERT_TRUE(game().shop().NeededPapersForBuyItem(0) <= game().totalToiletPaperCount)
       << "the first row is for sale";
-  GameObject& content = *game().ScrollRects[0]->content;
+  GameObject& content = *ShopViewOf(game()).ScrollRects[0]->content;
   const float start = content.rect.anchoredPosition.y;
   // The fixture's screen is the canvas's own size: canvas points are screen pixels. The pointer rests on
   // the first row, which could be bought.
@@ -123,7 +123,7 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   // A drag of a finger up the list scrolls further and buys nothing.
   const float beforeDrag = content.rect.anchoredPosition.y;
   const std::string paper = game().totalToiletPaperCount.ToString();
-  glm::vec2 at = game().ScrollRects[0]->gameObject().CanvasBox().Center();
+  glm::vec2 at = ShopViewOf(game()).ScrollRects[0]->gameObject().CanvasBox().Center();
   f.Down(at);
   f.Frames(1);
   for (int step = 0; step < 10; ++step) {

@@ -50,16 +50,16 @@ TEST(Consent, TheFirstStartGoesThroughBothPagesIntoTheGame) {
   GameFixture f(FirstStart());
   f.Start();
   GameManager& game = f.game();
-  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
-  EXPECT_FALSE(game.TheOutline->activeSelf());
+  ASSERT_TRUE(game.refs().settings.GDPRAnimator->gameObject().activeSelf());
+  EXPECT_FALSE(game.refs().roll.TheOutline->activeSelf());
   EXPECT_FALSE(f.services().ads.initialized());
 
   ASSERT_TRUE(f.Press("GDPR_AGREE"));
   EXPECT_TRUE(f.services().ads.initialized()) << "the ads page starts the ad layer at once";
   EXPECT_TRUE(f.services().ads.consent());
   EXPECT_TRUE(SessionEvents(f).empty());
-  EXPECT_FALSE(game.GDPRTexts[0]->activeSelf());
-  EXPECT_TRUE(game.GDPRTexts[1]->activeSelf());
+  EXPECT_FALSE(game.refs().settings.GDPRTexts[0]->activeSelf());
+  EXPECT_TRUE(game.refs().settings.GDPRTexts[1]->activeSelf());
 
   ASSERT_TRUE(f.Press("GDPR_DISAGREE"));
   EXPECT_EQ(SessionEvents(f), std::vector<std::string>{"Session_1"});
@@ -72,9 +72,10 @@ TEST(Consent, TheFirstStartGoesThroughBothPagesIntoTheGame) {
   f.Wait(0.5f);
   EXPECT_TRUE(game.initialized) << "Init runs 0.5 s after the second answer";
   EXPECT_TRUE(f.secure().HasKey(keys::Initialized));
-  EXPECT_TRUE(game.TheOutline->activeSelf());
+  EXPECT_TRUE(game.refs().roll.TheOutline->activeSelf());
   f.Wait(0.3f);
-  EXPECT_FALSE(game.GDPRAnimator->gameObject().activeSelf()) << "the hide animation ends hidden";
+  EXPECT_FALSE(game.refs().settings.GDPRAnimator->gameObject().activeSelf())
+      << "the hide animation ends hidden";
   f.TapRoll();
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(1));
 }
@@ -87,18 +88,18 @@ TEST(Consent, StrayPressesWhileThePopupHidesChangeNothing) {
   ASSERT_TRUE(f.Press("GDPR_AGREE"));
   const int adsInits = f.services().ads.initCount();
   // A tap on the link of the text it still shows opens nothing.
-  Text& text = *game.GDPRTexts[1]->GetComponent<Text>();
+  Text& text = *game.refs().settings.GDPRTexts[1]->GetComponent<Text>();
   ASSERT_FALSE(text.layout().links.empty());
-  game.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);
+  game.refs().settings.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);
   f.Frames(1);
   const CanvasRect link = text.ToCanvas(text.layout().links.front().rect);
   f.Tap(Canvas::For(f.engine()).CanvasToScreen(link.Center()));
-  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  ASSERT_TRUE(game.refs().settings.GDPRAnimator->gameObject().activeSelf());
   EXPECT_TRUE(f.links.opened.empty());
   EXPECT_FALSE(game.pausedThroughGDPR);
   // Still on screen while it hides: a "No" and a "Yes" within a few frames.
   f.Frames(2);
-  ASSERT_TRUE(game.GDPRAnimator->gameObject().activeSelf());
+  ASSERT_TRUE(game.refs().settings.GDPRAnimator->gameObject().activeSelf());
   f.Press("GDPR_DISAGREE");
   EXPECT_EQ(f.secure().GetInt(keys::GDPR_ANALYTICS_ACCEPTED, -1), 1) << "the page-2 answer stands";
   f.Frames(5);
@@ -115,7 +116,7 @@ TEST(Consent, StrayPressesWhileThePopupHidesChangeNothing) {
   f.TapRoll();
   f.Wait(1.0f);  // long after a second Init would have run
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(2)) << "Init ran once; the taps are kept";
-  EXPECT_FALSE(game.GDPRAnimator->gameObject().activeSelf());
+  EXPECT_FALSE(game.refs().settings.GDPRAnimator->gameObject().activeSelf());
 
   // Reopened from the settings, the popup takes its two answers again.
   game.OnButtonPressed("SETTINGS");
@@ -172,7 +173,7 @@ TEST(Consent, LosingOnlyTheConsentMarkerKeepsTheIdentity) {
   f.plain().DeleteKey(keys::Initialized);
 
   f.Restart();
-  ASSERT_TRUE(f.game().GDPRAnimator->gameObject().activeSelf()) << "consent is asked again";
+  ASSERT_TRUE(f.game().refs().settings.GDPRAnimator->gameObject().activeSelf()) << "consent is asked again";
   f.Press("GDPR_DISAGREE");
   f.Press("GDPR_DISAGREE");
   f.Wait(0.6f);
@@ -216,17 +217,17 @@ TEST(Consent, ReopeningFromTheSettingsCountsASessionAndDoesNotInitAgain) {
   game.OnButtonPressed("SETTINGS");
   game.OnSettingsButtonPressed("GDPR");
   EXPECT_FALSE(game.buttonPressed);
-  EXPECT_TRUE(game.GDPRExitButton->activeSelf());
+  EXPECT_TRUE(game.refs().settings.GDPRExitButton->activeSelf());
   EXPECT_EQ(game.gdprStep, 0);
   ASSERT_TRUE(f.Press("GDPR_DISAGREE"));
   EXPECT_EQ(f.services().ads.initCount(), 2);
   EXPECT_FALSE(f.services().ads.consent());
   ASSERT_TRUE(f.Press("GDPR_AGREE"));
-  EXPECT_FALSE(game.GDPRAnimator->gameObject().activeSelf()) << "hidden at once on this path";
+  EXPECT_FALSE(game.refs().settings.GDPRAnimator->gameObject().activeSelf()) << "hidden at once on this path";
   EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), sessions + 1);
   EXPECT_EQ(SessionEvents(f).back(), "Session_" + std::to_string(sessions));
   EXPECT_TRUE(f.services().social.autoLogAppEvents());
-  EXPECT_TRUE(game.Settings->activeSelf()) << "the settings screen is still open below";
+  EXPECT_TRUE(game.refs().screens.Settings->activeSelf()) << "the settings screen is still open below";
 }
 
 TEST(Consent, ALinkTripUploadsOnceWhenThePopupCloses) {
@@ -236,12 +237,12 @@ TEST(Consent, ALinkTripUploadsOnceWhenThePopupCloses) {
   GameManager& game = f.game();
   game.OnButtonPressed("SETTINGS");
   game.OnSettingsButtonPressed("GDPR");
-  f.Wait(0.3f);                                              // the popup has scaled in
-  game.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);  // the link is in the last lines
+  f.Wait(0.3f);                                                              // the popup has scaled in
+  game.refs().settings.GDPRScrollRect->SetVerticalNormalizedPosition(0.0f);  // the link is in the last lines
   f.Frames(1);
 
   // Tap the link in the ads text where the layout put it.
-  Text& text = *game.GDPRTexts[0]->GetComponent<Text>();
+  Text& text = *game.refs().settings.GDPRTexts[0]->GetComponent<Text>();
   ASSERT_FALSE(text.layout().links.empty());
   const CanvasRect link = text.ToCanvas(text.layout().links.front().rect);
   const glm::vec2 at = Canvas::For(f.engine()).CanvasToScreen(link.Center());

@@ -21,7 +21,7 @@ class EscapeKey : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Start();
-    game().CheckOfflineEarnings = false;
+    f.SetOfflineEarningsPending(false);
   }
   GameManager& game() { return f.game(); }
   void Escape() {
@@ -74,7 +74,7 @@ TEST_F(EscapeKey, ClosesOnlyTheTopmostOfTwoPopups) {
 }
 
 TEST_F(EscapeKey, OnTheMainScreenSavesAndQuitsOnlyAfterTheConfirmation) {
-  game().totalToiletPaperCount = BigRational(1234);
+  f.SetPaper(BigRational(1234));
   Escape();
   EXPECT_TRUE(Showing("QuitPopup"));
   EXPECT_FALSE(f.engine().QuitRequested());
@@ -93,7 +93,7 @@ TEST_F(EscapeKey, OnTheMainScreenSavesAndQuitsOnlyAfterTheConfirmation) {
 TEST_F(EscapeKey, WhileANameIsTypedEndsOnlyTheEdit) {
   game().OnButtonPressed("SETTINGS");
   f.Frames(30);
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   field.Focus();
   f.Frames(1);
   Escape();
@@ -133,7 +133,7 @@ TEST(EscapeKeyAtFirstStart, LeavesTheConsentToBeAnswered) {
   fresh.Frames(30);
   fresh.engine().input().PressKey(Key::Escape);
   fresh.Frames(2);
-  EXPECT_TRUE(fresh.game().GDPRAnimator->gameObject().activeInHierarchy());
+  EXPECT_TRUE(fresh.game().refs().settings.GDPRAnimator->gameObject().activeInHierarchy());
   EXPECT_FALSE(fresh.engine().QuitRequested());
 }
 

@@ -50,14 +50,16 @@ TEST(KeptSaves, AKeptSaveThisMachineOpensIsOfferedAndRestored) {
   ASSERT_TRUE(to.Press("SETTINGS"));
   ASSERT_TRUE(to.Find("KEPT_SAVE")->activeInHierarchy());
   EXPECT_EQ(to.game().keptSaves().size(), 1u) << "the other machine's save does not open here";
-  EXPECT_EQ(to.game().KeptSaveText->text(), "Restore the save kept aside on 2027-01-02 10:15 UTC");
+  EXPECT_EQ(to.game().refs().settings.KeptSaveText->text(),
+            "Restore the save kept aside on 2027-01-02 10:15 UTC");
 
   ASSERT_TRUE(to.Press("KEPT_SAVE"));
   ASSERT_TRUE(to.Find("ImportPopup")->activeSelf());
-  EXPECT_TRUE(to.game().ImportPreviewText->text().starts_with("Paper: <b>777</b>\n"))
-      << to.game().ImportPreviewText->text();
-  EXPECT_TRUE(to.game().ImportPreviewText->text().ends_with("\nKept aside: 2027-01-02 10:15 UTC"))
-      << to.game().ImportPreviewText->text();
+  EXPECT_TRUE(to.game().refs().settings.ImportPreviewText->text().starts_with("Paper: <b>777</b>\n"))
+      << to.game().refs().settings.ImportPreviewText->text();
+  EXPECT_TRUE(
+      to.game().refs().settings.ImportPreviewText->text().ends_with("\nKept aside: 2027-01-02 10:15 UTC"))
+      << to.game().refs().settings.ImportPreviewText->text();
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(0)) << "nothing is replaced before the confirmation";
   ASSERT_TRUE(to.Press("IMPORT_REPLACE"));
   to.Frames(1);

@@ -54,7 +54,7 @@ TEST_F(KeyboardPlay, SpaceTapsTheRollUnderTheSameCapAsFingers) {
   EXPECT_EQ(game().pointerDownCount, 0);  // each press is a whole tap
   // No tap reaches the roll behind an open screen.
   Key(Key::S);
-  ASSERT_TRUE(Open(game().TheShop));
+  ASSERT_TRUE(Open(game().refs().screens.TheShop));
   const BigRational shopOpen = game().totalToiletPaperCount;
   f.Frames(70);  // a fresh window of the cap
   for (int i = 0; i < 5; ++i)
@@ -81,13 +81,13 @@ TEST_F(KeyboardPlay, SpaceTapsTheRollUnderTheSameCapAsFingers) {
 
 TEST_F(KeyboardPlay, SAndROpenTheShopAndTheRanksAsTheirButtonsDo) {
   Key(Key::S);
-  EXPECT_TRUE(Open(game().TheShop));
+  EXPECT_TRUE(Open(game().refs().screens.TheShop));
   Key(Key::R);  // a screen is open: the press guard holds, as for a click
-  EXPECT_FALSE(Open(game().TheLeaderboard));
+  EXPECT_FALSE(Open(game().refs().screens.TheLeaderboard));
   ASSERT_TRUE(f.Press("SHOP_EXIT"));
   f.Frames(60);
   Key(Key::R);
-  EXPECT_TRUE(Open(game().TheLeaderboard));
+  EXPECT_TRUE(Open(game().refs().screens.TheLeaderboard));
 }
 
 TEST_F(KeyboardPlay, TabAndArrowsMoveAVisibleFocusAndEnterPressesIt) {
@@ -120,7 +120,7 @@ TEST_F(KeyboardPlay, TabAndArrowsMoveAVisibleFocusAndEnterPressesIt) {
   EXPECT_EQ(Focused(), "SHOP");
 
   Key(Key::Enter);
-  EXPECT_TRUE(Open(game().TheShop));
+  EXPECT_TRUE(Open(game().refs().screens.TheShop));
   // Buttons under the shop are out of reach now; the focus moves among the shop's own.
   Key(Key::Tab);
   const std::vector<Button*> inShop = focus->Reachable();
@@ -142,7 +142,7 @@ TEST_F(KeyboardPlay, ATextFieldKeepsTheKeysAndATouchDropsTheFocus) {
 
   ASSERT_TRUE(f.Press("SETTINGS"));
   f.Frames(30);
-  game().NameInputField->Focus();
+  game().refs().settings.NameInputField->Focus();
   f.Frames(1);
   const BigRational before = game().totalToiletPaperCount;
   Key(Key::Tab);
@@ -152,13 +152,13 @@ TEST_F(KeyboardPlay, ATextFieldKeepsTheKeysAndATouchDropsTheFocus) {
   f.engine().input().TypeText("r");
   Key(Key::R);
   Key(Key::Space);
-  EXPECT_FALSE(Open(game().TheShop));
-  EXPECT_FALSE(Open(game().TheLeaderboard));
+  EXPECT_FALSE(Open(game().refs().screens.TheShop));
+  EXPECT_FALSE(Open(game().refs().screens.TheLeaderboard));
   EXPECT_EQ(game().totalToiletPaperCount, before);
   // Enter commits the field and presses nothing.
   Key(Key::Enter);
-  EXPECT_FALSE(game().NameInputField->IsFocused());
-  EXPECT_TRUE(Open(game().Settings));
+  EXPECT_FALSE(game().refs().settings.NameInputField->IsFocused());
+  EXPECT_TRUE(Open(game().refs().screens.Settings));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class NotationSetting : public ::testing::Test {
     game().totalToiletPaperCount = paper;
     game().ShowTotalCount();
   }
-  std::string Counter() { return game().TextTotalToiletPaperCounter->text(); }
+  std::string Counter() { return game().refs().counters.TextTotalToiletPaperCounter->text(); }
   GameFixture f;
 };
 
@@ -42,8 +42,8 @@ TEST_F(NotationSetting, EachPressStepsToTheNextNotationForEveryAmount) {
       {NumberNotation::Game, "Game", "12.345 Million"},
   };
   game().OnButtonPressed("SETTINGS");
-  ASSERT_NE(game().NotationText, nullptr);
-  EXPECT_EQ(game().NotationText->text(), "Game");
+  ASSERT_NE(game().refs().settings.NotationText, nullptr);
+  EXPECT_EQ(game().refs().settings.NotationText->text(), "Game");
   EXPECT_EQ(Counter(), "12.345 Million");
   // The first producer at a level priced above a million.
   const int item = 2;
@@ -54,7 +54,7 @@ TEST_F(NotationSetting, EachPressStepsToTheNextNotationForEveryAmount) {
   for (const Step& step : steps) {
     ASSERT_TRUE(f.Press("NOTATION"));
     EXPECT_EQ(f.process().Notation, step.notation);
-    EXPECT_EQ(game().NotationText->text(), step.caption);
+    EXPECT_EQ(game().refs().settings.NotationText->text(), step.caption);
     EXPECT_EQ(Counter(), step.counter);
     EXPECT_EQ(f.secure().GetInt(keys::NUMBER_NOTATION, -1), static_cast<int>(step.notation));
     // The shop's rows are written anew in the notation.

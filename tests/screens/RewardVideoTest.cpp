@@ -60,7 +60,7 @@ class RewardVideo : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Start();
-    game().CheckOfflineEarnings = false;
+    f.SetOfflineEarningsPending(false);
   }
   GameManager& game() { return f.game(); }
   DesktopAds& ads() { return f.services().ads; }
@@ -102,7 +102,7 @@ TEST_F(RewardVideo, AWatchedBoosterVideoGrantsX2OnceInEitherEventOrder) {
     EXPECT_LE(game().boosters().nextDropTimer(), interval + 9.0f);
     EXPECT_EQ(Heavy(), heavy + 1) << "granted exactly once";
     EXPECT_FALSE(game().buttonPressed);
-    EXPECT_TRUE(game().BoosterFinalMultiplicatorText->gameObject().activeSelf());
+    EXPECT_TRUE(game().refs().booster.BoosterFinalMultiplicatorText->gameObject().activeSelf());
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
   };
   for (const Case& c : cases) {
     game().boosters().StartBooster(game().boosters().adMultiplicator(), c.adTimer);
-    game().CheckOfflineEarnings = c.offlinePending;
+    f.SetOfflineEarningsPending(c.offlinePending);
     PointerFromRoll(c.pointerWidths);
     const std::size_t haptics = f.haptics.played.size();
     game().OnButtonPressed(c.name);
@@ -163,17 +163,19 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
 
 TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
   ads().SetAvailable(false);
-  EXPECT_EQ(game().BoosterAdImage->color, game().AdButtonColors[0]) << "the availability event greys it";
-  game().BoosterAdImage->color = Color::white;
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.AdButtonColors[0])
+      << "the availability event greys it";
+  game().refs().booster.BoosterAdImage->color = Color::white;
   game().OnButtonPressed("BOOSTER_1");
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_EQ(ads().shows(), 0);
-  EXPECT_EQ(game().BoosterAdImage->color, game().AdButtonColors[0]) << "the press found no video";
-  EXPECT_EQ(game().ClaimX2ButtonImage->color, game().AdButtonColors[0]);
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.AdButtonColors[0])
+      << "the press found no video";
+  EXPECT_EQ(game().refs().booster.ClaimX2ButtonImage->color, game().refs().booster.AdButtonColors[0]);
 
   ads().SetAvailable(true);
-  EXPECT_EQ(game().BoosterAdImage->color, game().BoosterMultiplicatorColors[0]);
-  EXPECT_EQ(game().ClaimX2ButtonImage->color, game().AdButtonColors[1]);
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.BoosterMultiplicatorColors[0]);
+  EXPECT_EQ(game().refs().booster.ClaimX2ButtonImage->color, game().refs().booster.AdButtonColors[1]);
 
   ads().SetOutcome(VideoOutcome::Fail);
   game().OnButtonPressed("BOOSTER_1");
@@ -184,22 +186,22 @@ TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
 }
 
 TEST_F(RewardVideo, TheBonusDropAndTheClaimAreCreditedAfterTheRewardDelay) {
-  game().TheSnackDrop->gameObject().SetActive(true);
-  game().TheSnackDrop->SetAmount(BigRational(1234), NumberNotation::Game);
+  game().refs().booster.TheSnackDrop->gameObject().SetActive(true);
+  game().refs().booster.TheSnackDrop->SetAmount(BigRational(1234), NumberNotation::Game);
   PointerFromRoll(0.4f);
   game().OnButtonPressed("BOOSTER_3");
   f.Wait(5.1f);
-  EXPECT_FALSE(game().TheSnackDrop->gameObject().activeSelf()) << "hidden at the second event";
+  EXPECT_FALSE(game().refs().booster.TheSnackDrop->gameObject().activeSelf()) << "hidden at the second event";
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(0)) << "credited only after the delay";
   f.Wait(0.8f);
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(1234));
   EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
 
-  game().offlineEarnings = BigRational(500);
-  game().OfflineEarning->SetActive(true);
+  f.OfferOfflineEarnings(BigRational(500));
+  game().refs().screens.OfflineEarning->SetActive(true);
   game().OnButtonPressed("CLAIM_X2");
   f.Wait(5.1f);
-  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+  EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
   f.Wait(0.8f);
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(1234 + 1000));
 }

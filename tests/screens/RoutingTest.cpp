@@ -62,7 +62,7 @@ class Routing : public ::testing::Test {
 
 TEST_F(Routing, ASetGuardIgnoresScreenAndVideoNamesWithoutAHaptic) {
   game().OnButtonPressed("SETTINGS");
-  ASSERT_TRUE(game().Settings->activeSelf());
+  ASSERT_TRUE(game().refs().screens.Settings->activeSelf());
   ASSERT_TRUE(game().buttonPressed);
   const std::size_t haptics = Haptics();
   for (const char* name : {"SHOP", "LEADERBOARD", "SETTINGS", "BOOSTER_1", "BOOSTER_2", "BOOSTER_3"}) {
@@ -70,11 +70,11 @@ TEST_F(Routing, ASetGuardIgnoresScreenAndVideoNamesWithoutAHaptic) {
     EXPECT_TRUE(game().buttonPressed) << name;
   }
   EXPECT_EQ(Haptics(), haptics);
-  EXPECT_FALSE(game().TheShop->activeSelf());
-  EXPECT_FALSE(game().TheLeaderboard->activeSelf());
+  EXPECT_FALSE(game().refs().screens.TheShop->activeSelf());
+  EXPECT_FALSE(game().refs().screens.TheLeaderboard->activeSelf());
 
   game().OnButtonPressed("SETTINGS_EXIT");
-  EXPECT_FALSE(game().Settings->activeSelf());
+  EXPECT_FALSE(game().refs().screens.Settings->activeSelf());
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_EQ(Haptics(), haptics + 1);
 }
@@ -93,10 +93,10 @@ TEST_F(Routing, NamesThatPassASetGuard) {
       {"OrderOfNumber", true}, {"Exit_OrderOfNumber", false}, {"SHOP_EXIT", false},
   };
   for (const Case& c : cases) {
-    if (!game().TheShop->activeSelf()) {
+    if (!game().refs().screens.TheShop->activeSelf()) {
       game().OnButtonPressed("BOOSTER_EXIT");  // releases the guard, as the end of a video does
       game().OnButtonPressed("SHOP");
-      ASSERT_TRUE(game().TheShop->activeSelf());
+      ASSERT_TRUE(game().refs().screens.TheShop->activeSelf());
     }
     game().OnButtonPressed("NOTHING");  // a name outside the table sets the guard, or leaves it set
     ASSERT_TRUE(game().buttonPressed);
@@ -105,7 +105,7 @@ TEST_F(Routing, NamesThatPassASetGuard) {
     EXPECT_EQ(Haptics(), haptics + c.haptics) << c.name << " passed the guard";
     EXPECT_EQ(game().buttonPressed, c.guardAfter) << c.name;
   }
-  EXPECT_FALSE(game().TheShop->activeSelf());
+  EXPECT_FALSE(game().refs().screens.TheShop->activeSelf());
 }
 
 TEST_F(Routing, ANameOutsideTheTableOnlyReleasesTheGuard) {
@@ -114,22 +114,22 @@ TEST_F(Routing, ANameOutsideTheTableOnlyReleasesTheGuard) {
   game().OnButtonPressed("BOOSTER_EXIT");
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_EQ(Haptics(), haptics + 1);
-  EXPECT_TRUE(game().TheShop->activeSelf()) << "nothing else happened";
+  EXPECT_TRUE(game().refs().screens.TheShop->activeSelf()) << "nothing else happened";
 }
 
 TEST_F(Routing, ScreensRestartTheBlurFadeAndTheLeaderboardHidesTheOutline) {
   f.Wait(0.5f);
   game().OnButtonPressed("LEADERBOARD");
   EXPECT_EQ(game().blurLerpTimer, 0.0f);
-  EXPECT_FALSE(game().TheOutline->activeSelf());
+  EXPECT_FALSE(game().refs().roll.TheOutline->activeSelf());
   f.Wait(0.3f);
-  EXPECT_TRUE(game().BlurImage->activeSelf());
-  EXPECT_FLOAT_EQ(game().BlurMaterial->GetFloat("_Size"), 15.0f) << "the fade takes 0.2 s";
+  EXPECT_TRUE(game().refs().screens.BlurImage->activeSelf());
+  EXPECT_FLOAT_EQ(game().refs().screens.BlurMaterial->GetFloat("_Size"), 15.0f) << "the fade takes 0.2 s";
   game().OnButtonPressed("LEADERBOARD_EXIT");
-  EXPECT_TRUE(game().TheOutline->activeSelf());
+  EXPECT_TRUE(game().refs().roll.TheOutline->activeSelf());
   f.Wait(0.3f);
-  EXPECT_FALSE(game().BlurImage->activeSelf());
-  EXPECT_FLOAT_EQ(game().BlurMaterial->GetFloat("_Size"), 0.0f);
+  EXPECT_FALSE(game().refs().screens.BlurImage->activeSelf());
+  EXPECT_FLOAT_EQ(game().refs().screens.BlurMaterial->GetFloat("_Size"), 0.0f);
 }
 
 TEST_F(Routing, ThePartnerLinkAndTheUpdateButtonOpenTheirAddresses) {
@@ -145,24 +145,24 @@ TEST_F(Routing, ThePartnerLinkAndTheUpdateButtonOpenTheirAddresses) {
 TEST_F(Routing, RenamingAButtonCannotChangeItsGuard) {
   f.Find("SHOP")->SetName("SHOP_EXIT_RENAMED");
   ASSERT_TRUE(f.Press("SHOP_EXIT_RENAMED"));
-  EXPECT_TRUE(game().TheShop->activeSelf());
+  EXPECT_TRUE(game().refs().screens.TheShop->activeSelf());
   EXPECT_TRUE(game().buttonPressed);  // the opening action keeps the guard set
   f.Find("SHOP_EXIT")->SetName("CLOSE");
   ASSERT_TRUE(f.Press("CLOSE"));  // a closing action passes the set guard
-  EXPECT_FALSE(game().TheShop->activeSelf());
+  EXPECT_FALSE(game().refs().screens.TheShop->activeSelf());
   EXPECT_FALSE(game().buttonPressed);  // and releases it
 }
 
 TEST_F(Routing, SceneButtonsReachTheController) {
   ASSERT_TRUE(f.Press("SETTINGS"));
-  EXPECT_TRUE(game().Settings->activeSelf());
+  EXPECT_TRUE(game().refs().screens.Settings->activeSelf());
   ASSERT_TRUE(f.Press("SETTINGS_EXIT"));
-  EXPECT_FALSE(game().Settings->activeSelf());
+  EXPECT_FALSE(game().refs().screens.Settings->activeSelf());
   ASSERT_TRUE(f.Press("OrderOfNumber"));
-  EXPECT_TRUE(game().OrderOfNumberPopup->activeSelf());
+  EXPECT_TRUE(game().refs().settings.OrderOfNumberPopup->activeSelf());
   ASSERT_TRUE(f.Press("Exit_OrderOfNumber"));
   f.Wait(0.3f);
-  EXPECT_FALSE(game().OrderOfNumberPopup->activeSelf());
+  EXPECT_FALSE(game().refs().settings.OrderOfNumberPopup->activeSelf());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void PlaySomeGame(GameFixture& f) {
   // Tap power only: its levels travel like any item's and make no paper by themselves, so the amounts
   // checked after an import stay exactly what the save held while the imported game runs.
   f.secure().SetInt(keys::ItemLevel(0), 6);
-  f.game().overallToiletPaperCount = BigRational::Parse("1234567.25");  // saved by the export
+  f.SetOverallPaper(BigRational::Parse("1234567.25"));  // saved by the export
   f.plain().SetString(keys::PlayerName, "Travelling");
   f.plain().SetInt("Window_Width", 540);
   f.plain().SetFloat("Music_Volume", 0.1f);
@@ -109,7 +109,7 @@ TEST(SaveTransfer, ARoundTripToAnotherMachineRestoresEveryKeyExactly) {
   to.Frames(2);
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5));
   EXPECT_EQ(to.game().overallToiletPaperCount, BigRational::Parse("1234567.25"));
-  EXPECT_EQ(to.game().TextTotalToiletPaperCounter->text(), "5");
+  EXPECT_EQ(to.game().refs().counters.TextTotalToiletPaperCounter->text(), "5");
   EXPECT_EQ(to.secure().GetInt(keys::ItemLevel(0), 0), 6);
   to.Restart();
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(5)) << "and after a restart";
@@ -127,7 +127,7 @@ TEST(SaveTransfer, TheSettingsButtonsExportToAFileAndTheClipboardAndImportFromIt
   EXPECT_EQ(from.services().clipboard.GetText(), text.substr(0, text.size() - 1))
       << "the file ends in a newline";
   EXPECT_TRUE(text.starts_with("QVSAVE1."));
-  EXPECT_EQ(from.game().SaveTransferMessage->text(),
+  EXPECT_EQ(from.game().refs().settings.SaveTransferMessage->text(),
             "Saved to " + files[0].filename().string() + " and copied to the clipboard.");
 
   GameFixture to(OtherMachine(from.folder()));
@@ -136,7 +136,7 @@ TEST(SaveTransfer, TheSettingsButtonsExportToAFileAndTheClipboardAndImportFromIt
   ASSERT_TRUE(to.Press("SETTINGS"));
   ASSERT_TRUE(to.Press("IMPORT_SAVE"));
   ASSERT_TRUE(to.Find("ImportPopup")->activeSelf());
-  const std::string preview = to.game().ImportPreviewText->text();
+  const std::string preview = to.game().refs().settings.ImportPreviewText->text();
   EXPECT_TRUE(preview.starts_with(
       "Paper: <b>5</b>\nAll paper ever made: <b>1.234 Million</b>\nItems bought: <b>6</b>\nExported: 20"))
       << preview;
@@ -159,7 +159,7 @@ TEST(SaveTransfer, ASaveHoldingThePlayersKeySaysSoAndCarriesIt) {
   const fs::path file = ExportSomeGame(from);
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(
-      from.game().SaveTransferMessage->text(),
+      from.game().refs().settings.SaveTransferMessage->text(),
       "Saved to travel.txt and copied to the clipboard.\nIt holds your player key: share it with no one.");
 
   GameFixture to(OtherMachine(from.folder()));
@@ -295,7 +295,7 @@ TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(to.game().OfferSaveImport(c.text));
-    EXPECT_EQ(to.game().SaveTransferMessage->text(), c.message);
+    EXPECT_EQ(to.game().refs().settings.SaveTransferMessage->text(), c.message);
     EXPECT_FALSE(to.Find("ImportPopup")->activeSelf());
     EXPECT_EQ(to.game().pendingImport, nullptr);
     to.game().ConfirmSaveImport();
@@ -307,7 +307,7 @@ TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
 
   to.services().clipboard.SetText(" \n");
   ASSERT_TRUE(to.Press("IMPORT_SAVE"));
-  EXPECT_EQ(to.game().SaveTransferMessage->text(),
+  EXPECT_EQ(to.game().refs().settings.SaveTransferMessage->text(),
             "Not imported: copy a save text first. Nothing was changed.");
 }
 
@@ -357,7 +357,7 @@ TEST(SaveTransfer, AGivenSaveFileIsOfferedAsItsTextAndAnyOtherFileIsRefused) {
       }
       EXPECT_FALSE(to.game().ImportSaveFromFile(file));
       EXPECT_TRUE(to.Find("Settings")->activeSelf()) << "the refusal is shown where import lives";
-      EXPECT_EQ(to.game().SaveTransferMessage->text(), RefusalMessage(refusal));
+      EXPECT_EQ(to.game().refs().settings.SaveTransferMessage->text(), RefusalMessage(refusal));
       EXPECT_FALSE(to.Find("ImportPopup")->activeSelf());
       EXPECT_EQ(to.game().pendingImport, nullptr);
       ASSERT_TRUE(to.Press("SETTINGS_EXIT"));
@@ -371,8 +371,8 @@ TEST(SaveTransfer, AGivenSaveFileIsOfferedAsItsTextAndAnyOtherFileIsRefused) {
   ASSERT_TRUE(to.game().ImportSaveFromFile(good));
   EXPECT_TRUE(to.Find("ImportPopup")->activeSelf());
   EXPECT_FALSE(to.Find("Settings")->activeSelf());
-  EXPECT_TRUE(to.game().ImportPreviewText->text().starts_with("Paper: <b>5</b>\n"))
-      << to.game().ImportPreviewText->text();
+  EXPECT_TRUE(to.game().refs().settings.ImportPreviewText->text().starts_with("Paper: <b>5</b>\n"))
+      << to.game().refs().settings.ImportPreviewText->text();
   EXPECT_EQ(to.game().totalToiletPaperCount, BigRational(1));
   ASSERT_TRUE(to.Press("IMPORT_REPLACE"));
   to.Frames(1);

@@ -21,15 +21,15 @@ class SettingsScreen : public ::testing::Test {
   void SetUp() override {
     f.Start();
     game().OnButtonPressed("SETTINGS");
-    n = static_cast<int>(game().FlagsSprites.size());
+    n = static_cast<int>(game().refs().settings.FlagsSprites.size());
     ASSERT_GT(n, 2);
   }
   GameManager& game() { return f.game(); }
   int FlagIndex() { return f.secure().GetInt(keys::Flag_Index, -1); }
   // Empties the name field, types into it and ends the edit with Enter, a frame for each.
   void TypeNameAndEnter(const std::string& typed) {
-    game().NameInputField->SetText("");
-    game().NameInputField->Focus();
+    game().refs().settings.NameInputField->SetText("");
+    game().refs().settings.NameInputField->Focus();
     f.engine().input().TypeText(typed);
     f.Frames(1);
     f.engine().input().PressKey(Key::Enter);
@@ -43,9 +43,9 @@ TEST_F(SettingsScreen, OpensOnTheStoredCountrysFlag) {
   f.secure().SetString(keys::Country_Code, "DE");
   game().OnButtonPressed("SETTINGS_EXIT");
   game().OnButtonPressed("SETTINGS");
-  EXPECT_EQ(game().FlagsNamesList.at(FlagIndex()), "Germany");
-  EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.at(FlagIndex()));
-  EXPECT_EQ(game().FlagsNamesList.back(), "UNKNOWN");
+  EXPECT_EQ(game().refs().settings.FlagsNamesList.at(FlagIndex()), "Germany");
+  EXPECT_EQ(game().refs().settings.FlagImage->sprite, game().refs().settings.FlagsSprites.at(FlagIndex()));
+  EXPECT_EQ(game().refs().settings.FlagsNamesList.back(), "UNKNOWN");
 }
 
 TEST_F(SettingsScreen, FlagSteppingSkipsTheUnknownFlag) {
@@ -62,14 +62,14 @@ TEST_F(SettingsScreen, FlagSteppingSkipsTheUnknownFlag) {
     f.secure().SetInt(keys::Flag_Index, c.from);
     game().OnSettingsButtonPressed(c.button);
     EXPECT_EQ(FlagIndex(), c.to) << c.from << " " << c.button;
-    EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.at(c.to));
+    EXPECT_EQ(game().refs().settings.FlagImage->sprite, game().refs().settings.FlagsSprites.at(c.to));
     EXPECT_EQ(f.secure().GetString(keys::Country_Code, ""),
-              *Country::CountryCodeForFlag(game().FlagsNamesList.at(c.to)));
+              *Country::CountryCodeForFlag(game().refs().settings.FlagsNamesList.at(c.to)));
   }
 }
 
 TEST_F(SettingsScreen, SteppingToNigeriaAndNigerPicksEachOwnCountry) {
-  const auto& names = game().FlagsNamesList;
+  const auto& names = game().refs().settings.FlagsNamesList;
   const int niger = static_cast<int>(std::find(names.begin(), names.end(), "Niger") - names.begin());
   ASSERT_EQ(names.at(niger + 1), "Nigeria");
   f.secure().SetInt(keys::Flag_Index, niger - 1);
@@ -84,7 +84,7 @@ TEST_F(SettingsScreen, UnknownCountryShowsTheLastFlag) {
   game().OnButtonPressed("SETTINGS_EXIT");
   game().OnButtonPressed("SETTINGS");
   EXPECT_EQ(FlagIndex(), n - 1);
-  EXPECT_EQ(game().FlagImage->sprite, game().FlagsSprites.back());
+  EXPECT_EQ(game().refs().settings.FlagImage->sprite, game().refs().settings.FlagsSprites.back());
 }
 
 TEST_F(SettingsScreen, TogglesFlipStoreAndShowTheirState) {
@@ -92,7 +92,7 @@ TEST_F(SettingsScreen, TogglesFlipStoreAndShowTheirState) {
   game().OnSettingsButtonPressed("SOUNDS");
   EXPECT_FALSE(f.process().SOUNDS_ENABLED);
   EXPECT_EQ(f.secure().GetInt(keys::SOUNDS_ENABLED, -1), 0);
-  EXPECT_EQ(game().SoundImage->sprite, game().SettingsButtonSprites[0]);
+  EXPECT_EQ(game().refs().settings.SoundImage->sprite, game().refs().settings.SettingsButtonSprites[0]);
   EXPECT_EQ(f.haptics.played.size(), 1u);
 
   game().OnSettingsButtonPressed("HAPTIC");  // off: no confirmation
@@ -111,7 +111,7 @@ TEST_F(SettingsScreen, TogglesFlipStoreAndShowTheirState) {
 }
 
 TEST_F(SettingsScreen, TheNameFieldKeepsOnlyAcceptedNames) {
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   EXPECT_EQ(field.text(), f.plain().GetString(keys::PlayerName, ""));
   field.SetText("Paper Queen");
   game().OnPlayerNameChanged();
@@ -126,7 +126,7 @@ TEST_F(SettingsScreen, TheNameFieldKeepsOnlyAcceptedNames) {
 // The field refuses what the server would: the same word lists, seen through the same dodges.
 TEST_F(SettingsScreen, TheNameFieldRefusesDodgedBadWordsAsTheServerDoes) {
   ASSERT_GT(f.services().profanityFilter.Load(QUENVALE_TEST_DATA_DIR "/word-lists"), 0u);
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   field.SetText("Classy Ace");
   game().OnPlayerNameChanged();
   ASSERT_EQ(f.plain().GetString(keys::PlayerName, ""), "Classy Ace");
@@ -141,7 +141,7 @@ TEST_F(SettingsScreen, TheNameFieldRefusesDodgedBadWordsAsTheServerDoes) {
 }
 
 TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   field.SetText("");
   field.Focus();
   f.engine().input().TypeText("Rolli§");
@@ -154,7 +154,7 @@ TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {
 }
 
 TEST_F(SettingsScreen, ATypedNameOverTheLimitIsRejectedNotCut) {
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   const std::string stored = f.plain().GetString(keys::PlayerName, "");
   for (const char* typed : {"Fourteen Lettr", "Much longer than the limit"}) {
     TypeNameAndEnter(typed);
@@ -171,8 +171,8 @@ TEST_F(SettingsScreen, ATypedNameOverTheLimitIsRejectedNotCut) {
 }
 
 TEST_F(SettingsScreen, ARefusedNameSaysWhyUnderTheFieldUntilANameIsAccepted) {
-  InputField& field = *game().NameInputField;
-  const Text& why = *game().NameRefusalText;
+  InputField& field = *game().refs().settings.NameInputField;
+  const Text& why = *game().refs().settings.NameRefusalText;
   const std::string stored = f.plain().GetString(keys::PlayerName, "");
   const std::pair<const char*, const char*> cases[] = {
       {"Papierk\xc3\xb6nig", "Letters A-Z, digits and _ ! \u00A7 $ % & ( ) = ? ^ - only"},
@@ -201,7 +201,7 @@ TEST_F(SettingsScreen, ARefusedNameSaysWhyUnderTheFieldUntilANameIsAccepted) {
 }
 
 TEST_F(SettingsScreen, ALongNameStaysInsideTheField) {
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   f.Frames(30);  // the screen's opening animation
   field.SetText("WWWWWWWWWWWWWWWWWWWWWWWWW");
   f.Frames(1);
@@ -217,7 +217,7 @@ TEST_F(SettingsScreen, FocusAndEnterKeepALongerStoredName) {
   f.plain().SetString(keys::PlayerName, longName);
   game().OnButtonPressed("SETTINGS_EXIT");
   game().OnButtonPressed("SETTINGS");
-  InputField& field = *game().NameInputField;
+  InputField& field = *game().refs().settings.NameInputField;
   EXPECT_EQ(field.text(), longName) << "shown in full";
   field.Focus();
   f.Frames(1);
@@ -229,12 +229,12 @@ TEST_F(SettingsScreen, FocusAndEnterKeepALongerStoredName) {
 }
 
 TEST_F(SettingsScreen, CreditsOpenOverTheSettingsAndNameTheLicences) {
-  GameObject* credits = game().CreditsPopup;
+  GameObject* credits = game().refs().settings.CreditsPopup;
   ASSERT_NE(credits, nullptr);
   EXPECT_FALSE(credits->activeSelf());
   ASSERT_TRUE(f.Press("CREDITS"));
   EXPECT_TRUE(credits->activeInHierarchy());
-  EXPECT_TRUE(game().Settings->activeSelf()) << "the settings stay open beneath";
+  EXPECT_TRUE(game().refs().screens.Settings->activeSelf()) << "the settings stay open beneath";
   const Text* text = f.Find("CreditsText")->GetComponent<Text>();
   ASSERT_NE(text, nullptr);
   for (const char* part : {"Game Icons", "GameIcons", "CC BY 3.0", "naughty-words", "CC BY 4.0", "Noto Sans",
@@ -243,7 +243,7 @@ TEST_F(SettingsScreen, CreditsOpenOverTheSettingsAndNameTheLicences) {
   }
   ASSERT_TRUE(f.Press("CREDITS_EXIT"));
   EXPECT_FALSE(credits->activeSelf());
-  EXPECT_TRUE(game().Settings->activeSelf());
+  EXPECT_TRUE(game().refs().screens.Settings->activeSelf());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr int kNone = -1;
 
 // The game scene's cover as it started: white after a white hand-over, otherwise gone at once.
 bool CoverIsWhite(GameFixture& fixture) {
-  const GameObject* cover = fixture.game().SplashImage;
+  const GameObject* cover = fixture.game().refs().screens.SplashImage;
   const Image* image = cover ? cover->GetComponent<Image>() : nullptr;
   return cover && cover->activeSelf() && image && image->color.a > 0.9f && image->color.r == 1.0f;
 }
@@ -210,7 +210,8 @@ TEST_P(SplashTable, LoadsActivatesFadesAndUnloadsOnTime) {
   }
   EXPECT_FALSE(sound->playing) << "the intro's sound ends with the splash scene";
   run.fixture().Wait(0.6f);
-  EXPECT_FALSE(run.fixture().game().SplashImage->activeSelf()) << "the cover has faded and gone";
+  EXPECT_FALSE(run.fixture().game().refs().screens.SplashImage->activeSelf())
+      << "the cover has faded and gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,48 +30,50 @@ class VideoAvailability : public ::testing::Test {
 TEST_F(VideoAvailability, TheBoosterSaysOfflineUntilTheServerAnswersAndAPressSaysSo) {
   ASSERT_TRUE(game().CheckOfflineEarnings) << "no server has answered this game";
   f.Frames(1);
-  EXPECT_EQ(Shown(game().BoosterUnavailableText), "Offline");
-  EXPECT_EQ(game().BoosterAdImage->color, game().AdButtonColors[0]) << "the video sign is greyed";
-  EXPECT_EQ(Shown(game().VideoRefusedText), "");
+  EXPECT_EQ(Shown(game().refs().booster.BoosterUnavailableText), "Offline");
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.AdButtonColors[0])
+      << "the video sign is greyed";
+  EXPECT_EQ(Shown(game().refs().booster.VideoRefusedText), "");
 
   game().OnButtonPressed("BOOSTER_1");
   f.Frames(1);
   EXPECT_EQ(f.services().ads.showing(), nullptr);
   EXPECT_FALSE(game().buttonPressed);
-  EXPECT_EQ(Shown(game().VideoRefusedText), "Offline: the booster needs the game server");
+  EXPECT_EQ(Shown(game().refs().booster.VideoRefusedText), "Offline: the booster needs the game server");
   f.Wait(3.0f);
-  EXPECT_EQ(Shown(game().VideoRefusedText), "") << "the notice goes after a few seconds";
+  EXPECT_EQ(Shown(game().refs().booster.VideoRefusedText), "") << "the notice goes after a few seconds";
 
-  game().CheckOfflineEarnings = false;  // as the first answer leaves it
+  f.SetOfflineEarningsPending(false);  // as the first answer leaves it
   f.Frames(1);
-  EXPECT_EQ(Shown(game().BoosterUnavailableText), "");
-  EXPECT_EQ(game().BoosterAdImage->color, game().BoosterMultiplicatorColors[0]) << "usable again";
+  EXPECT_EQ(Shown(game().refs().booster.BoosterUnavailableText), "");
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.BoosterMultiplicatorColors[0])
+      << "usable again";
 }
 
 TEST_F(VideoAvailability, WithoutAVideoTheBoosterAndTheDropsSayWhyAndAPressSaysSo) {
-  game().CheckOfflineEarnings = false;
+  f.SetOfflineEarningsPending(false);
   f.services().ads.SetAvailable(false);
   game().LetDropFall(true);
   f.Frames(2);
-  EXPECT_EQ(Shown(game().BoosterUnavailableText), "No video right now");
-  EXPECT_EQ(Shown(game().DropUnavailableTexts[0]), "No video right now");
+  EXPECT_EQ(Shown(game().refs().booster.BoosterUnavailableText), "No video right now");
+  EXPECT_EQ(Shown(game().refs().booster.DropUnavailableTexts[0]), "No video right now");
 
   game().OnButtonPressed("BOOSTER_1");
   f.Frames(1);
-  EXPECT_EQ(Shown(game().VideoRefusedText), "No video right now: try again in a moment");
-  EXPECT_EQ(game().BoosterAdImage->color, game().AdButtonColors[0]);
+  EXPECT_EQ(Shown(game().refs().booster.VideoRefusedText), "No video right now: try again in a moment");
+  EXPECT_EQ(game().refs().booster.BoosterAdImage->color, game().refs().booster.AdButtonColors[0]);
 
   f.services().ads.SetAvailable(true);
   f.Frames(1);
-  EXPECT_EQ(Shown(game().BoosterUnavailableText), "");
-  EXPECT_EQ(Shown(game().DropUnavailableTexts[0]), "");
+  EXPECT_EQ(Shown(game().refs().booster.BoosterUnavailableText), "");
+  EXPECT_EQ(Shown(game().refs().booster.DropUnavailableTexts[0]), "");
 }
 
 TEST_F(VideoAvailability, ARunningBoosterShowsItsCountdownNotAReason) {
   game().boosters().StartBooster(BigRational(2), 120.0f);
   game().InitBoosterButton();
   f.Frames(1);
-  EXPECT_EQ(Shown(game().BoosterUnavailableText), "");
+  EXPECT_EQ(Shown(game().refs().booster.BoosterUnavailableText), "");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(LeaderboardScreen, OpeningShowsTheLoadingBarThenUploadsAndAsksForThePlaye
   ASSERT_TRUE(f.Press("LEADERBOARD"));
   EXPECT_TRUE(board().gameObject().activeSelf());
   EXPECT_TRUE(Loading());
-  EXPECT_FALSE(game().TheOutline->activeSelf());
+  EXPECT_FALSE(game().refs().roll.TheOutline->activeSelf());
   EXPECT_EQ(board().RankTexts.front()->text(), "1");
   EXPECT_EQ(board().RankTexts.back()->text(), "100");
   EXPECT_EQ(Own(&Leaderboard::MyNameText), "Paper Baron");
@@ -170,7 +170,7 @@ TEST_F(LeaderboardScreen, OpeningShowsTheLoadingBarThenUploadsAndAsksForThePlaye
   // Closing shows the loading bar for the next opening.
   ASSERT_TRUE(f.Press("LEADERBOARD_EXIT"));
   EXPECT_FALSE(board().gameObject().activeSelf());
-  EXPECT_TRUE(game().TheOutline->activeSelf());
+  EXPECT_TRUE(game().refs().roll.TheOutline->activeSelf());
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_TRUE(Loading());
 }
@@ -494,7 +494,7 @@ TEST_F(LeaderboardRound, ANewRoundOffersTheResetUntilThePlayerTakesIt) {
   EXPECT_EQ(f.process().LastEventCounterResponse, 4);
   EXPECT_EQ(board().ResetTexts[0]->text(), "Round 4 is on! <b>Win</b> a year of paper.");
   EXPECT_FALSE(game().buttonPressed) << "the popup's buttons must pass";
-  EXPECT_FALSE(game().TheOutline->activeSelf());
+  EXPECT_FALSE(game().refs().roll.TheOutline->activeSelf());
   EXPECT_FALSE(Loading());
   EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 3) << "only the reset stores it";
 

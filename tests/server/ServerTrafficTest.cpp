@@ -150,7 +150,7 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
     SCOPED_TRACE(c.what);
     f.process().Retry_Count = 1;
     game().OnButtonPressed("NOTHING");  // release the guard
-    game().gameStateUpdateTimer = 5.1f;
+    f.MakeServerPostDue();
     f.Frames(1);
     ASSERT_EQ(OpenCount("uploadsave"), 1u);
     const auto failed = ReadGameStatePacket(std::string(http.Open().back()->body));
@@ -179,7 +179,7 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
 TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
   StartAndSettle(1'000'000);
   f.process().Retry_Count = 1;
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
   game().OnButtonPressed("LEADERBOARD");  // any second request will do: post one more upload
   game().traffic()->StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
@@ -250,22 +250,23 @@ class OfflineEarnings : public ServerTraffic {
 TEST_F(OfflineEarnings, AnHourAwayOffersATenthOfTheProductionAndClaimsItOnce) {
   CloseForAnHour();
   EXPECT_EQ(game().offlineEarnings, BigRational(36000));
-  ASSERT_TRUE(game().OfflineEarning->activeSelf());
-  EXPECT_EQ(game().CollectedText->text(), "In the meantime you collected 36,000\nToilet Paper Rolls!");
+  ASSERT_TRUE(game().refs().screens.OfflineEarning->activeSelf());
+  EXPECT_EQ(game().refs().screens.CollectedText->text(),
+            "In the meantime you collected 36,000\nToilet Paper Rolls!");
 
   const BigRational total = game().totalToiletPaperCount;
   ASSERT_TRUE(f.Press("CLAIM_X1"));
-  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+  EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
   EXPECT_FALSE(game().buttonPressed);
   const BigRational gained = game().totalToiletPaperCount - total;
   EXPECT_GE(gained, BigRational(36000));
   EXPECT_LT(gained, BigRational(36010)) << "credited once (plus a frame's production)";
 
   // The next answer finds nothing to settle.
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
   Ok("uploadsave", Answer(99'000'000'000, 10));
-  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+  EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
   EXPECT_EQ(game().offlineEarnings, BigRational(36000));
 }
 
@@ -276,7 +277,7 @@ TEST_F(OfflineEarnings, TheBoosterCountsUntilItsEndAndThePlainRateAfter) {
   EXPECT_EQ(game().offlineEarnings, BigRational(37000));
   EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   // The receipt names the booster's part, and the producer's share includes it.
-  EXPECT_EQ(game().OfflineReceiptText->text(),
+  EXPECT_EQ(game().refs().screens.OfflineReceiptText->text(),
             "Away for 1h 0m (by the server's clock)\nEarning 100/s, 10% of it while closed\n"
             "x2 booster for 1m 40s of it\n" +
                 std::string(ShopDatas::ITEM_NAMES[2]) + ": 37,000");
@@ -284,8 +285,8 @@ TEST_F(OfflineEarnings, TheBoosterCountsUntilItsEndAndThePlainRateAfter) {
 
 TEST_F(OfflineEarnings, TheReceiptSaysHowLongAtWhatRateWhatShareAndWhoMadeThePaper) {
   CloseForAnHour();
-  ASSERT_TRUE(game().OfflineEarning->activeSelf());
-  EXPECT_EQ(game().OfflineReceiptText->text(),
+  ASSERT_TRUE(game().refs().screens.OfflineEarning->activeSelf());
+  EXPECT_EQ(game().refs().screens.OfflineReceiptText->text(),
             "Away for 1h 0m (by the server's clock)\nEarning 100/s, 10% of it while closed\n" +
                 std::string(ShopDatas::ITEM_NAMES[2]) + ": 36,000");
 }
@@ -297,7 +298,7 @@ TEST_F(OfflineEarnings, AnEmulatorAnswerSettlesNothingAndKeepsTheClock) {
   Ok("uploadsave",
      Answer(static_cast<std::int64_t>(ParseDoubleText(last) * 1000.0) + 3'600'000, 3, "#3", false, true));
   EXPECT_FALSE(game().CheckOfflineEarnings);
-  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+  EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
   EXPECT_EQ(f.secure().GetString("LastTimeOpen", ""), last);
 }
 
@@ -307,16 +308,16 @@ TEST_F(OfflineEarnings, ARequiredUpdateShowsItsPopupAndTakesTheEarningsWithoutOn
   const BigRational total = game().totalToiletPaperCount;
   const BigRational overall = game().overallToiletPaperCount;
   CloseForAnHour(true);
-  EXPECT_TRUE(game().RequireUpdatePopup->activeSelf());
+  EXPECT_TRUE(game().refs().screens.RequireUpdatePopup->activeSelf());
   EXPECT_EQ(f.secure().GetString("Old_APK_Version", ""), f.services().device.AppVersion());
-  EXPECT_FALSE(game().OfflineEarning->activeSelf());
+  EXPECT_FALSE(game().refs().screens.OfflineEarning->activeSelf());
 
   EXPECT_EQ(game().offlineEarnings, BigRational(36000));
   const BigRational gained = game().totalToiletPaperCount - total;
   EXPECT_GE(gained, BigRational(36000));
   EXPECT_LT(gained, BigRational(36010)) << "credited once (plus a frame's production)";
   EXPECT_EQ(game().overallToiletPaperCount - overall, gained);
-  EXPECT_EQ(game().TextTotalToiletPaperCounter->text(),
+  EXPECT_EQ(game().refs().counters.TextTotalToiletPaperCounter->text(),
             MyUtils::Format(game().totalToiletPaperCount, false, false, true));
 }
 
@@ -342,38 +343,39 @@ TEST_F(ServerTraffic, TheLiveRankArrowFollowsThePosition) {
     SCOPED_TRACE(s.rank);
     f.Wait(s.secondsBefore);
     if (OpenCount("uploadsave") == 0) {
-      game().gameStateUpdateTimer = 5.1f;
+      f.MakeServerPostDue();
       f.Frames(1);
     }
     clock += 1000;
     Ok("uploadsave", Answer(clock, s.rank, "#" + std::to_string(s.rank)));
     for (int arrow = 0; arrow < 3; ++arrow)
-      EXPECT_EQ(game().LiveRankArrowTransform->child(arrow).activeSelf(), arrow == s.arrow) << arrow;
-    EXPECT_EQ(game().LiveRankArrowAnimator->GetInteger("State"), s.arrow);
-    EXPECT_TRUE(game().LiveRankAnimator->GetBool("Visible"));
-    EXPECT_EQ(game().LiveRankText->text(), "#" + std::to_string(s.rank));
+      EXPECT_EQ(game().refs().liveRank.LiveRankArrowTransform->child(arrow).activeSelf(), arrow == s.arrow)
+          << arrow;
+    EXPECT_EQ(game().refs().liveRank.LiveRankArrowAnimator->GetInteger("State"), s.arrow);
+    EXPECT_TRUE(game().refs().liveRank.LiveRankAnimator->GetBool("Visible"));
+    EXPECT_EQ(game().refs().liveRank.LiveRankText->text(), "#" + std::to_string(s.rank));
   }
 }
 
 TEST_F(ServerTraffic, ANewPlayerFirstSeesTheLiveRankOnTheFirstTapAfterAnAnswer) {
   StartAndSettle(1'000'000, 40);
-  EXPECT_FALSE(game().LiveRankAnimator->GetBool("Visible"));
+  EXPECT_FALSE(game().refs().liveRank.LiveRankAnimator->GetBool("Visible"));
   for (int arrow = 0; arrow < 3; ++arrow)
-    EXPECT_FALSE(game().LiveRankArrowTransform->child(arrow).activeSelf());
+    EXPECT_FALSE(game().refs().liveRank.LiveRankArrowTransform->child(arrow).activeSelf());
   f.TapRoll();
-  EXPECT_TRUE(game().LiveRankAnimator->GetBool("Visible"));
-  EXPECT_TRUE(game().LiveRankArrowTransform->child(0).activeSelf());
+  EXPECT_TRUE(game().refs().liveRank.LiveRankAnimator->GetBool("Visible"));
+  EXPECT_TRUE(game().refs().liveRank.LiveRankArrowTransform->child(0).activeSelf());
   EXPECT_EQ(f.secure().GetInt("First_Live_Rank_Use", 1), 0);
 }
 
 TEST_F(ServerTraffic, TheRankBackgroundGrowsToTheTextOverThirtyFrames) {
   StartAndSettle(1'000'000, 7);
-  game().gameStateUpdateTimer = 5.1f;
+  f.MakeServerPostDue();
   f.Frames(1);
-  GameObject& background = *game().LiveRankBackgroundRectTransform;
+  GameObject& background = *game().refs().liveRank.LiveRankBackgroundRectTransform;
   const float before = background.rect.size.x;
   Ok("uploadsave", Answer(2'000'000, 7, "Rank 7 of 123,456 players: keep tapping!"));
-  const float width = game().LiveRankRectTransform->rect.size.x;
+  const float width = game().refs().liveRank.LiveRankRectTransform->rect.size.x;
   ASSERT_GT(width, 100.0f);
   const float target = 22.0f + (210.0f - 22.0f) * std::min(width / 922.0f, 1.0f);
   f.Frames(15);

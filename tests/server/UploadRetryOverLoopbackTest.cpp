@@ -81,7 +81,7 @@ class UploadRetryOverLoopback : public ::testing::Test {
   // The periodic upload, due in this frame; what the game posted.
   Posted Upload() {
     const std::size_t before = http.posted.size();
-    game().gameStateUpdateTimer = GameManager::SERVER_POST_INTERVALL + 0.1f;
+    f.MakeServerPostDue();
     f.Frames(1);
     EXPECT_EQ(http.posted.size(), before + 1);
     return http.posted.back();

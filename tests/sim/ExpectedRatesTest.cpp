@@ -41,7 +41,7 @@ DropRun PlayWithDrops(std::uint64_t seed, double seconds) {
   GameFixture fixture(options);
   fixture.Start();
   GameManager& game = fixture.game();
-  game.CheckOfflineEarnings = false;
+  fixture.SetOfflineEarningsPending(false);
   fixture.services().ads.SetVideoSeconds(0.1f);
   Engine& engine = fixture.engine();
   const Tapping tapping{kTapsPerSecond, Boosters::HandCycleSeconds(kDt)};
@@ -50,9 +50,9 @@ DropRun PlayWithDrops(std::uint64_t seed, double seconds) {
   for (long frame = 1; frame <= frames; ++frame) {
     const char* press = nullptr;
     if (!game.buttonPressed) {
-      if (Falling(game.TheX3Drop))
+      if (Falling(game.refs().booster.TheX3Drop))
         press = "BOOSTER_2";
-      else if (Falling(game.TheSnackDrop))
+      else if (Falling(game.refs().booster.TheSnackDrop))
         press = "BOOSTER_3";
       else if (game.boosters().adTimer() <= 0.0f)
         press = "BOOSTER_1";

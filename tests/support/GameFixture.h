@@ -147,6 +147,33 @@ class GameFixture {
   }
   void Wait(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
 
+  // --- situations a case starts from ------------------------------------------------------------------
+  // The one place that knows which controller values make them, so that cases name the situation.
+  // The paper the player holds, and the paper made over all time.
+  void SetPaper(const BigRational& paper) { game().totalToiletPaperCount = paper; }
+  void SetOverallPaper(const BigRational& paper) { game().overallToiletPaperCount = paper; }
+  // What the helper hands make per second.
+  void SetHandProduction(const BigRational& perSecond) { game().additionalBoostersPerSecond = perSecond; }
+  // The periodic server post falls due in the next frame.
+  void MakeServerPostDue() { game().gameStateUpdateTimer = GameManager::SERVER_POST_INTERVALL + 0.1f; }
+  // Whether a return still waits for the server to settle its offline earnings.
+  void SetOfflineEarningsPending(bool pending) { game().CheckOfflineEarnings = pending; }
+  // The first balance answer has come (the periodic post is then the upload).
+  void MarkBalanceAnswered() { game().firstBalanceResponse = false; }
+  // The server has answered once, so the frames count the second play time.
+  void MarkServerAnswered() { game().gotFirstServerResponse = true; }
+  // Both play times start again from zero.
+  void ResetPlayTimes() {
+    game().overallPlayTime = 0.0;
+    game().overallPlaytime2 = 0.0;
+  }
+  // The offline earnings the last answer offered.
+  void OfferOfflineEarnings(const BigRational& amount) { game().offlineEarnings = amount; }
+  // The next trip to the background is one a consent link started.
+  void MarkConsentLinkTrip() { game().pausedThroughGDPR = true; }
+  // The share of background rolls released golden.
+  void SetGoldenShare(float share) { game().goldenPaperChance = share; }
+
   glm::vec2 Roll() { return game().toiletPaperScreenPosition; }
   void Down(glm::vec2 at, int finger = 0) {
     engine_->input().SetPointer(at);
