@@ -1,12 +1,16 @@
 #include "backend/Admin.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 
+#include "backend/OpenStorage.h"
+#include "backend/PostgresStorage.h"
 #include "backend/SqliteStorage.h"
 #include "wire/BalanceResponse.h"
 
@@ -23,7 +27,42 @@ constexpr const char* kAdminUsage =
     "  end-round                         end the running round now\n"
     "  flag ID | unflag ID               keep a player out of the rankings, or let them back in\n"
     "  show ID                           print what the server keeps of a player\n"
-    "  export-top N                      the N best players as CSV: rank,id,name,country,total\n";
+    "  export-top N                      the N best players as CSV: rank,id,name,country,total\n"
+    "  import-sqlite PATH                copy the players and settings of the SQLite database at PATH into\n"
+    "                                    the PostgreSQL database --db names\n";
+
+// Rows written per transaction when a database is copied.
+constexpr std::size_t kImportChunk = 1000;
+
+// Copies the SQLite database at path into the shared store; a player already there is replaced.
+int ImportSqlite(IStorage& target, const std::string& path, std::ostream& out, std::ostream& err) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    err << "no SQLite database at " << path << "\n";
+    return 1;
+  }
+  SqliteStorage source(path);
+  const std::vector<PlayerRow> rows = source.LoadPlayers();
+  target.LoadPlayers();  // the versions the rows are written over
+  for (std::size_t at = 0; at < rows.size(); at += kImportChunk) {
+    const std::vector<PlayerRow> chunk(
+        rows.begin() + static_cast<std::ptrdiff_t>(at),
+        rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), at + kImportChunk)));
+    // A server writing meanwhile may move a row under the copy: the copy's row is written over it.
+    int tries = 0;
+    while (!target.WritePlayers(chunk)) {
+      target.ChangedElsewhere();
+      target.TakeChangedPlayers();
+      if (++tries == 8) {
+        err << "the database kept changing during the copy; " << at << " players copied\n";
+        return 1;
+      }
+    }
+  }
+  target.SaveSettings(source.LoadSettings());
+  out << "copied " << rows.size() << " players and the settings from " << path << "\n";
+  return 0;
+}
 
 template <typename Int>
 std::optional<Int> Number(const std::string& text) {
@@ -67,7 +106,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return false;
   };
   try {
-    SqliteStorage storage(args[1]);
+    const std::unique_ptr<IStorage> opened = OpenStorage(args[1], false);
+    IStorage& storage = *opened;
     Settings settings = storage.LoadSettings();
     if (command == "set-balance") {
       if (!wants(1))
@@ -154,6 +194,14 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << ++rank << "," << Csv(row.id) << "," << Csv(row.name) << "," << Csv(row.country) << ","
             << row.total << "\n";
       }
+    } else if (command == "import-sqlite") {
+      if (!wants(1))
+        return 2;
+      if (!IsPostgresUrl(args[1])) {
+        err << "import-sqlite copies into a PostgreSQL database: --db postgresql://USER@HOST:PORT/NAME\n";
+        return 2;
+      }
+      return ImportSqlite(storage, rest[0], out, err);
     } else {
       err << "unknown command " << command << "\n" << kAdminUsage;
       return 2;

@@ -364,11 +364,26 @@ bool GameServer::StoreLost() {
   return true;
 }
 
+void GameServer::Adopt(std::vector<PlayerRow>& rows) {
+  for (PlayerRow& row : rows) {
+    auto [it, inserted] = players_.try_emplace(row.id);
+    const PlayerRow before = it->second;
+    it->second = std::move(row);
+    Place(it->second, inserted ? nullptr : &before);
+  }
+}
+
 void GameServer::ReadOperatorChanges() {
   try {
     if (storage_->ChangedElsewhere()) {
       ReloadSettings();
       ReloadFlags();
+    }
+    // Players another server wrote since this one read them: the batch is decided again from these.
+    std::vector<PlayerRow> changed = storage_->TakeChangedPlayers();
+    if (!changed.empty()) {
+      std::unique_lock lock(stateMutex_);
+      Adopt(changed);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
@@ -476,12 +491,7 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
   std::vector<GameStateResponse> answers(batch.size());
   {
     std::unique_lock lock(stateMutex_);
-    for (PlayerRow& row : rows) {
-      auto [it, inserted] = players_.try_emplace(row.id);
-      const PlayerRow before = it->second;
-      it->second = std::move(row);
-      Place(it->second, inserted ? nullptr : &before);
-    }
+    Adopt(rows);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       GameStateResponse& answer = answers[i];
       answer.CurrentTimeMillis = now;

@@ -100,6 +100,8 @@ class GameServer {
   void ReloadSettings();
   void ReloadFlags();
   void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings
+  // Puts rows in place of what the server held of those players; under the state's unique lock.
+  void Adopt(std::vector<PlayerRow>& rows);
   bool RoundRunning(std::int64_t now) const;
   // Tells the web rankings' copy that row (a value of players_) moved; under the state's unique lock.
   void NotePublicChange(const PlayerRow& row);

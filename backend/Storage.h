@@ -55,6 +55,9 @@ class IStorage {
 
   // True when another process changed the store since the last call (the operator's commands).
   virtual bool ChangedElsewhere() = 0;
+  // The players another writer changed, found when WritePlayers refused rows written over them, as they
+  // now stand; each is given once. A store with one writer has none.
+  virtual std::vector<PlayerRow> TakeChangedPlayers() { return {}; }
   // The n best unflagged players, best first (the operator's export).
   virtual std::vector<PlayerRow> TopPlayers(std::size_t n) = 0;
   virtual std::vector<std::string> FlaggedIds() = 0;

@@ -16,11 +16,14 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -45,6 +48,44 @@ inline IntegrityConstants BuildIntegrity() {
   for (std::size_t i = 0; i < c.size(); ++i)
     c[i] = config::kIntegrityConstants[i];
   return c;
+}
+
+// The shared store's folder when CTest runs these tests a second time on PostgreSQL and Redis (set in
+// QUENVALE_TEST_SHARED by the run's fixture, which writes "PGPORT REDISPORT" to its ports file); else "".
+inline std::string SharedStoreFolder() {
+  const char* dir = std::getenv("QUENVALE_TEST_SHARED");
+  return dir == nullptr ? std::string() : std::string(dir);
+}
+
+inline bool OnSharedStore() {
+  return !SharedStoreFolder().empty();
+}
+
+inline std::pair<unsigned, unsigned> SharedStorePorts() {
+  std::ifstream in(SharedStoreFolder() + "/ports");
+  unsigned pg = 0, redis = 0;
+  if (!(in >> pg >> redis))
+    throw std::runtime_error("the shared store is not running: no ports in " + SharedStoreFolder());
+  return {pg, redis};
+}
+
+// What a test's database path stands for: the path itself, or on the shared store a PostgreSQL database
+// of its own named after the path (created at its first use).
+inline std::string StoreFor(const std::filesystem::path& db) {
+  if (!OnSharedStore())
+    return db.string();
+  char name[32];
+  std::snprintf(name, sizeof name, "t%016zx", std::hash<std::string>{}(db.string()));
+  const unsigned port = SharedStorePorts().first;
+  static std::mutex mutex;
+  static std::set<std::string> made;
+  std::lock_guard lock(mutex);
+  if (made.insert(name).second) {
+    const std::string command = "createdb -h 127.0.0.1 -p " + std::to_string(port) + " -U postgres " + name;
+    if (std::system(command.c_str()) != 0)
+      throw std::runtime_error("cannot create the database " + std::string(name));
+  }
+  return "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/" + name;
 }
 
 struct HttpReply {
@@ -80,7 +121,7 @@ class ServerProcess {
                                           "--listen",
                                           "127.0.0.1:0",
                                           "--db",
-                                          db_.string(),
+                                          StoreFor(db_),
                                           "--threads",
                                           "4",
                                           "--word-lists",
@@ -195,7 +236,7 @@ class ServerProcess {
   // Runs `quenvale-server admin --db DB args...`, under the command prefix when given; gives its exit
   // status and standard output.
   std::pair<int, std::string> Admin(std::vector<std::string> args, const std::string& prefix = "") const {
-    std::string command = prefix + QUENVALE_SERVER_EXECUTABLE + " admin --db '" + db_.string() + "'";
+    std::string command = prefix + QUENVALE_SERVER_EXECUTABLE + " admin --db '" + StoreFor(db_) + "'";
     for (const std::string& a : args)
       command += " '" + a + "'";
     command += " 2>&1";
