@@ -27,6 +27,7 @@ constexpr const char* kAdminUsage =
     "  end-round                         end the running round now\n"
     "  flag ID | unflag ID               keep a player out of the rankings, or let them back in\n"
     "  show ID                           print what the server keeps of a player\n"
+    "  flagged                           the flagged players, each with the upload that tripped the bound\n"
     "  export-top N                      the N best players as CSV: rank,id,name,country,total\n"
     "  import-sqlite PATH                copy the players and settings of the SQLite database at PATH into\n"
     "                                    the PostgreSQL database --db names\n";
@@ -59,6 +60,8 @@ int ImportSqlite(IStorage& target, const std::string& path, std::ostream& out, s
       }
     }
   }
+  for (const std::string& balance : source.ServedBalances())
+    target.AddServedBalance(balance);
   target.SaveSettings(source.LoadSettings());
   out << "copied " << rows.size() << " players and the settings from " << path << "\n";
   return 0;
@@ -180,6 +183,16 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
           << "\nevent score: " << row->eventScore << "\nevent counted from: " << row->eventBase
           << "\nlast seen: " << row->lastSeenMillis << " ms\nflagged: " << (row->flagged ? "yes" : "no")
           << "\n";
+      if (row->flagged)
+        out << "flagged for: " << row->flagReason << "\n";
+    } else if (command == "flagged") {
+      if (!wants(0))
+        return 2;
+      for (const PlayerRow& row : storage.FlaggedPlayers()) {
+        out << row.id << "  " << row.name << "  total " << row.total << "  last seen " << row.lastSeenMillis
+            << " ms\n    " << (row.flagReason.empty() ? std::string("no reason kept") : row.flagReason)
+            << "\n";
+      }
     } else if (command == "export-top") {
       if (!wants(1))
         return 2;

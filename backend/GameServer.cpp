@@ -1,9 +1,12 @@
 #include "backend/GameServer.h"
 
+#include "backend/UploadFields.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <utility>
 
 #include "wire/BalanceResponse.h"
@@ -55,13 +58,48 @@ std::string PlainAscii(std::string_view text, std::size_t max) {
 
 // An amount as the client writes it: a decimal number or a fraction of two; anything else is dropped.
 std::string Amount(std::string_view text) {
-  if (text.size() > 2 * kMaxTotalDigits)
+  if (text.size() > RowLimits::kProductionBytes)
     return "";
   for (const char c : text) {
     if (!((c >= '0' && c <= '9') || c == '-' || c == '/' || c == '.'))
       return "";
   }
   return std::string(text);
+}
+
+constexpr std::int64_t kHourMillis = 3'600'000;
+// Past this many addresses, those whose hour is over are forgotten.
+constexpr std::size_t kIdentityWindowsKept = 65'536;
+
+// A whole number as the operator reads it in a reason: long ones by their first digits and length.
+std::string Short(const std::string& number) {
+  if (number.size() <= 24)
+    return number;
+  return number.substr(0, 12) + "... (" + std::to_string(number.size()) + " digits)";
+}
+
+// A whole number the server stored, or fallback for one it did not (a row from before the field).
+mpz_class StoredNumber(const std::string& text, long fallback) {
+  mpz_class value;
+  if (text.empty() || value.set_str(text, 10) != 0)
+    return fallback;
+  return value;
+}
+
+std::string Seconds(std::int64_t millis) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(millis) / 1000.0);
+  return text;
+}
+
+// Identifiers compare in one case: the client writes them in lower case.
+std::string CanonicalId(std::string_view id) {
+  std::string canonical(id);
+  for (char& c : canonical) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return canonical;
 }
 
 std::string LevelsJson(const std::vector<std::int32_t>& levels) {
@@ -94,6 +132,27 @@ std::string LiveRankText(std::size_t position) {
   return text;
 }
 
+const char* OversizeField(const GameState& state) {
+  const struct {
+    const char* field;
+    std::size_t size;
+    std::size_t limit;
+  } fields[] = {
+      {"CurrentToiletPaperPerSecond", state.CurrentToiletPaperPerSecond.size(), RowLimits::kLevels},
+      {"PlayerName", state.PlayerName.size(), RowLimits::kNameBytes},
+      {"VersionCode", state.VersionCode.size(), RowLimits::kVersionBytes},
+      {"PlatformName", state.PlatformName.size(), RowLimits::kVersionBytes},
+      {"UniqueDeviceID", state.UniqueDeviceID.size(), RowLimits::kDeviceIdBytes},
+      {"CurrentToiletPaperPerSecond2", state.CurrentToiletPaperPerSecond2.size(),
+       RowLimits::kProductionBytes},
+  };
+  for (const auto& f : fields) {
+    if (f.size > f.limit)
+      return f.field;
+  }
+  return nullptr;
+}
+
 int CompareVersions(std::string_view a, std::string_view b) {
   auto next = [](std::string_view& text) {
     const std::size_t dot = text.find('.');
@@ -117,18 +176,27 @@ int CompareVersions(std::string_view a, std::string_view b) {
 }
 
 GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity,
-                       BadWordCheck containsBadWord, ServerClock& clock)
+                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour)
     : storage_(std::move(storage)),
       integrity_(integrity),
       containsBadWord_(std::move(containsBadWord)),
-      clock_(clock) {
+      clock_(clock),
+      newIdentitiesPerHour_(newIdentitiesPerHour) {
+  served_ = storage_->ServedBalances();
   ReloadSettings();
+  std::size_t clones = 0;
   for (PlayerRow& row : storage_->LoadPlayers()) {
     const std::string id = row.id;
+    if (id != CanonicalId(id)) {
+      ++clones;  // a case variant of an identifier stored before they compared in one case
+      continue;
+    }
     auto [it, inserted] = players_.emplace(id, std::move(row));
     if (inserted)
       Place(it->second, nullptr);
   }
+  if (clones > 0)
+    std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
   writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
@@ -160,17 +228,40 @@ void GameServer::ReloadSettings() {
     text = BuiltInBalanceText();
     balance = ReadBalanceResponse(text);
   }
+  std::string served = WriteBalanceResponse(*balance);
+  RememberServed(served);
+  std::vector<BalanceResponse> history;
+  for (const std::string& old : served_) {
+    if (std::optional<BalanceResponse> record = ReadBalanceResponse(old);
+        record && ValidateBalance(*record).empty())
+      history.push_back(std::move(*record));
+  }
+  auto prices = std::make_shared<const LevelPrices>(history);
   std::unique_lock lock(stateMutex_);
   const bool newRound = settings.roundNumber != settings_.roundNumber;
   settings_ = std::move(settings);
-  balanceText_ = WriteBalanceResponse(*balance);
-  bound_.emplace(*balance);
+  balanceText_ = std::move(served);
+  bound_.emplace(history);
+  prices_ = std::move(prices);
+  shopItems_ = balance->Cost.size() + 1;
   if (newRound) {
     event_.Clear();
     for (const auto& [id, row] : players_) {
       if (!row.flagged && row.eventRound == settings_.roundNumber && settings_.roundNumber >= 0)
         event_.Update(id, row.eventScore);
     }
+  }
+}
+
+void GameServer::RememberServed(const std::string& balanceText) {
+  if (std::find(served_.begin(), served_.end(), balanceText) != served_.end())
+    return;
+  served_.push_back(balanceText);
+  try {
+    storage_->AddServedBalance(balanceText);
+  } catch (const std::exception& error) {
+    // Kept in memory all the same; the next start serves it again and stores it then.
+    std::fprintf(stderr, "storing the served balance failed: %s\n", error.what());
   }
 }
 
@@ -184,6 +275,7 @@ void GameServer::ReloadFlags() {
       continue;
     const PlayerRow before = row;
     row.flagged = now;
+    row.flagReason = now ? "flagged by the operator" : row.flagReason;
     Place(row, &before);
   }
 }
@@ -242,7 +334,7 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   const std::int32_t type = request->RequestType;
   if (type != kPlayersList && type != kRegionsList && type != kEventList)
     return Refuse(400, "unknown RequestType");
-  const std::string& id = request->UniquePlayerID;
+  const std::string id = CanonicalId(request->UniquePlayerID);
   const std::int64_t now = clock_.NowMillis();
 
   std::shared_lock lock(stateMutex_);
@@ -285,7 +377,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   return Reply{200, Json(answer)};
 }
 
-void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> done) {
+void GameServer::UploadSave(std::string_view body, std::string_view playerKey, std::string client,
+                            std::function<void(Reply)> done) {
   std::optional<GameStatePacket> packet = ReadGameStatePacket(body);
   if (!packet)
     return done(Refuse(400, "unreadable GameStatePacket"));
@@ -296,21 +389,36 @@ void GameServer::UploadSave(std::string_view body, std::function<void(Reply)> do
     return done(Refuse(400, "UniquePlayerID is not an identifier"));
   if (!IsWholeNumber(state.TotalToiletPaperCount))
     return done(Refuse(400, "TotalToiletPaperCount is not a whole number"));
+  if (const char* field = OversizeField(state))
+    return done(Refuse(400, std::string(field) + " is too long"));
+  std::shared_ptr<const LevelPrices> prices;
+  std::size_t shopItems = 0;
+  {
+    std::shared_lock lock(stateMutex_);
+    prices = prices_;
+    shopItems = shopItems_;
+  }
+  if (std::string why; !FieldsInRange(state, shopItems, why))
+    return done(Refuse(400, std::move(why)));
 
   Upload upload;
   PlayerRow& row = upload.row;
-  row.id = state.UniquePlayerID;
-  row.name = RankedPlayerName(state.PlayerName, state.UniquePlayerID, containsBadWord_);
+  row.id = CanonicalId(state.UniquePlayerID);
+  row.name = RankedPlayerName(state.PlayerName, containsBadWord_).value_or("");  // "": numbered below
   row.country = CountryOf(state.CountryCode);
   row.total = CanonicalWholeNumber(state.TotalToiletPaperCount);
-  row.playTime = std::isfinite(state.TotalPlayTime) ? state.TotalPlayTime : 0.0;
+  row.playTime = state.TotalPlayTime;
   row.playTime2 = state.TotalPlayTime2;
   row.levels = LevelsJson(state.CurrentToiletPaperPerSecond);
   row.production = Amount(state.CurrentToiletPaperPerSecond2);
-  row.version = PlainAscii(state.VersionCode, 32);
-  row.platform = PlainAscii(state.PlatformName, 32);
+  row.version = PlainAscii(state.VersionCode, RowLimits::kVersionBytes);
+  row.platform = PlainAscii(state.PlatformName, RowLimits::kVersionBytes);
+  // Priced here, on the network thread, so that the one writer only compares.
+  upload.affordable = prices->Affordable(state.CurrentToiletPaperPerSecond, mpz_class(row.total));
   upload.levels = std::move(state.CurrentToiletPaperPerSecond);
   upload.eventCounter = state.StellixEventCounter;
+  upload.playerKey = std::string(playerKey.substr(0, 128));
+  upload.client = std::move(client);
   upload.done = std::move(done);
   {
     std::lock_guard lock(queueMutex_);
@@ -390,42 +498,116 @@ void GameServer::ReadOperatorChanges() {
   }
 }
 
+bool GameServer::ShowsReset(const Upload& upload, const PlayerRow* before, const mpz_class& total,
+                            std::int64_t elapsed) const {
+  // The reset zeroes the total and the levels, so what the upload holds must have been bought with, and
+  // earned from nothing within, the time since the last upload; a newcomer's, within its play time.
+  if (!upload.affordable)
+    return false;
+  if (before == nullptr) {
+    return total <= bound_->FirstTotal(upload.levels, upload.row.playTime, upload.row.playTime2) &&
+           total <=
+               bound_->AfreshWithin(upload.levels, static_cast<std::int64_t>(upload.row.playTime * 1000));
+  }
+  return total < mpz_class(before->total) && total <= bound_->AfreshWithin(upload.levels, elapsed);
+}
+
+bool GameServer::MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const {
+  if (newIdentitiesPerHour_ == 0)
+    return true;
+  const auto it = identityWindows_.find(client);
+  const std::size_t used =
+      it != identityWindows_.end() && now - it->second.start < kHourMillis ? it->second.count : 0;
+  return used + pending < newIdentitiesPerHour_;
+}
+
+void GameServer::CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient,
+                                 std::int64_t now) {
+  if (newIdentitiesPerHour_ == 0)
+    return;
+  if (identityWindows_.size() > kIdentityWindowsKept)
+    std::erase_if(identityWindows_,
+                  [now](const auto& entry) { return now - entry.second.start >= kHourMillis; });
+  for (const auto& [client, count] : newPerClient) {
+    IdentityWindow& window = identityWindows_[client];
+    if (now - window.start >= kHourMillis)
+      window = IdentityWindow{now, 0};
+    window.count += count;
+  }
+}
+
 std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                          std::vector<bool>& requiredUpdate) const {
+                                          std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys,
+                                          std::vector<bool>& refused,
+                                          std::unordered_map<std::string, std::size_t>& newPerClient) const {
   // Rows as they will stand after the batch; a player uploading twice in it is checked against the first.
   std::unordered_map<std::string, PlayerRow> after;
   requiredUpdate.assign(batch.size(), false);
+  keys.assign(batch.size(), KeyVerdict{});
+  refused.assign(batch.size(), false);
+  newPerClient.clear();
   {
     std::shared_lock lock(stateMutex_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      PlayerRow row = batch[i].row;
+      const Upload& upload = batch[i];
+      PlayerRow row = upload.row;
       const PlayerRow* before = nullptr;
       if (auto it = after.find(row.id); it != after.end())
         before = &it->second;
       else if (auto known = players_.find(row.id); known != players_.end())
         before = &known->second;
+      if (before == nullptr) {
+        std::size_t& pending = newPerClient[upload.client];
+        if (!MayCreateIdentity(upload.client, now, pending)) {
+          refused[i] = true;
+          continue;
+        }
+        ++pending;
+      }
+      keys[i] = CheckPlayerKey(keys_, batch[i].playerKey, before, now, row);
+      if (keys[i].refused)
+        continue;  // changes nothing: not the player's own upload
+      if (row.name.empty()) {
+        // A name that fails the rules: the numbered one the player has, else a new one, drawn at random so
+        // that it tells nothing about the identifier.
+        row.name =
+            before != nullptr && IsNumberedPlayerName(before->name)
+                ? before->name
+                : "Player " + std::to_string(std::uniform_int_distribution<int>(1000, 99999)(nameNumbers_));
+      }
 
       const mpz_class total(row.total);
-      bool plausible;
-      // Whether this upload shows the client's reset: a lifetime total below the stored one, all of which
-      // the player could have earned afresh since the last upload (the reset zeroes it and the levels).
-      bool showsReset;
+      const std::int64_t elapsed = before == nullptr ? 0 : now - before->lastSeenMillis;
+      GrowthBudget budget;
+      std::string why;  // what makes the upload implausible, for the operator
+      if (!upload.affordable)
+        why = "levels " + row.levels + " cost more than the total " + Short(row.total);
       if (before == nullptr) {
-        plausible = total <= bound_->FirstTotal(batch[i].levels, row.playTime, row.playTime2);
-        showsReset = plausible;
+        if (why.empty() && !bound_->AdmitFirst(upload.levels, row.playTime, row.playTime2, total, budget))
+          why = "a first total of " + Short(row.total) + " after " +
+                Seconds(static_cast<std::int64_t>(row.playTime * 1000)) + " of play with levels " +
+                row.levels;
       } else {
         const mpz_class stored(before->total);
-        const mpz_class earnable = bound_->GrowthWithin(batch[i].levels, now - before->lastSeenMillis);
-        plausible = total - stored <= earnable;
-        showsReset = total < stored && total <= earnable;
+        budget.allowance = StoredNumber(before->allowance, -1);
+        budget.offline = StoredNumber(before->offlineCredit, 0);
+        if (why.empty() && !bound_->Admit(upload.levels, elapsed, total - stored, budget))
+          why = "grew from " + Short(before->total) + " to " + Short(row.total) + " in " + Seconds(elapsed) +
+                " with levels " + row.levels;
       }
-      row.flagged = (before != nullptr && before->flagged) || !plausible;
-      if (RoundRunning(now) && batch[i].eventCounter == settings_.roundNumber) {
+      const bool wasFlagged = before != nullptr && before->flagged;
+      row.flagged = wasFlagged || !why.empty();
+      row.flagReason = wasFlagged ? before->flagReason : why;
+      row.allowance = budget.allowance.get_str();
+      row.offlineCredit = budget.offline.get_str();
+      if (RoundRunning(now) && upload.eventCounter == settings_.roundNumber) {
         // A join counts from zero only after the reset; any other from the total it joins with, so that
         // sending the round's number alone never enters paper earned before the round.
         const bool joined = before != nullptr && before->eventRound == settings_.roundNumber;
         row.eventRound = settings_.roundNumber;
-        row.eventBase = joined ? before->eventBase : showsReset ? std::string("0") : row.total;
+        row.eventBase = joined                                       ? before->eventBase
+                        : ShowsReset(upload, before, total, elapsed) ? "0"
+                                                                     : row.total;
         const mpz_class since = total - mpz_class(row.eventBase);
         row.eventScore = since > 0 ? since.get_str() : std::string("0");
       } else if (before != nullptr) {
@@ -448,10 +630,12 @@ std::vector<PlayerRow> GameServer::Decide(const std::deque<Upload>& batch, std::
 }
 
 bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
-                        std::vector<bool>& requiredUpdate) {
+                        std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys,
+                        std::vector<bool>& refused,
+                        std::unordered_map<std::string, std::size_t>& newPerClient) {
   std::string failure = "the store changed at every one of " + std::to_string(kMostDecisions) + " tries";
   for (int decision = 0; decision < kMostDecisions; ++decision) {
-    rows = Decide(batch, now, requiredUpdate);
+    rows = Decide(batch, now, requiredUpdate, keys, refused, newPerClient);
     try {
       if (storage_->WritePlayers(rows)) {
         if (failedCommits_ > 0)
@@ -478,22 +662,30 @@ bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::
 
 void GameServer::WriteBatch(std::deque<Upload>& batch) {
   const std::int64_t now = clock_.NowMillis();
-  std::vector<bool> requiredUpdate;
+  std::vector<bool> requiredUpdate, refused;
+  std::vector<KeyVerdict> keys;
+  std::unordered_map<std::string, std::size_t> newPerClient;
   std::vector<PlayerRow> rows;
   // What was committed is answered only while the file it went to is still the database's: otherwise
   // it would be gone at the next start.
-  if (storeLost_ || BackingOff() || !Commit(batch, now, rows, requiredUpdate) || StoreLost()) {
+  if (storeLost_ || BackingOff() || !Commit(batch, now, rows, requiredUpdate, keys, refused, newPerClient) ||
+      StoreLost()) {
     for (Upload& upload : batch)
       upload.done(Refuse(503, "storage unavailable"));
     return;
   }
+  CountIdentities(newPerClient, now);
 
   std::vector<GameStateResponse> answers(batch.size());
   {
     std::unique_lock lock(stateMutex_);
     Adopt(rows);
     for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (keys[i].refused || refused[i])
+        continue;
       GameStateResponse& answer = answers[i];
+      if (!keys[i].issued.empty())
+        answer.PlayerKey = keys[i].issued;
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
       answer.PlayerRank = -1;
@@ -505,8 +697,14 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       }
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i)
-    batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (keys[i].refused)
+      batch[i].done(Refuse(401, batch[i].playerKey.empty() ? "player key required" : "wrong player key"));
+    else if (refused[i])
+      batch[i].done(Refuse(429, "too many new players from this address"));
+    else
+      batch[i].done(Reply{200, WriteGameStateResponse(answers[i])});
+  }
 }
 
 }  // namespace quenvale::backend

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,7 +21,10 @@
 
 #include <gmpxx.h>
 
+#include "backend/KeyCheck.h"
+#include "backend/LevelPrices.h"
 #include "backend/Plausibility.h"
+#include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
 #include "backend/Storage.h"
 #include "wire/Integrity.h"
@@ -47,6 +51,19 @@ struct Reply {
   std::string body;
 };
 
+// The most an upload's fields may hold, so that a row, in memory and on disk, has a bounded size: an
+// upload beyond any of them is refused with 400. Each is far above what the game sends.
+struct RowLimits {
+  static constexpr std::size_t kLevels = 64;          // entries of CurrentToiletPaperPerSecond (41 today)
+  static constexpr std::size_t kNameBytes = 64;       // the name field keeps 13 characters
+  static constexpr std::size_t kVersionBytes = 32;    // VersionCode, PlatformName
+  static constexpr std::size_t kDeviceIdBytes = 128;  // UniqueDeviceID, never stored
+  static constexpr std::size_t kProductionBytes = 2 * kMaxTotalDigits + 1;  // a fraction of two totals
+};
+
+// The field of state beyond its limit, or null when none is.
+const char* OversizeField(const GameState& state);
+
 // "#1,234" for position 1233.
 std::string LiveRankText(std::size_t position);
 // Compares dot-separated version numbers ("1.10" > "1.9"); a part that is not a number counts as 0.
@@ -57,16 +74,20 @@ int CompareVersions(std::string_view a, std::string_view b);
 // answered from the one writer thread once its row is durable, after which its rank moves.
 class GameServer {
  public:
+  // newIdentitiesPerHour bounds the identities one client address may create in an hour (0: unbounded).
   GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity, BadWordCheck containsBadWord,
-             ServerClock& clock);
+             ServerClock& clock, std::size_t newIdentitiesPerHour = 0);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
   Reply GetBalance(std::string_view body) const;
   Reply GetLeaderboard(std::string_view body) const;
-  // done is called exactly once, on the writer thread or (for a refused body) at once.
-  void UploadSave(std::string_view body, std::function<void(Reply)> done);
+  // playerKey is the key the upload presents ("" for none): an identity holding a key is updated only by
+  // uploads that present it, and is refused with 401 otherwise. client is the address the upload came
+  // from. done is called exactly once, on the writer thread or (for a refused body) at once.
+  void UploadSave(std::string_view body, std::string_view playerKey, std::string client,
+                  std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
 
@@ -82,7 +103,15 @@ class GameServer {
     PlayerRow row;  // the fields the packet sets; the rest is filled on the writer thread
     std::vector<std::int32_t> levels;
     std::int32_t eventCounter = -1;
+    std::string playerKey;   // as presented
+    bool affordable = true;  // the levels cost no more than the total
+    std::string client;
     std::function<void(Reply)> done;
+  };
+  // The new identities one client address created in the hour from start.
+  struct IdentityWindow {
+    std::int64_t start = 0;
+    std::size_t count = 0;
   };
 
   void WriterLoop(std::stop_token stop);
@@ -90,12 +119,23 @@ class GameServer {
   // Commits the batch's rows, deciding them again while the operator changes the store; false when the
   // store failed, which starts or lengthens the back-off.
   bool Commit(const std::deque<Upload>& batch, std::int64_t now, std::vector<PlayerRow>& rows,
-              std::vector<bool>& requiredUpdate);
+              std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys, std::vector<bool>& refused,
+              std::unordered_map<std::string, std::size_t>& newPerClient);
   bool BackingOff() const;
   bool StoreLost();  // looks at the store's file once more
-  // The rows the batch leaves, from the players and settings as the server now holds them.
+  // The rows the batch leaves, from the players and settings as the server now holds them. keys holds
+  // each upload's key verdict; refused marks the uploads of new identities beyond their address's hourly
+  // bound, newPerClient counts the others.
   std::vector<PlayerRow> Decide(const std::deque<Upload>& batch, std::int64_t now,
-                                std::vector<bool>& requiredUpdate) const;
+                                std::vector<bool>& requiredUpdate, std::vector<KeyVerdict>& keys,
+                                std::vector<bool>& refused,
+                                std::unordered_map<std::string, std::size_t>& newPerClient) const;
+  // Whether a join shows the client's reset (a newcomer's: a first total it could have earned afresh).
+  bool ShowsReset(const Upload& upload, const PlayerRow* before, const mpz_class& total,
+                  std::int64_t elapsed) const;
+  bool MayCreateIdentity(const std::string& client, std::int64_t now, std::size_t pending) const;
+  void CountIdentities(const std::unordered_map<std::string, std::size_t>& newPerClient, std::int64_t now);
+  void RememberServed(const std::string& balanceText);
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
@@ -110,6 +150,8 @@ class GameServer {
   const IntegrityConstants integrity_;
   const BadWordCheck containsBadWord_;
   ServerClock& clock_;
+  const PlayerKeys keys_;
+  mutable std::mt19937 nameNumbers_{std::random_device{}()};  // writer thread only
 
   mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
   std::unordered_map<std::string, PlayerRow> players_;
@@ -119,6 +161,13 @@ class GameServer {
   Settings settings_;
   std::string balanceText_;
   std::optional<PlausibilityBound> bound_;
+  std::shared_ptr<const LevelPrices> prices_;  // over every balance served; read by the network threads
+  std::size_t shopItems_ = 0;                  // the levels an upload holds: one per shop item
+
+  // The writer thread's own.
+  std::vector<std::string> served_;
+  const std::size_t newIdentitiesPerHour_;
+  std::unordered_map<std::string, IdentityWindow> identityWindows_;
 
   // The players placed since the web rankings' copy last read them, or all of them (at start, when its
   // reader went, or when more were noted than there are players). Rows are never erased from players_, so

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
@@ -67,6 +68,13 @@ std::optional<std::string> Inflate(std::string_view body, std::size_t max, bool&
   return out;
 }
 
+// An IPv4 peer reached over an IPv6 socket counts as its IPv4 address.
+net::ip::address Unmapped(const net::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+  return address;
+}
+
 bool IsGzip(std::string_view body) {
   return body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f &&
          static_cast<unsigned char>(body[1]) == 0x8b;
@@ -126,7 +134,10 @@ struct HttpServer::Shared : std::enable_shared_from_this<HttpServer::Shared> {
     if (connections >= limits.maxConnections)
       return Admission::kAtTheCap;
     std::size_t& fromPeer = perAddress[peer];
-    if (limits.maxConnectionsPerAddress != 0 && fromPeer >= limits.maxConnectionsPerAddress)
+    // A trusted proxy carries every client behind it, so the bound per address is not its own.
+    const bool proxy = std::find(limits.trustedProxies.begin(), limits.trustedProxies.end(), peer) !=
+                       limits.trustedProxies.end();
+    if (limits.maxConnectionsPerAddress != 0 && !proxy && fromPeer >= limits.maxConnectionsPerAddress)
       return Admission::kAtTheAddressBound;
     ++fromPeer;
     ++connections;
@@ -178,6 +189,8 @@ Response Plain(int status, std::string body, unsigned version, bool keepAlive) {
   response.set(http::field::content_type, status == 200 && !body.empty() && body.front() == '{'
                                               ? "application/json"
                                               : "text/plain; charset=utf-8");
+  if (status == 401)
+    response.set(http::field::www_authenticate, "Bearer");
   response.keep_alive(keepAlive);
   response.body() = std::move(body);
   response.prepare_payload();
@@ -340,13 +353,43 @@ class Session final : public HttpServer::Shared::Connection,
       return Answer(shared_->game.GetLeaderboard(body));
     if (type == "uploadsave") {
       // Answered from the writer thread once durable; back on this connection's strand to send.
-      shared_->game.UploadSave(body, [self = this->shared_from_this()](Reply reply) {
+      const auto authorization = request_.find(http::field::authorization);
+      const std::string_view key =
+          authorization == request_.end()
+              ? std::string_view()
+              : BearerToken({authorization->value().data(), authorization->value().size()});
+      shared_->game.UploadSave(body, key, ClientAddress(), [self = this->shared_from_this()](Reply reply) {
         net::post(self->stream_.get_executor(),
                   [self, reply = std::move(reply)]() mutable { self->Answer(std::move(reply)); });
       });
       return;
     }
     return Answer({404, "not found"});
+  }
+
+  // The peer's address; for a trusted proxy, the address its X-Forwarded-For adds last (the earlier ones
+  // are whatever the client wrote).
+  std::string ClientAddress() const {
+    beast::error_code error;
+    const tcp::endpoint peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(error);
+    if (error)
+      return "-";
+    const net::ip::address address = Unmapped(peer.address());
+    const auto& proxies = shared_->limits.trustedProxies;
+    if (std::find(proxies.begin(), proxies.end(), address) == proxies.end())
+      return address.to_string();
+    std::string_view named;
+    const auto [first, last] = request_.equal_range("X-Forwarded-For");
+    for (auto field = first; field != last; ++field)
+      named = std::string_view(field->value().data(), field->value().size());
+    if (const std::size_t comma = named.rfind(','); comma != std::string_view::npos)
+      named = named.substr(comma + 1);
+    while (!named.empty() && (named.front() == ' ' || named.front() == '\t'))
+      named.remove_prefix(1);
+    while (!named.empty() && (named.back() == ' ' || named.back() == '\t'))
+      named.remove_suffix(1);
+    const net::ip::address client = net::ip::make_address(std::string(named), error);
+    return error ? address.to_string() : Unmapped(client).to_string();
   }
 
   void Send(Response response, std::chrono::steady_clock::duration timeout) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/GameServer.h"
 
@@ -22,6 +23,9 @@ struct HttpLimits {
       30'000};  // the wait for the next request of a kept-alive one, and its read
   std::size_t maxConnections = 20'000;
   std::size_t maxConnectionsPerAddress = 1'000;  // 0: no bound
+  // Peers whose X-Forwarded-For names the client: the proxies in front of the server. Any other peer is
+  // the client itself.
+  std::vector<boost::asio::ip::address> trustedProxies;
 };
 
 // HTTP/1.1 with keep-alive over Asio: POST on /backend/quenvale followed by the request type, GET /healthz,

@@ -46,7 +46,10 @@ std::string Usage() {
          "  --tls-key FILE          private key (PEM)\n"
          "  --threads N             network threads (default: one per core, at most 8)\n"
          "  --integrity C1,...,C7   the upload integrity constants (default: the game's build settings)\n"
-         "  --word-lists DIR        bad-word lists for names (default: the naughty-words data folder)\n"
+         "  --word-lists DIR        bad-word lists for names (default: the naughty-words data folder);\n"
+         "                          the server does not start without them\n"
+         "  --without-word-lists    start even when no word list can be read: names go unchecked for bad\n"
+         "                          words\n"
          "  --read-timeout-ms N     most time for a new connection's request (default 10000)\n"
          "  --idle-timeout-ms N     most time a kept-alive connection waits for its next request (default "
          "30000)\n"
@@ -55,9 +58,13 @@ std::string Usage() {
          "                          database and the log)\n"
          "  --max-connections-per-address N\n"
          "                          connections from one client address at once; more are answered 503\n"
-         "                          (default 1000; 0: no bound, as behind a proxy)\n"
+         "                          (default 1000; 0: no bound; a --trusted-proxy has none)\n"
          "  --stop-timeout-ms N     on SIGTERM or SIGINT, most time to finish the requests under way\n"
          "                          (default 5000)\n"
+         "  --new-identities-per-hour N  new players one client address may create in an hour; more are\n"
+         "                          answered 429 (default 100; 0: no bound)\n"
+         "  --trusted-proxy ADDR    a proxy in front of the server: for its connections the client is the\n"
+         "                          address its X-Forwarded-For adds last (repeat for several)\n"
          "  --test-clock            adds POST /admin/clock/advance (body: milliseconds); loopback only\n"
          "  --help                  this text\n";
 }
@@ -87,6 +94,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     std::string v;
     if (arg == "--test-clock") {
       options.testClock = true;
+    } else if (arg == "--without-word-lists") {
+      options.withoutWordLists = true;
     } else if (arg == "--listen") {
       if (!value(v))
         return std::nullopt;
@@ -124,6 +133,18 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         error = "--integrity wants seven whole numbers separated by commas";
         return std::nullopt;
       }
+    } else if (arg == "--new-identities-per-hour") {
+      if (!value(v) || !ParseInt(v, options.newIdentitiesPerHour)) {
+        error = "--new-identities-per-hour wants a number (0: no bound)";
+        return std::nullopt;
+      }
+    } else if (arg == "--trusted-proxy") {
+      boost::system::error_code bad;
+      if (!value(v) || (boost::asio::ip::make_address(v, bad), bad)) {
+        error = "--trusted-proxy wants an IP address";
+        return std::nullopt;
+      }
+      options.trustedProxies.push_back(v);
     } else if (arg == "--read-timeout-ms" || arg == "--idle-timeout-ms" || arg == "--max-connections" ||
                arg == "--stop-timeout-ms") {
       std::size_t n = 0;

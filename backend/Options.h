@@ -18,6 +18,7 @@ struct ServerOptions {
   std::filesystem::path tlsCert;
   std::filesystem::path tlsKey;
   std::filesystem::path wordLists;  // "" for the data folder beside the program
+  bool withoutWordLists = false;    // serve even when no word list can be read
   unsigned threads = 0;             // 0: one per core, at most 8
   IntegrityConstants integrity{};
   bool testClock = false;
@@ -26,6 +27,8 @@ struct ServerOptions {
   std::size_t maxConnections = 0;                // 0: as many as the descriptor limit leaves room for
   std::size_t maxConnectionsPerAddress = 1'000;  // 0: no bound
   std::chrono::milliseconds stopTimeout{5'000};  // most time a stop waits for requests under way
+  std::size_t newIdentitiesPerHour = 100;        // per client address; 0 for no bound
+  std::vector<std::string> trustedProxies;       // addresses, each checked to be one
 };
 
 // The options text --help prints.

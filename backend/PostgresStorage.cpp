@@ -38,16 +38,25 @@ CREATE TABLE IF NOT EXISTS players (
   row_version BIGINT NOT NULL DEFAULT 1
 );
 ALTER TABLE players ADD COLUMN IF NOT EXISTS event_base NUMERIC NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN IF NOT EXISTS key_hash BYTEA;
+ALTER TABLE players ADD COLUMN IF NOT EXISTS key_issued BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN IF NOT EXISTS allowance TEXT NOT NULL DEFAULT '';
+ALTER TABLE players ADD COLUMN IF NOT EXISTS offline_credit TEXT NOT NULL DEFAULT '0';
+ALTER TABLE players ADD COLUMN IF NOT EXISTS flag_reason TEXT NOT NULL DEFAULT '';
 CREATE INDEX IF NOT EXISTS players_by_total ON players (total DESC, id) WHERE NOT flagged;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS changes (id INTEGER PRIMARY KEY CHECK (id = 1), counter BIGINT NOT NULL);
 INSERT INTO changes (id, counter) VALUES (1, 0) ON CONFLICT (id) DO NOTHING;
 CREATE TABLE IF NOT EXISTS countries (code TEXT PRIMARY KEY, total NUMERIC NOT NULL);
+CREATE TABLE IF NOT EXISTS served_balances (number BIGSERIAL PRIMARY KEY, balance TEXT NOT NULL);
+-- A balance is too long for an index of its own: each is told apart by its digest.
+CREATE UNIQUE INDEX IF NOT EXISTS served_balances_once ON served_balances (md5(balance));
 )";
 
-#define QUENVALE_PLAYER_COLUMNS                                                                    \
-  "id, name, country, total::text, play_time, play_time2, levels, production, version, platform, " \
-  "event_round, COALESCE(event_score::text, ''), last_seen, flagged, event_base::text, row_version"
+#define QUENVALE_PLAYER_COLUMNS                                                                       \
+  "id, name, country, total::text, play_time, play_time2, levels, production, version, platform, "    \
+  "event_round, COALESCE(event_score::text, ''), last_seen, flagged, event_base::text, row_version, " \
+  "COALESCE(encode(key_hash, 'hex'), ''), key_issued, allowance, offline_credit, flag_reason"
 
 // Every statement the store runs, prepared once per connection under its name.
 constexpr std::pair<const char*, const char*> kStatements[] = {
@@ -57,23 +66,30 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"top", "SELECT " QUENVALE_PLAYER_COLUMNS
             " FROM players WHERE NOT players.flagged ORDER BY players.total DESC, players.id ASC LIMIT $1"},
     {"flagged_ids", "SELECT id FROM players WHERE flagged"},
+    {"flagged_players",
+     "SELECT " QUENVALE_PLAYER_COLUMNS " FROM players WHERE players.flagged ORDER BY players.last_seen DESC"},
+    {"served_balances", "SELECT balance FROM served_balances ORDER BY number"},
+    {"add_served_balance",
+     "INSERT INTO served_balances (balance) VALUES ($1) ON CONFLICT ((md5(balance))) DO NOTHING"},
     {"counter", "SELECT counter FROM changes WHERE id = 1"},
     // Held shared to the commit: an operator's change lands wholly before or wholly after the batch.
     {"counter_shared", "SELECT counter FROM changes WHERE id = 1 FOR SHARE"},
     {"bump", "UPDATE changes SET counter = counter + 1 WHERE id = 1 RETURNING counter"},
     {"insert",
      "INSERT INTO players (id, name, country, total, play_time, play_time2, levels, production, version, "
-     "platform, event_round, event_score, last_seen, flagged, event_base) VALUES ($1, $2, $3, $4::numeric, "
-     "$5, $6, $7, $8, $9, $10, $11, NULLIF($12, '')::numeric, $13, $14, $15::numeric) "
+     "platform, event_round, event_score, last_seen, flagged, event_base, key_hash, key_issued, allowance, "
+     "offline_credit, flag_reason) VALUES ($1, $2, $3, $4::numeric, $5, $6, $7, $8, $9, $10, $11, "
+     "NULLIF($12, '')::numeric, $13, $14, $15::numeric, decode(NULLIF($16, ''), 'hex'), $17, $18, $19, $20) "
      "ON CONFLICT (id) DO NOTHING RETURNING row_version"},
     // Written only at the version this server last saw; gives what the row held before, for the sums.
     {"update",
      "UPDATE players p SET name = $2, country = $3, total = $4::numeric, play_time = $5, play_time2 = $6, "
      "levels = $7, production = $8, version = $9, platform = $10, event_round = $11, "
      "event_score = NULLIF($12, '')::numeric, last_seen = $13, flagged = $14, event_base = $15::numeric, "
-     "row_version = p.row_version + 1 "
+     "key_hash = decode(NULLIF($16, ''), 'hex'), key_issued = $17, allowance = $18, offline_credit = $19, "
+     "flag_reason = $20, row_version = p.row_version + 1 "
      "FROM (SELECT country, total, flagged FROM players WHERE id = $1 FOR UPDATE) old "
-     "WHERE p.id = $1 AND p.row_version = $16 "
+     "WHERE p.id = $1 AND p.row_version = $21 "
      "RETURNING p.row_version, old.country, old.total::text, old.flagged"},
     {"set_flag",
      "UPDATE players SET flagged = $2, row_version = row_version + 1 WHERE id = $1 AND flagged <> $2 "
@@ -122,6 +138,33 @@ std::string TextArray(const std::vector<std::string>& items) {
   return out + "}";
 }
 
+std::string Hex(const PlayerKeyHash& hash) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char byte : hash) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 15]);
+  }
+  return out;
+}
+
+// The hash from its 64 hex digits; false for any other text.
+bool FromHex(const std::string& text, PlayerKeyHash& hash) {
+  if (text.size() != 2 * hash.size())
+    return false;
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < hash.size(); ++i) {
+    const int high = digit(text[2 * i]);
+    const int low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0)
+      return false;
+    hash[i] = static_cast<unsigned char>(high * 16 + low);
+  }
+  return true;
+}
+
 // The shortest text that reads back as the same double.
 std::string RealText(double value) {
   char text[32];
@@ -144,7 +187,12 @@ std::vector<std::string> RowParams(const PlayerRow& r) {
           r.eventScore,
           std::to_string(r.lastSeenMillis),
           r.flagged ? "true" : "false",
-          r.eventBase.empty() ? std::string("0") : r.eventBase};
+          r.eventBase.empty() ? std::string("0") : r.eventBase,
+          r.hasKey ? Hex(r.keyHash) : std::string(),
+          std::to_string(r.hasKey ? r.keyIssuedMillis : 0),
+          r.allowance,
+          r.offlineCredit,
+          r.flagReason};
 }
 
 }  // namespace
@@ -257,6 +305,11 @@ PlayerRow PostgresStorage::Remember(const Result& r, int i) {
   row.flagged = r.Bool(i, 13);
   row.eventBase = r.Text(i, 14);
   versions_[row.id] = r.Int(i, 15);
+  row.hasKey = FromHex(r.Text(i, 16), row.keyHash);
+  row.keyIssuedMillis = row.hasKey ? r.Int(i, 17) : 0;
+  row.allowance = r.Text(i, 18);
+  row.offlineCredit = r.Text(i, 19);
+  row.flagReason = r.Text(i, 20);
   return row;
 }
 
@@ -423,6 +476,26 @@ std::vector<std::string> PostgresStorage::FlaggedIds() {
   for (int i = 0; i < r.Rows(); ++i)
     ids.push_back(r.Text(i, 0));
   return ids;
+}
+
+std::vector<PlayerRow> PostgresStorage::FlaggedPlayers() {
+  const Result r = Run("flagged_players", {});
+  std::vector<PlayerRow> rows;
+  for (int i = 0; i < r.Rows(); ++i)
+    rows.push_back(Remember(r, i));
+  return rows;
+}
+
+std::vector<std::string> PostgresStorage::ServedBalances() {
+  const Result r = Run("served_balances", {});
+  std::vector<std::string> balances;
+  for (int i = 0; i < r.Rows(); ++i)
+    balances.push_back(r.Text(i, 0));
+  return balances;
+}
+
+void PostgresStorage::AddServedBalance(const std::string& balance) {
+  Run("add_served_balance", {balance});
 }
 
 std::vector<std::pair<std::string, std::string>> PostgresStorage::CountrySums() {

@@ -43,6 +43,9 @@ class PostgresStorage final : public IStorage {
   std::vector<PlayerRow> TakeChangedPlayers() override;
   std::vector<PlayerRow> TopPlayers(std::size_t n) override;
   std::vector<std::string> FlaggedIds() override;
+  std::vector<PlayerRow> FlaggedPlayers() override;
+  std::vector<std::string> ServedBalances() override;
+  void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
 
   // The country sums as stored, largest first (code, sum).

@@ -185,34 +185,83 @@ bool Ranking::Before(const Key& x, const Key& y) const {
 }
 
 std::size_t Ranking::CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
-                                 std::size_t self) const {
-  // Leading integers are below 2^63, so the sign of a difference says which is greater, without a branch
-  // the processor would guess wrong for half the keys.
-  std::uint64_t count = 0;
-  std::uint64_t atLeast = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    count += (key.lead - leaf.lead[i]) >> 63;
-    atLeast += (key.lead - leaf.lead[i] - 1) >> 63;
+                                 std::size_t self, int shared) const {
+  switch (shared) {
+    case 0:
+      return CountBeforeFrom<0>(leaf, size, key, texts, self);
+    case 1:
+      return CountBeforeFrom<1>(leaf, size, key, texts, self);
+    default:
+      return CountBeforeFrom<2>(leaf, size, key, texts, self);
   }
-  if (atLeast - count == self)
+}
+
+template <int Shared>
+std::size_t Ranking::CountBeforeFrom(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                                     std::size_t self) const {
+  // Each pass counts without a branch the processor would guess wrong for half the keys; the key itself
+  // ties on every integer, so `self` ties mean no other key does.
+  const auto tiesOnLead = [&](std::size_t i) -> std::uint64_t {
+    if constexpr (Shared >= 1)
+      return 1;
+    else
+      return leaf.lead[i] == key.lead;
+  };
+  const auto tiesOnNext = [&](std::size_t i) -> std::uint64_t {
+    if constexpr (Shared >= 2)
+      return 1;
+    else
+      return tiesOnLead(i) & (leaf.next[i] == key.next);
+  };
+  std::uint64_t count = 0;
+  std::uint64_t ties = 0;
+  if constexpr (Shared == 0) {
+    // Leading integers are below 2^63, so the sign of a difference says which is greater.
+    for (std::size_t i = 0; i < size; ++i) {
+      count += (key.lead - leaf.lead[i]) >> 63;
+      ties += leaf.lead[i] == key.lead;
+    }
+    if (ties == self)
+      return count;
+  }
+  if constexpr (Shared <= 1) {
+    ties = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint64_t tie = tiesOnLead(i);
+      count += tie & (leaf.next[i] > key.next);
+      ties += tie & (leaf.next[i] == key.next);
+    }
+    if (ties == self)
+      return count;
+  }
+  ties = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t tie = tiesOnNext(i);
+    count += tie & (leaf.tail[i] > key.tail);
+    ties += tie & (leaf.tail[i] == key.tail);
+  }
+  if (ties == self)
     return count;
   for (std::size_t i = 0; i < size; ++i) {
-    if (leaf.lead[i] != key.lead)
-      continue;
-    const Leaf::Rest& rest = leaf.rest[i];
-    if (rest.next == key.next && rest.tail == key.tail) {
-      if (rest.ref != key.ref) {
-        const Key other = leaf.KeyAt(i);
-        count += Before(
-                     other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
-                     ? 1
-                     : 0;
-      }
-      continue;
+    if (tiesOnNext(i) && leaf.tail[i] == key.tail && leaf.ref[i] != key.ref) {
+      const Key other = leaf.KeyAt(i);
+      count += Before(
+                   other, key, [&] { return TextsOf(other); }, [texts] { return texts; })
+                   ? 1
+                   : 0;
     }
-    count += (rest.next > key.next) | ((rest.next == key.next) & (rest.tail > key.tail));
   }
   return count;
+}
+
+int Ranking::SharedIntegers(std::size_t position) const {
+  if (position == 0 || position >= boundHeads_.size())
+    return 0;
+  const Head& low = boundHeads_[position - 1];
+  const Head& high = boundHeads_[position];
+  if (low.lead != high.lead)
+    return 0;
+  return low.next != high.next ? 1 : 2;
 }
 
 std::size_t Ranking::Find(std::string_view id, std::uint64_t hash) const {
@@ -232,7 +281,7 @@ void Ranking::EraseFromIndex(std::size_t place) {
     const std::size_t home = places_[j].hash & mask;
     if (((j - home) & mask) >= ((j - place) & mask)) {
       const Place& moved = places_[place] = places_[j];
-      leaves_[moved.leaf].rest[moved.index].ref = static_cast<std::uint32_t>(place);
+      leaves_[moved.leaf].ref[moved.index] = static_cast<std::uint32_t>(place);
       place = j;
     }
   }
@@ -250,7 +299,7 @@ void Ranking::GrowIndex() {
     while (places_[i].slot != kNone)
       i = (i + 1) & mask;
     places_[i] = place;
-    leaves_[place.leaf].rest[place.index].ref = static_cast<std::uint32_t>(i);
+    leaves_[place.leaf].ref[place.index] = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -258,9 +307,15 @@ std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
   // The leaf after bound i holds the keys from bound i on: the first bound that key comes before. The
   // first two integers of the bounds, in an array of their own, find it but among the few that share
   // both with key, which are compared whole.
-  std::size_t i = PartitionPoint(boundHeads_.data(), boundHeads_.size(), [&key](const Head& head) {
+  const auto before = [&key](const Head& head) {
     return (head.lead > key.lead) | ((head.lead == key.lead) & (head.next > key.next));
-  });
+  };
+  // Every kSampleStep-th head, small enough to stay in the core's cache, narrows the search to one block
+  // of heads, whose lines are asked for together rather than one step after another.
+  const std::size_t block = PartitionPoint(headSamples_.data(), headSamples_.size(), before) * kSampleStep;
+  const std::size_t blockSize = std::min(kSampleStep, boundHeads_.size() - block);
+  Prefetch(boundHeads_.data() + block, blockSize * sizeof(Head));
+  std::size_t i = block + PartitionPoint(boundHeads_.data() + block, blockSize, before);
   while (i < boundHeads_.size() && boundHeads_[i].lead == key.lead && boundHeads_[i].next == key.next &&
          !Before(
              key, bounds_[i], [texts] { return texts; }, [&] { return BoundTextsOf(bounds_[i]); }))
@@ -271,14 +326,21 @@ std::size_t Ranking::LeafOf(const Key& key, Texts texts) const {
 void Ranking::PrefetchFor(std::size_t position, std::uint64_t lead) const {
   const Leaf& leaf = leaves_[order_[position]];
   const std::size_t size = sizes_[order_[position]] + 1;
-  Prefetch(leaf.lead, size * sizeof(std::uint64_t));
-  // Keys of the same leading integer are told apart by the integers after it: a leaf bounded by one
-  // equal to lead may hold many.
-  if ((position > 0 && boundHeads_[position - 1].lead == lead) ||
-      (position < boundHeads_.size() && boundHeads_[position].lead == lead))
-    Prefetch(leaf.rest, size * sizeof(Leaf::Rest));
-  else
-    __builtin_prefetch(&leaf.rest[size - 1]);  // where the key goes
+  // The array of the first integer the leaf's keys do not all share; the next one too where a bound
+  // shares that integer with key, as many of the leaf's keys may.
+  const int shared = SharedIntegers(position);
+  const bool boundTies = (position > 0 && boundHeads_[position - 1].lead == lead) ||
+                         (position < boundHeads_.size() && boundHeads_[position].lead == lead);
+  if (shared == 0) {
+    Prefetch(leaf.lead, size * sizeof(std::uint64_t));
+    if (boundTies)
+      Prefetch(leaf.next, size * sizeof(std::uint64_t));
+  } else if (shared == 1) {
+    Prefetch(leaf.next, size * sizeof(std::uint64_t));
+  } else {
+    Prefetch(leaf.tail, size * sizeof(std::uint32_t));
+  }
+  leaf.PrefetchKey(size - 1);  // where the key goes
 }
 
 void Ranking::Append(std::uint32_t leaf, const Key& key) {
@@ -295,9 +357,8 @@ void Ranking::TakeOut(std::size_t place) {
   Leaf& keys = leaves_[leaf];
   const std::size_t last = --sizes_[leaf];
   if (i != last) {
-    keys.lead[i] = keys.lead[last];
-    keys.rest[i] = keys.rest[last];
-    places_[keys.rest[i].ref].index = static_cast<std::uint32_t>(i);
+    keys.Put(i, keys.KeyAt(last));
+    places_[keys.ref[i]].index = static_cast<std::uint32_t>(i);
   }
   AddCount(positions_[leaf], -1);
 }
@@ -380,6 +441,9 @@ void Ranking::Rebalance(std::size_t position) {
 void Ranking::Reindex(std::size_t from) {
   for (std::size_t i = from; i < order_.size(); ++i)
     positions_[order_[i]] = static_cast<std::uint32_t>(i);
+  headSamples_.clear();
+  for (std::size_t i = kSampleStep - 1; i < boundHeads_.size(); i += kSampleStep)
+    headSamples_.push_back(boundHeads_[i]);
   counts_.assign(order_.size(), 0);
   for (std::size_t i = 0; i < order_.size(); ++i) {
     counts_[i] += sizes_[order_[i]];
@@ -408,12 +472,15 @@ void Ranking::Update(std::string_view id, std::string_view score) {
   }
   if ((size_ + 1) * 4 > places_.size() * 3)
     GrowIndex();
-  // The leaf the player joins depends on the new score alone: ask for it before the player's place.
+  // The player's place is a miss to memory at a million players: ask for it first, so that it arrives
+  // while the search among the leaves' bounds runs. The leaf the player joins depends on the new score
+  // alone: ask for it before the place says where the player was.
+  const std::uint64_t hash = HashOf(id);
+  __builtin_prefetch(&places_[hash & (places_.size() - 1)]);
   Key key = MakeKey(id, score, 0);
   const std::size_t position = LeafOf(key, Texts{score, id});
   const std::uint32_t to = order_[position];
   PrefetchFor(position, key.lead);  // the server asks for the player's position right after
-  const std::uint64_t hash = HashOf(id);
   // The place at the identifier's home most likely is the player's: ask for the record and for what
   // leaving the old leaf reads and writes (the player's key and the leaf's last) together, before the
   // record confirms it.
@@ -422,10 +489,8 @@ void Ranking::Update(std::string_view id, std::string_view score) {
     __builtin_prefetch(&slots_[home.slot]);
     const Leaf& old = leaves_[home.leaf];
     const std::size_t last = sizes_[home.leaf] - 1;
-    for (const void* line : {&old.lead[home.index], &old.lead[last]})
-      __builtin_prefetch(line);
-    for (const void* line : {&old.rest[home.index], &old.rest[last]})
-      __builtin_prefetch(line);
+    old.PrefetchKey(home.index);
+    old.PrefetchKey(last);
   }
   const std::size_t place = Find(id, hash);
   std::uint32_t slot = places_[place].slot;
@@ -485,7 +550,8 @@ std::optional<std::size_t> Ranking::PositionOf(std::string_view id) const {
   const std::size_t position = positions_[place.leaf];
   PrefetchFor(position, key.lead);
   const std::size_t before = CountBeforeLeaf(position);
-  return before + CountBefore(leaf, sizes_[place.leaf], key, slots_[place.slot].Both(), 1);
+  return before +
+         CountBefore(leaf, sizes_[place.leaf], key, slots_[place.slot].Both(), 1, SharedIntegers(position));
 }
 
 std::optional<std::string> Ranking::ScoreOf(std::string_view id) const {

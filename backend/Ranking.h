@@ -86,23 +86,30 @@ class Ranking {
     std::string_view score;  // only for scores longer than a key holds
     std::string_view id;
   };
-  // One leaf: the leading integers, which a position's pass reads, apart from the rest of each key.
+  // One leaf, each integer of its keys in an array of its own: a position's passes read only the arrays of
+  // the integers that decide, the first one that the keys do not all share and the next ones where they tie.
   struct alignas(64) Leaf {
-    struct Rest {
-      std::uint64_t next;
-      std::uint64_t idHead;
-      std::uint32_t tail;
-      std::uint32_t ref;
-    };
     std::uint64_t lead[kLeafCapacity];
-    Rest rest[kLeafCapacity];
+    std::uint64_t next[kLeafCapacity];
+    std::uint64_t idHead[kLeafCapacity];
+    std::uint32_t tail[kLeafCapacity];
+    std::uint32_t ref[kLeafCapacity];
 
-    Key KeyAt(std::size_t i) const {
-      return Key{lead[i], rest[i].next, rest[i].idHead, rest[i].tail, rest[i].ref};
-    }
+    Key KeyAt(std::size_t i) const { return Key{lead[i], next[i], idHead[i], tail[i], ref[i]}; }
     void Put(std::size_t i, const Key& key) {
       lead[i] = key.lead;
-      rest[i] = Rest{key.next, key.idHead, key.tail, key.ref};
+      next[i] = key.next;
+      idHead[i] = key.idHead;
+      tail[i] = key.tail;
+      ref[i] = key.ref;
+    }
+    // Asks for the lines that hold key i.
+    void PrefetchKey(std::size_t i) const {
+      __builtin_prefetch(&lead[i]);
+      __builtin_prefetch(&next[i]);
+      __builtin_prefetch(&idHead[i]);
+      __builtin_prefetch(&tail[i]);
+      __builtin_prefetch(&ref[i]);
     }
   };
   // A player's identifier, inline when it fits in the record's one line, and a score too long for a key.
@@ -147,10 +154,17 @@ class Ranking {
   Texts BoundTextsOf(const Key& bound) const {
     return {boundTexts_[bound.ref].score, boundTexts_[bound.ref].id};
   }
-  // How many keys of a leaf come before key (self of them being key itself), with one pass over their
-  // leading integers and a second over those that share key's.
-  std::size_t CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
-                          std::size_t self) const;
+  // How many keys of a leaf come before key (self of them being key itself). Every key of the leaf shares
+  // its first `shared` integers with key; a pass over the next integer's array counts the keys it puts
+  // first, and the following integers are read only should some keys tie on it.
+  std::size_t CountBefore(const Leaf& leaf, std::size_t size, const Key& key, Texts texts, std::size_t self,
+                          int shared) const;
+  template <int Shared>
+  std::size_t CountBeforeFrom(const Leaf& leaf, std::size_t size, const Key& key, Texts texts,
+                              std::size_t self) const;
+  // How many of the first integers (lead, next) the two keys bounding the leaf at position share, and with
+  // them every key of the leaf: 0 for the first and the last leaf.
+  int SharedIntegers(std::size_t position) const;
 
   // The place holding id, or the empty place where it would go.
   std::size_t Find(std::string_view id, std::uint64_t hash) const;
@@ -194,6 +208,9 @@ class Ranking {
   std::vector<std::uint32_t> order_;
   std::vector<Key> bounds_;
   std::vector<Head> boundHeads_;
+  // Every kSampleStep-th of boundHeads_ (the last of each block), made again whenever leaves split or join.
+  static constexpr std::size_t kSampleStep = 16;
+  std::vector<Head> headSamples_;
   std::vector<std::uint32_t> counts_;
   // The bounds' texts, copies since the player may have moved on; kept apart so that opening a leaf
   // moves no strings.

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace quenvale::backend {
 
@@ -32,14 +35,41 @@ CREATE TABLE IF NOT EXISTS players (
   event_score TEXT NOT NULL,
   last_seen INTEGER NOT NULL,
   flagged INTEGER NOT NULL DEFAULT 0,
-  event_base TEXT NOT NULL DEFAULT '0'
+  event_base TEXT NOT NULL DEFAULT '0',
+  key_hash BLOB,
+  key_issued INTEGER NOT NULL DEFAULT 0,
+  allowance TEXT NOT NULL DEFAULT '',
+  offline_credit TEXT NOT NULL DEFAULT '0',
+  flag_reason TEXT NOT NULL DEFAULT ''
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS served_balances (
+  number INTEGER PRIMARY KEY,
+  balance TEXT NOT NULL UNIQUE
+);
 )";
 
 constexpr const char* kPlayerColumns =
     "id, name, country, total, play_time, play_time2, levels, production, version, platform, event_round, "
-    "event_score, last_seen, flagged, event_base";
+    "event_score, last_seen, flagged, event_base, key_hash, key_issued, allowance, offline_credit, "
+    "flag_reason";
+
+// Columns added since the first schema, with their definitions: a database from before gets them on open.
+struct AddedColumn {
+  const char* name;
+  const char* definition;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    // A database from before event_base counts every joined round from 0, as the server then did.
+    {"event_base", "event_base TEXT NOT NULL DEFAULT '0'"},
+    // Players from before keys are issued one at their next upload.
+    {"key_hash", "key_hash BLOB"},
+    {"key_issued", "key_issued INTEGER NOT NULL DEFAULT 0"},
+    // Players from before the budget start with a full allowance.
+    {"allowance", "allowance TEXT NOT NULL DEFAULT ''"},
+    {"offline_credit", "offline_credit TEXT NOT NULL DEFAULT '0'"},
+    {"flag_reason", "flag_reason TEXT NOT NULL DEFAULT ''"},
+};
 
 }  // namespace
 
@@ -93,6 +123,10 @@ struct SqliteStorage::Statement {
   }
   std::int64_t Int(int i) const { return sqlite3_column_int64(stmt, i); }
   double Real(int i) const { return sqlite3_column_double(stmt, i); }
+  Statement& BindBlob(int i, const unsigned char* data, std::size_t size) {
+    sqlite3_bind_blob(stmt, i, data, static_cast<int>(size), SQLITE_TRANSIENT);
+    return *this;
+  }
 
   PlayerRow Player() const {
     PlayerRow row;
@@ -111,7 +145,24 @@ struct SqliteStorage::Statement {
     row.lastSeenMillis = Int(12);
     row.flagged = Int(13) != 0;
     row.eventBase = Text(14);
+    if (sqlite3_column_bytes(stmt, 15) == static_cast<int>(row.keyHash.size())) {
+      const auto* hash = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 15));
+      std::copy(hash, hash + row.keyHash.size(), row.keyHash.begin());
+      row.hasKey = true;
+      row.keyIssuedMillis = Int(16);
+    }
+    row.allowance = Text(17);
+    row.offlineCredit = Text(18);
+    row.flagReason = Text(19);
     return row;
+  }
+  // Every row the statement gives, then reset.
+  std::vector<PlayerRow> Players() {
+    std::vector<PlayerRow> rows;
+    while (Step())
+      rows.push_back(Player());
+    Done();
+    return rows;
   }
 };
 
@@ -226,18 +277,22 @@ void SqliteStorage::Exec(const char* sql) {
 }
 
 void SqliteStorage::AddMissingColumns() {
-  // A database from before event_base counts every joined round from 0, as the server then did.
   Exec("BEGIN IMMEDIATE");
   try {
-    bool hasEventBase = false;
+    std::unordered_set<std::string> present;
     {
       Statement columns(db_, "PRAGMA table_info(players)");
       while (columns.Step())
-        hasEventBase = hasEventBase || columns.Text(1) == "event_base";
+        present.insert(columns.Text(1));
       columns.Done();
     }
-    if (!hasEventBase)
-      Exec("ALTER TABLE players ADD COLUMN event_base TEXT NOT NULL DEFAULT '0'");
+    for (const AddedColumn& column : kAddedColumns) {
+      if (!present.contains(column.name))
+        Exec((std::string("ALTER TABLE players ADD COLUMN ") + column.definition).c_str());
+    }
+    // Identifiers compare in lower case. A row stored under another case takes the lower-case one unless
+    // that is taken; such a clone stays in the file, never loaded (GameServer skips it).
+    Exec("UPDATE OR IGNORE players SET id = lower(id) WHERE id <> lower(id)");
     Exec("COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -247,12 +302,7 @@ void SqliteStorage::AddMissingColumns() {
 
 std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
-  Statement& s = Prepare(sql.c_str());
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return Prepare(sql.c_str()).Players();
 }
 
 std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
@@ -272,7 +322,7 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
   Statement& rollback = Prepare("ROLLBACK");
   static const std::string sql =
       std::string("INSERT OR REPLACE INTO players (") + kPlayerColumns +
-      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
   Statement& insert = Prepare(sql.c_str());
   begin.Run();
   try {
@@ -288,6 +338,11 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
       insert.Bind(10, r.platform).Bind(11, static_cast<std::int64_t>(r.eventRound)).Bind(12, r.eventScore);
       insert.Bind(13, r.lastSeenMillis).Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0));
       insert.Bind(15, r.eventBase);
+      if (r.hasKey)
+        insert.BindBlob(16, r.keyHash.data(), r.keyHash.size()).Bind(17, r.keyIssuedMillis);
+      else
+        insert.Bind(17, std::int64_t{0});
+      insert.Bind(18, r.allowance).Bind(19, r.offlineCredit).Bind(20, r.flagReason);
       insert.Run();
     }
     commit.Run();
@@ -302,7 +357,9 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
 }
 
 void SqliteStorage::SetFlagged(const std::string& id, bool flagged) {
-  Statement& s = Prepare("UPDATE players SET flagged = ?2 WHERE id = ?1");
+  Statement& s = Prepare(
+      "UPDATE players SET flagged = ?2, flag_reason = CASE WHEN ?2 = 1 THEN 'flagged by the operator' "
+      "ELSE flag_reason END WHERE id = ?1");
   s.Bind(1, id).Bind(2, static_cast<std::int64_t>(flagged ? 1 : 0));
   s.Run();
 }
@@ -364,11 +421,7 @@ std::vector<PlayerRow> SqliteStorage::TopPlayers(std::size_t n) {
       "LIMIT ?1";
   Statement& s = Prepare(sql.c_str());
   s.Bind(1, static_cast<std::int64_t>(n));
-  std::vector<PlayerRow> rows;
-  while (s.Step())
-    rows.push_back(s.Player());
-  s.Done();
-  return rows;
+  return s.Players();
 }
 
 std::vector<std::string> SqliteStorage::FlaggedIds() {
@@ -378,6 +431,27 @@ std::vector<std::string> SqliteStorage::FlaggedIds() {
     ids.push_back(s.Text(0));
   s.Done();
   return ids;
+}
+
+std::vector<PlayerRow> SqliteStorage::FlaggedPlayers() {
+  static const std::string sql =
+      std::string("SELECT ") + kPlayerColumns + " FROM players WHERE flagged = 1 ORDER BY last_seen DESC";
+  return Prepare(sql.c_str()).Players();
+}
+
+std::vector<std::string> SqliteStorage::ServedBalances() {
+  Statement& s = Prepare("SELECT balance FROM served_balances ORDER BY number");
+  std::vector<std::string> balances;
+  while (s.Step())
+    balances.push_back(s.Text(0));
+  s.Done();
+  return balances;
+}
+
+void SqliteStorage::AddServedBalance(const std::string& balance) {
+  Statement& s = Prepare("INSERT OR IGNORE INTO served_balances (balance) VALUES (?1)");
+  s.Bind(1, balance);
+  s.Run();
 }
 
 std::string SqliteStorage::CheckIntegrity() {

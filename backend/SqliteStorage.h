@@ -40,6 +40,9 @@ class SqliteStorage final : public IStorage {
   bool ChangedElsewhere() override;
   std::vector<PlayerRow> TopPlayers(std::size_t n) override;
   std::vector<std::string> FlaggedIds() override;
+  std::vector<PlayerRow> FlaggedPlayers() override;
+  std::vector<std::string> ServedBalances() override;
+  void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
   // Serving only: compares the files open with the ones at the database's path.
   std::string Gone() override;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayerKeys.h"
+
 namespace quenvale::backend {
 
 // One player as the server keeps it.
 struct PlayerRow {
-  std::string id;
+  std::string id;       // lower-case: identifiers compare in one case
   std::string name;     // as ranked (the name rules applied)
   std::string country;  // a code of the country table, "UNKNOWN" included
   std::string total;    // lifetime total, canonical whole number
@@ -24,6 +26,16 @@ struct PlayerRow {
   std::string eventBase = "0";   // the lifetime total the round is counted from: 0 after the reset
   std::int64_t lastSeenMillis = 0;
   bool flagged = false;
+  // The hash of the key the player's uploads present; a row from before keys has none until its next
+  // upload is issued one.
+  bool hasKey = false;
+  PlayerKeyHash keyHash{};
+  std::int64_t keyIssuedMillis = 0;  // when the key was issued, while it was never presented; else 0
+  // The growth budget the next upload may spend, as whole numbers; "" for a row from before the budget,
+  // which starts with a full allowance.
+  std::string allowance;
+  std::string offlineCredit = "0";
+  std::string flagReason;  // the upload that tripped the bound, for the operator; "" for none
 };
 
 // The operator's settings; every field has the value the server uses when it was never set.
@@ -61,6 +73,11 @@ class IStorage {
   // The n best unflagged players, best first (the operator's export).
   virtual std::vector<PlayerRow> TopPlayers(std::size_t n) = 0;
   virtual std::vector<std::string> FlaggedIds() = 0;
+  // Every flagged player, the reason kept with each (the operator's review).
+  virtual std::vector<PlayerRow> FlaggedPlayers() = 0;
+  // Every balance the server has ever served (BalanceResponse JSON), oldest first; and adds one.
+  virtual std::vector<std::string> ServedBalances() = 0;
+  virtual void AddServedBalance(const std::string& balance) = 0;
   // "ok", or what the store's own check found.
   virtual std::string CheckIntegrity() = 0;
   // Why what the store writes would no longer be found where it is kept (its file deleted or replaced

@@ -70,8 +70,16 @@ int Serve(const ServerOptions& options, const char* argv0) {
   auto lists = std::make_shared<WordLists>();
   const std::filesystem::path listDir =
       options.wordLists.empty() ? DefaultWordLists(argv0) : options.wordLists;
-  if (lists->Load(listDir) == 0)
+  if (lists->Load(listDir) == 0 || lists->PhraseCount() == 0) {
+    if (!options.withoutWordLists) {
+      std::fprintf(stderr,
+                   "quenvale-server: no word lists in %s, so names could not be checked for bad words "
+                   "(--word-lists DIR names the folder; --without-word-lists starts without them)\n",
+                   listDir.c_str());
+      return 1;
+    }
     std::fprintf(stderr, "no word lists in %s: names are checked without them\n", listDir.c_str());
+  }
   BadWordCheck check;
   if (lists->PhraseCount() > 0)
     check = [lists](std::string_view text) { return lists->ContainsBadWord(text); };
@@ -92,7 +100,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
                                ? options.threads
                                : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   boost::asio::io_context io(static_cast<int>(threads));
-  GameServer game(OpenStorage(options.db.string(), true), options.integrity, check, clock);
+  GameServer game(OpenStorage(options.db.string(), true), options.integrity, check, clock,
+                  options.newIdentitiesPerHour);
   const auto address =
       boost::asio::ip::make_address(options.host == "localhost" ? "127.0.0.1" : options.host);
   HttpLimits limits;
@@ -100,6 +109,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
   limits.idleTimeout = options.idleTimeout;
   limits.maxConnections = ConnectionCap(descriptors, options.maxConnections);
   limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+  for (const std::string& proxy : options.trustedProxies)
+    limits.trustedProxies.push_back(boost::asio::ip::make_address(proxy));
   HttpServer server(io, {address, options.port}, game, clock, limits, options.testClock, tls.get());
   server.Start();
 

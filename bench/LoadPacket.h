@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Config.h"
@@ -37,5 +38,25 @@ inline std::string Packet(unsigned player, unsigned long total) {
   s.StellixEventCounter = -1;
   return WriteGameStatePacket({s, AuthorizationCodeOf(s, Integrity())});
 }
+
+// The keys the server issued to one connection's players, which their later uploads present.
+class IssuedKeys {
+ public:
+  // "Bearer KEY" for player's next upload, or "" before its key came.
+  std::string Authorization(unsigned player) const {
+    const auto key = keys_.find(player);
+    return key == keys_.end() ? std::string() : "Bearer " + key->second;
+  }
+  // Takes the key an upload's answer issues, if it does.
+  void Take(unsigned player, const std::string& answer) {
+    if (answer.find("\"PlayerKey\"") == std::string::npos)
+      return;
+    if (const auto response = ReadGameStateResponse(answer); response && response->PlayerKey)
+      keys_[player] = *response->PlayerKey;
+  }
+
+ private:
+  std::unordered_map<unsigned, std::string> keys_;
+};
 
 }  // namespace quenvale::bench

@@ -55,7 +55,8 @@ struct Tally {
 };
 
 template <typename Request>
-double Exchange(tcp::socket& socket, beast::flat_buffer& buffer, Request& request) {
+double Exchange(tcp::socket& socket, beast::flat_buffer& buffer, Request& request,
+                std::string* body = nullptr) {
   const auto sent = Clock::now();
   beast::error_code error;
   http::write(socket, request, error);
@@ -64,6 +65,8 @@ double Exchange(tcp::socket& socket, beast::flat_buffer& buffer, Request& reques
     http::read(socket, buffer, response, error);
   if (error || response.result_int() != 200)
     return error ? 2 * kRefused : kRefused;
+  if (body != nullptr)
+    *body = std::move(response.body());
   return std::chrono::duration<double, std::micro>(Clock::now() - sent).count();
 }
 
@@ -125,6 +128,8 @@ int main(int argc, char** argv) {
       socket.connect(server);
       beast::flat_buffer buffer;
       unsigned long round = 1;
+      quenvale::bench::IssuedKeys keys;
+      std::string answer;
       for (unsigned n = static_cast<unsigned>(w);; n += static_cast<unsigned>(connections)) {
         const int now = phase.load();
         if (now >= windows)
@@ -136,8 +141,12 @@ int main(int argc, char** argv) {
         http::request<http::string_body> request{http::verb::post, "/backend/quenvaleuploadsave", 11};
         request.set(http::field::host, "127.0.0.1");
         request.body() = Packet(n, 1000 * round + n % 997);
+        if (const std::string key = keys.Authorization(n); !key.empty())
+          request.set(http::field::authorization, key);
         request.prepare_payload();
-        const double micros = Exchange(socket, buffer, request);
+        answer.clear();
+        const double micros = Exchange(socket, buffer, request, &answer);
+        keys.Take(n, answer);
         if (now < 0) {
           seeded.fetch_add(1);
           continue;

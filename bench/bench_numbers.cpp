@@ -1,5 +1,6 @@
 // The exact number type against GMP's own operations on the same values, and the display format against
-// GMP's full conversion to digits.
+// GMP's full conversion to digits. bench/compare_numbers.py runs the cases that break_infinity.js also has
+// (bench/break_infinity_numbers.js) beside it, under the same names, and prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -40,6 +41,18 @@ void BM_AccumulatorAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_AccumulatorAdd);
 
+// The paper counter of a given length taking a frame's production, about a ten-thousandth of it.
+void BM_CounterAdd(benchmark::State& state) {
+  const int digits = static_cast<int>(state.range(0));
+  BigRational counter = BigRational::Parse(Digits(digits));
+  const BigRational production = BigRational::Parse(Digits(digits - 4));
+  for (auto _ : state) {
+    counter += production;
+    benchmark::DoNotOptimize(counter);
+  }
+}
+BENCHMARK(BM_CounterAdd)->Arg(100)->Arg(400)->Arg(1000)->Arg(3000);
+
 void BM_RawMpqAdd(benchmark::State& state) {
   std::array<mpq_class, kFrameTimes.size()> frames;
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -79,13 +92,24 @@ void BM_RawMpqMultiply(benchmark::State& state) {
 }
 BENCHMARK(BM_RawMpqMultiply);
 
+// Arguments: the number of digits, and 1 for an amount with the fraction a frame time leaves (over 10^8).
 void BM_Format(benchmark::State& state) {
-  const BigRational amount = BigRational::Parse(Digits(static_cast<int>(state.range(0))));
+  const std::string digits = Digits(static_cast<int>(state.range(0)));
+  const BigRational amount = BigRational::Parse(state.range(1) != 0 ? digits + ".01666667" : digits);
   for (auto _ : state) {
     benchmark::DoNotOptimize(MyUtils::Format(amount, false, false, true));
   }
 }
-BENCHMARK(BM_Format)->Arg(1)->Arg(7)->Arg(40)->Arg(100)->Arg(400);
+BENCHMARK(BM_Format)->ArgsProduct({{1, 7, 20, 40, 100, 308, 400, 1000, 1025, 3000}, {0, 1}});
+
+// A round amount, whose first digits the exact value decides.
+void BM_FormatRound(benchmark::State& state) {
+  const BigRational amount = BigRational::Pow(BigRational(10), static_cast<std::int32_t>(state.range(0) - 1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MyUtils::Format(amount, false, false, true));
+  }
+}
+BENCHMARK(BM_FormatRound)->Arg(40)->Arg(400)->Arg(3000);
 
 void BM_RawMpzGetStr(benchmark::State& state) {
   const mpz_class amount(Digits(static_cast<int>(state.range(0))));

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
       beast::flat_buffer buffer;
       unsigned long round = 1;
       Worker& worker = workers[static_cast<std::size_t>(w)];
+      quenvale::bench::IssuedKeys keys;
       for (unsigned n = static_cast<unsigned>(w); !stop; n += static_cast<unsigned>(connections)) {
         http::request<http::string_body> request{upload ? http::verb::post : http::verb::get,
                                                  upload ? "/backend/quenvaleuploadsave" : "/healthz", 11};
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
             ++round;
           }
           request.body() = Packet(n, 1000 * round + n % 997);
+          if (const std::string key = keys.Authorization(n); !key.empty())
+            request.set(http::field::authorization, key);
         }
         request.prepare_payload();
         const auto sent = Clock::now();
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
         }
         worker.latenciesMicros.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        if (upload)
+          keys.Take(n, response.body());
       }
     });
   }

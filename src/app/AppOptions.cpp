@@ -15,7 +15,7 @@ const char* const kAppUsage =
     "  --scene NAME       start another registered scene (game: straight into the game, without\n"
     "                     the intro)\n"
     "  --scenario FILE    drive the window with a scenario (commands as for the headless driver,\n"
-    "                     and 'screenshot PATH')\n"
+    "                     and 'screenshot PATH', 'dropfile PATH')\n"
     "  --frames N         run N frames, then end\n"
     "  --screenshot PATH  after the scenario or the frames, save the window as a PNG\n"
     "  --server URL       the game server's base URL (ending in /backend/quenvale); plain http:// only\n"

@@ -14,32 +14,33 @@ bool AppScenario::ended() const {
   return app_.ended();
 }
 
-std::optional<int> AppScenario::ExecuteExtra(const scenario::ScenarioLine& line, std::string& error) {
-  if (line.words[0] == "dropfile")
-    return DropFile(line, error);
-  if (line.words[0] != "screenshot")
-    return std::nullopt;
-  if (line.words.size() < 2) {
-    error = "screenshot: expected PATH";
-    return kBadScenario;
-  }
-  return app_.SaveScreenshot(line.RestAfter(1), error) ? kOk : kFailed;
+std::vector<scenario::ScenarioCommand> AppScenario::Commands() {
+  return {
+      {"screenshot", "PATH", "saves the frame as drawn as a PNG",
+       [this](scenario::CommandCall& call) { return Screenshot(call); }},
+      {"dropfile", "PATH", "PATH is dropped onto the window, read with the next frame's events",
+       [this](scenario::CommandCall& call) { return DropFile(call); }},
+  };
 }
 
-int AppScenario::DropFile(const scenario::ScenarioLine& line, std::string& error) {
-  if (line.words.size() < 2) {
-    error = "dropfile: expected PATH";
-    return kBadScenario;
-  }
+int AppScenario::Screenshot(scenario::CommandCall& call) {
+  if (call.argc == 0)
+    return call.bad("expected PATH");
+  std::string error;
+  return app_.SaveScreenshot(call.line.RestAfter(1), error) ? kOk : call.fail(kFailed, error);
+}
+
+int AppScenario::DropFile(scenario::CommandCall& call) {
+  if (call.argc == 0)
+    return call.bad("expected PATH");
   // The event the desktop sends when a file is dropped onto the window; the window frees the path.
   SDL_Event event{};
   event.type = SDL_DROPFILE;
   event.drop.windowID = SDL_GetWindowID(app_.window());
-  event.drop.file = SDL_strdup(line.RestAfter(1).c_str());
+  event.drop.file = SDL_strdup(call.line.RestAfter(1).c_str());
   if (!event.drop.file || SDL_PushEvent(&event) != 1) {
     SDL_free(event.drop.file);
-    error = std::string("dropfile: the event could not be sent: ") + SDL_GetError();
-    return kFailed;
+    return call.fail(kFailed, std::string("dropfile: the event could not be sent: ") + SDL_GetError());
   }
   return kOk;
 }

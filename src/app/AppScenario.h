@@ -1,9 +1,8 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioScript.h"
@@ -31,7 +30,7 @@ class AppScenario : public scenario::ScenarioHost {
   // Everything given outlives the scenario.
   AppScenario(SdlApp& app, Engine& engine, PlainStore& plain, SecureStore& secure, std::ostream& out,
               std::ostream& err)
-      : app_(app), engine_(engine), plain_(plain), secure_(secure), script_(*this, out, err) {}
+      : app_(app), engine_(engine), plain_(plain), secure_(secure), script_(*this, out, err, Commands()) {}
 
   // Runs the script's lines until its end, quit, or the window closing; the exit code of the run.
   int Run(std::istream& script) { return script_.Run(script); }
@@ -45,8 +44,10 @@ class AppScenario : public scenario::ScenarioHost {
   bool ended() const override;
   std::string_view endedMessage() const override { return "the game ended"; }
   bool pointerFollowsFingers() const override { return true; }
-  std::optional<int> ExecuteExtra(const scenario::ScenarioLine& line, std::string& error) override;
-  int DropFile(const scenario::ScenarioLine& line, std::string& error);
+  // The window's own commands: screenshot and dropfile.
+  std::vector<scenario::ScenarioCommand> Commands();
+  int Screenshot(scenario::CommandCall& call);
+  int DropFile(scenario::CommandCall& call);
 
   SdlApp& app_;
   Engine& engine_;

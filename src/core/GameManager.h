@@ -245,6 +245,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
   int balanceRequestsPosted = 0;
   int gameStateUploadsPosted = 0;
+  // Uploads the server refused because they did not present this identity's key.
+  int gameStateUploadsRefused = 0;
   // Requests started and not yet answered or given up (retries included).
   int requestsInFlight = 0;
   int sessionGameStatePackageID = 0;

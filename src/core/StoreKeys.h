@@ -29,6 +29,8 @@ inline constexpr const char* GDPR_ADS_ACCEPTED = "GDPR_ADS_ACCEPTED";
 inline constexpr const char* GDPR_ANALYTICS_ACCEPTED = "GDPR_ANALYTICS_ACCEPTED";
 inline constexpr const char* Session_Count = "Session_Count";
 inline constexpr const char* UniquePlayerID = "UniquePlayerID";
+// The key the server issued to the identifier, which the uploads present (server/PlayerKey.h).
+inline constexpr const char* Player_Key = "Player_Key";
 inline constexpr const char* PlayerName = "PlayerName";
 inline constexpr const char* Name_Convert = "Name_Convert";
 inline constexpr const char* Name_Set = "Name_Set";

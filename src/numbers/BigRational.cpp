@@ -1,6 +1,8 @@
 #include "numbers/BigRational.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -90,7 +92,112 @@ double CheckedQuotient(const mpq_class& value, double largest, const char* typeN
   return mpq_get_d(value.get_mpq_t());
 }
 
+using Wide = unsigned __int128;
+
+// The greatest common divisor. Frame times are decimals, whose denominators have no prime factors but 2
+// and 5: those are taken out with a bit count and divisions by the constant 5, which cost far less than
+// the divisions of Euclid's method, left for whatever other factors remain.
+std::uint64_t Gcd(std::uint64_t a, std::uint64_t b) {
+  if (a == 0 || b == 0) {
+    return a | b;
+  }
+  const int twos = std::min(std::countr_zero(a), std::countr_zero(b));
+  a >>= std::countr_zero(a);
+  b >>= std::countr_zero(b);
+  std::uint64_t shared = 1;
+  while (a % 5 == 0 && b % 5 == 0) {
+    a /= 5;
+    b /= 5;
+    shared *= 5;
+  }
+  // No factor 2 or 5 is common to the rest.
+  while (a % 5 == 0) {
+    a /= 5;
+  }
+  while (b % 5 == 0) {
+    b /= 5;
+  }
+  while (b != 0) {
+    const std::uint64_t rest = a % b;
+    a = b;
+    b = rest;
+  }
+  return (shared * a) << twos;
+}
+
+bool FitsOneWord(mpz_srcptr value) {
+  return mpz_size(value) <= 1;
+}
+
+// a + b (or a - b) for fractions whose numerators and denominators fit in a machine word each, reduced
+// the way GMP reduces (Knuth's 4.5.1: only the common factor of the denominators can be shared). False,
+// with `result` untouched, when the sum or its reduced parts do not fit in a machine word.
+bool SmallSum(mpq_ptr result, mpq_srcptr a, mpq_srcptr b, bool subtract) {
+  const std::uint64_t aDenominator = mpz_getlimbn(mpq_denref(a), 0);
+  const std::uint64_t bDenominator = mpz_getlimbn(mpq_denref(b), 0);
+  const bool aNegative = mpz_sgn(mpq_numref(a)) < 0;
+  const bool bNegative = (mpz_sgn(mpq_numref(b)) < 0) != subtract;
+  const std::uint64_t common = aDenominator == bDenominator ? aDenominator : Gcd(aDenominator, bDenominator);
+  const std::uint64_t aRest = aDenominator / common;
+  // Each product of two words fits in 128 bits; only their sum can overflow.
+  const Wide aScaled = static_cast<Wide>(mpz_getlimbn(mpq_numref(a), 0)) * (bDenominator / common);
+  const Wide bScaled = static_cast<Wide>(mpz_getlimbn(mpq_numref(b), 0)) * aRest;
+  Wide magnitude = 0;
+  bool negative = aNegative;
+  if (aNegative == bNegative) {
+    magnitude = aScaled + bScaled;
+    if (magnitude < aScaled) {
+      return false;
+    }
+  } else if (aScaled >= bScaled) {
+    magnitude = aScaled - bScaled;
+  } else {
+    magnitude = bScaled - aScaled;
+    negative = bNegative;
+  }
+  if (magnitude == 0) {
+    mpz_set_ui(mpq_numref(result), 0);
+    mpz_set_ui(mpq_denref(result), 1);
+    return true;
+  }
+  std::uint64_t shared = 1;
+  if (common != 1) {
+    if ((magnitude >> 64) == 0) {
+      shared = Gcd(static_cast<std::uint64_t>(magnitude), common);
+      magnitude = static_cast<std::uint64_t>(magnitude) / shared;
+    } else {
+      shared = Gcd(static_cast<std::uint64_t>(magnitude % common), common);
+      magnitude /= shared;
+    }
+  }
+  const Wide denominator = static_cast<Wide>(aRest) * (bDenominator / shared);
+  if ((magnitude >> 64) != 0 || (denominator >> 64) != 0) {
+    return false;
+  }
+  mpz_set_ui(mpq_numref(result), static_cast<unsigned long>(magnitude));
+  if (negative) {
+    mpz_neg(mpq_numref(result), mpq_numref(result));
+  }
+  mpz_set_ui(mpq_denref(result), static_cast<unsigned long>(denominator));
+  return true;
+}
+
 }  // namespace
+
+void BigRational::Sum(mpq_class& result, const mpq_class& a, const mpq_class& b, bool subtract) {
+  const auto add = subtract ? mpz_sub : mpz_add;
+  if (mpz_cmp_ui(a.get_den_mpz_t(), 1) == 0 && mpz_cmp_ui(b.get_den_mpz_t(), 1) == 0) {
+    add(result.get_num_mpz_t(), a.get_num_mpz_t(), b.get_num_mpz_t());
+    mpz_set_ui(result.get_den_mpz_t(), 1);
+    return;
+  }
+  if (FitsOneWord(a.get_num_mpz_t()) && FitsOneWord(a.get_den_mpz_t()) && FitsOneWord(b.get_num_mpz_t()) &&
+      FitsOneWord(b.get_den_mpz_t()) &&
+      SmallSum(result.get_mpq_t(), a.get_mpq_t(), b.get_mpq_t(), subtract)) {
+    return;
+  }
+  (subtract ? mpq_sub : mpq_add)(result.get_mpq_t(), a.get_mpq_t(), b.get_mpq_t());
+}
 
 BigRational::BigRational(const mpq_class& value) : value_(value) {
   if (mpz_sgn(value_.get_den_mpz_t()) == 0) {

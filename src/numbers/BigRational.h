@@ -63,14 +63,15 @@ class BigRational {
   // -1, 0 or 1.
   int Sign() const { return sgn(value_); }
 
-  // The compound operators work in place on GMP's own operations, which already leave the fraction in
-  // lowest terms; `a += b` costs no more than the library's addition.
+  // The compound operators work in place and leave the fraction in lowest terms. Sums of whole numbers add
+  // the numerators alone, and sums whose parts fit in machine words (an accumulator of frame times) are
+  // reduced in 128-bit arithmetic; anything larger takes GMP's general addition.
   BigRational& operator+=(const BigRational& other) {
-    value_ += other.value_;
+    Sum(value_, value_, other.value_, false);
     return *this;
   }
   BigRational& operator-=(const BigRational& other) {
-    value_ -= other.value_;
+    Sum(value_, value_, other.value_, true);
     return *this;
   }
   BigRational& operator*=(const BigRational& other) {
@@ -103,12 +104,12 @@ class BigRational {
 
   friend BigRational operator+(const BigRational& a, const BigRational& b) {
     BigRational result;
-    result.value_ = a.value_ + b.value_;
+    Sum(result.value_, a.value_, b.value_, false);
     return result;
   }
   friend BigRational operator-(const BigRational& a, const BigRational& b) {
     BigRational result;
-    result.value_ = a.value_ - b.value_;
+    Sum(result.value_, a.value_, b.value_, true);
     return result;
   }
   friend BigRational operator*(const BigRational& a, const BigRational& b) {
@@ -146,6 +147,9 @@ class BigRational {
       return static_cast<unsigned long>(value);
     }
   }
+
+  // result = a + b, or a - b; result may be a or b.
+  static void Sum(mpq_class& result, const mpq_class& a, const mpq_class& b, bool subtract);
 
   void RequireNonZeroDivisor() const {
     if (sgn(value_) == 0) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "scenario/ScenarioLine.h"
 
 namespace quenvale {
 class Engine;
@@ -15,7 +12,8 @@ class SecureStore;
 namespace quenvale::scenario {
 
 // What a scenario drives: a game that runs one frame at a time. The headless driver and the window are
-// hosts; the language and its commands are the same for both.
+// hosts; the language and its commands are the same for both (a host may add commands of its own, given to
+// its ScenarioScript).
 class ScenarioHost {
  public:
   virtual ~ScenarioHost() = default;
@@ -33,9 +31,6 @@ class ScenarioHost {
   virtual std::string_view endedMessage() const = 0;
   // The host has a pointer (a mouse) that goes where the scenario's fingers go down or move.
   virtual bool pointerFollowsFingers() const { return false; }
-  // A command only this host knows. nullopt when the command is unknown here; otherwise the exit code of
-  // the line (ScenarioScript::kOk to go on), with `error` saying what went wrong.
-  virtual std::optional<int> ExecuteExtra(const ScenarioLine&, std::string&) { return std::nullopt; }
 };
 
 }  // namespace quenvale::scenario

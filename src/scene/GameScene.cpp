@@ -349,6 +349,7 @@ void AddDumpContributor(Engine& engine) {
         {"overallPlaytime2", game->overallPlaytime2},
         {"balanceRequestsPosted", game->balanceRequestsPosted},
         {"gameStateUploadsPosted", game->gameStateUploadsPosted},
+        {"gameStateUploadsRefused", game->gameStateUploadsRefused},
         {"lastExportFile", game->lastExportFile.filename().string()},
         {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
         {"importPending", game->pendingImport != nullptr},

@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveTransfer.h"
+#include "core/StoreKeys.h"
 #include "numbers/MyUtils.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -19,6 +20,8 @@
 
 namespace quenvale {
 namespace {
+
+constexpr const char* kExportHoldsKeyNote = "\nIt holds your player key: share it with no one.";
 
 // stem + extension in folder, or stem-2, stem-3 ... when taken: an earlier file is never overwritten.
 std::filesystem::path FreeFileName(const std::filesystem::path& folder, const std::string& stem,
@@ -69,8 +72,11 @@ std::optional<std::filesystem::path> GameManager::ExportSave(const std::filesyst
   IClipboard* clipboard = engine().GetService<IClipboard>();
   const bool copied = clipboard && clipboard->SetText(text);
   lastExportFile = target;
+  // A save with the player's key lets whoever holds the text upload as this player.
+  const bool holdsKey = !secureStore->GetString(keys::Player_Key, "").empty();
   ShowSaveTransferMessage("Saved to " + target.filename().string() +
-                          (copied ? " and copied to the clipboard." : "."));
+                          (copied ? " and copied to the clipboard." : ".") +
+                          (holdsKey ? kExportHoldsKeyNote : ""));
   return target;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/HttpClient.h"
+#include "server/PlayerKey.h"
 #include "wire/Records.h"
 
 namespace quenvale {
@@ -32,12 +33,14 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
   IHttpClient* client = engine().GetService<IHttpClient>();
   ++requestsInFlight;
   std::shared_ptr<HttpRequest> request;
+  std::string presentedKey;
   if (client) {
     // Plain concatenation: the base URL ends without a slash and the type follows it directly. The
     // body goes as it is; the server reads it whether or not it is compressed.
-    request = client->Post(SERVER_IP + requestType, body,
-                           {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}},
-                           REQUEST_TIMEOUT_SECONDS);
+    HttpHeaders headers = {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}};
+    if (requestType == UPLOAD_SAVE)
+      presentedKey = AddPlayerKeyHeader(secureStore, headers);
+    request = client->Post(SERVER_IP + requestType, body, std::move(headers), REQUEST_TIMEOUT_SECONDS);
   }
   // Even an exchange that ended at once is answered in a later frame.
   do {
@@ -47,8 +50,22 @@ Task GameManager::PostRequest(std::string requestType, std::string body, AnswerH
 
   if (request && Succeeded(*request)) {
     Retry_Count = 1;
+    if (requestType == UPLOAD_SAVE)
+      KeepIssuedPlayerKey(secureStore, request->body());
     if (handler)
       handler(request->body());
+    co_return;
+  }
+  if (request && requestType == UPLOAD_SAVE && !request->transportError() &&
+      RefusesPlayerKey(request->status())) {
+    // Sent before the answer that issued the key came: sent again, now with it, outside the shared retry.
+    if (StoredPlayerKey(secureStore) != presentedKey) {
+      StartPostRequest(std::move(requestType), GetGameStateJson(), std::move(handler));
+      co_return;
+    }
+    // Another identity's, as far as the server knows: a retry would be refused alike. The game plays on
+    // as it does offline, and the shared retry stays for requests that may succeed.
+    ++gameStateUploadsRefused;
     co_return;
   }
   if (Retry_Count > 0) {

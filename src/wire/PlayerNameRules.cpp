@@ -90,21 +90,21 @@ bool IsUploadablePlayerName(std::string_view utf8, const BadWordCheck& containsB
   return codePoints && PassesContentRules(utf8, *codePoints, containsBadWord);
 }
 
-std::string RankedPlayerName(std::string_view uploaded, std::string_view playerId,
-                             const BadWordCheck& containsBadWord) {
+std::optional<std::string> RankedPlayerName(std::string_view uploaded, const BadWordCheck& containsBadWord) {
   if (IsAcceptedPlayerName(uploaded, containsBadWord) && IsUploadablePlayerName(uploaded, containsBadWord)) {
     return std::string(uploaded);
   }
-  std::string name = "Player";
-  for (const char c : playerId) {
-    if (c >= '0' && c <= '9') {
-      name.push_back(c);
-      if (name.size() == 12) {
-        break;
-      }
-    }
+  return std::nullopt;
+}
+
+bool IsNumberedPlayerName(std::string_view name) {
+  constexpr std::string_view kPrefix = "Player ";
+  if (!name.starts_with(kPrefix)) {
+    return false;
   }
-  return name;
+  const std::string_view digits = name.substr(kPrefix.size());
+  return digits.size() >= 4 && digits.size() <= 5 && digits.front() != '0' &&
+         digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace quenvale

@@ -27,10 +27,12 @@ bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBad
 // and neither "" nor the bare default "Player", which the uploader replaces by a numbered one.
 bool IsUploadablePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord);
 
-// The name other players see for an uploaded one: the name itself when it passes both rules above,
-// otherwise "Player" followed by the first decimal digits (at most six) of the identifier. Whatever a
-// client sends, the result holds no markup and no control character.
-std::string RankedPlayerName(std::string_view uploaded, std::string_view playerId,
-                             const BadWordCheck& containsBadWord);
+// The uploaded name as other players see it: the name itself when it passes both rules above, else
+// nothing (the server then ranks the player as "Player " and a number of its own). Whatever a client
+// sends, a name given holds no markup and no control character.
+std::optional<std::string> RankedPlayerName(std::string_view uploaded, const BadWordCheck& containsBadWord);
+
+// Whether name has the form of the numbered default, "Player " and 4 or 5 digits.
+bool IsNumberedPlayerName(std::string_view name);
 
 }  // namespace quenvale

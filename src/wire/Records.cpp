@@ -56,6 +56,7 @@ void VisitFields(R& r, V&& visit) requires std::is_same_v<std::remove_const_t<R>
   visit("LiveRankText", r.LiveRankText);
   visit("IsInLoveWithUs", r.IsInLoveWithUs);
   visit("RequiredUpdate", r.RequiredUpdate);
+  visit("PlayerKey", r.PlayerKey);
 }
 
 template <typename R, typename V>
@@ -136,6 +137,20 @@ bool ReadValue(const Json& value, std::vector<T>& out) {
   return true;
 }
 
+template <typename T>
+bool ReadValue(const Json& value, std::optional<T>& out) {
+  T inner{};
+  if (!ReadValue(value, inner))
+    return false;
+  out = std::move(inner);
+  return true;
+}
+
+template <typename T>
+constexpr bool kIsOptional = false;
+template <typename T>
+constexpr bool kIsOptional<std::optional<T>> = true;
+
 template <Record R>
 bool ReadValue(const Json& json, R& record) {
   if (!json.is_object())
@@ -165,7 +180,14 @@ Json ToJson(const R& record) {
   std::size_t count = 0;
   VisitFields(record, [&](const char*, const auto&) { ++count; });
   fields.reserve(count);
-  VisitFields(record, [&](const char* key, const auto& field) { fields.emplace_back(key, ToJson(field)); });
+  VisitFields(record, [&](const char* key, const auto& field) {
+    if constexpr (kIsOptional<std::remove_cvref_t<decltype(field)>>) {
+      if (field)
+        fields.emplace_back(key, ToJson(*field));
+    } else {
+      fields.emplace_back(key, ToJson(field));
+    }
+  });
   return json;
 }
 

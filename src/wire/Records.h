@@ -13,6 +13,7 @@ namespace quenvale {
 // JSON with every field in declaration order; readers match keys in any order, ignore keys they do not
 // know, leave a missing (or null) key at zero, false or empty, and give nothing for text that is not one
 // JSON object, for a known key holding a value of the wrong kind, or for nesting deeper than any record.
+// An optional field is written only when set.
 
 struct BalanceRequest {
   std::string VersionCode;
@@ -56,6 +57,9 @@ struct GameStateResponse {
   std::string LiveRankText;
   bool IsInLoveWithUs = false;
   bool RequiredUpdate = false;
+  // The key the player's later uploads present ("Authorization: Bearer KEY"); sent only by the answer
+  // that issues it, and written only when set.
+  std::optional<std::string> PlayerKey;
 
   bool operator==(const GameStateResponse&) const = default;
 };

@@ -5,6 +5,9 @@
 #include <boost/asio/write.hpp>
 
 #include "ServerProcess.h"
+#include "backend/GameServer.h"
+#include "wire/Limits.h"
+#include "wire/PlayerNameRules.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -22,6 +25,22 @@ const std::string kSql = "'); DROP TABLE players; --";
 GameState Hostile(unsigned n) {
   GameState s = Player(n, "100");
   return s;
+}
+
+// The packet of player n's state with one change.
+std::function<std::string()> Changed(unsigned n, void (*change)(GameState&)) {
+  return [n, change] {
+    GameState s = Hostile(n);
+    change(s);
+    return ServerProcess::Packet(s);
+  };
+}
+
+// A known player's upload with one field made nonsense.
+std::string KnownPlayerChanged(const std::function<void(GameState&)>& change) {
+  GameState s = Hostile(1);
+  change(s);
+  return ServerProcess::Packet(s);
 }
 
 std::vector<BadCase> Cases() {
@@ -97,11 +116,72 @@ std::vector<BadCase> Cases() {
          s.CountryCode = kSql;
          s.VersionCode = kSql;
          s.PlatformName = kSql;
-         s.CurrentToiletPaperPerSecond2 = kSql;
          s.UniqueDeviceID = kSql;
          return ServerProcess::Packet(s);
        },
        200},
+      // Fields past their limits, which would let a row grow without bound: refused, nothing stored.
+      {"a padded level array", "uploadsave",
+       Changed(
+           5, [](GameState& s) { s.CurrentToiletPaperPerSecond.assign(backend::RowLimits::kLevels + 1, 0); }),
+       400},
+      {"a long name", "uploadsave",
+       Changed(6, [](GameState& s) { s.PlayerName = std::string(backend::RowLimits::kNameBytes + 1, 'a'); }),
+       400},
+      {"a long version", "uploadsave",
+       Changed(8,
+               [](GameState& s) { s.VersionCode = std::string(backend::RowLimits::kVersionBytes + 1, '1'); }),
+       400},
+      {"a long platform", "uploadsave",
+       Changed(
+           9, [](GameState& s) { s.PlatformName = std::string(backend::RowLimits::kVersionBytes + 1, 'X'); }),
+       400},
+      {"a long device identifier", "uploadsave",
+       Changed(
+           10,
+           [](GameState& s) { s.UniqueDeviceID = std::string(backend::RowLimits::kDeviceIdBytes + 1, 'd'); }),
+       400},
+      {"a long production text", "uploadsave",
+       Changed(11,
+               [](GameState& s) {
+                 s.CurrentToiletPaperPerSecond2 = std::string(backend::RowLimits::kProductionBytes + 1, '9');
+               }),
+       400},
+      {"a total past the rankings' digits", "uploadsave",
+       Changed(
+           12,
+           [](GameState& s) { s.TotalToiletPaperCount = std::string(backend::kMaxTotalDigits + 1, '9'); }),
+       400},
+      {"SQL in the production", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = kSql; }); }, 400},
+      {"a negative production", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "-1"; }); }, 400},
+      {"a production divided by zero", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond2 = "1/0"; }); }, 400},
+      {"a negative play time", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime = -1.0; }); }, 400},
+      {"a negative second play time", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime2 = -1000; }); }, 400},
+      {"a play time of more than a century", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.TotalPlayTime = 4e9; }); }, 400},
+      {"levels one short", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond.pop_back(); }); },
+       400},
+      {"levels padded", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond.resize(4000, 0); }); },
+       400},
+      {"a negative level", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.CurrentToiletPaperPerSecond[7] = -1; }); }, 400},
+      {"a level past the highest", "uploadsave",
+       [] {
+         return KnownPlayerChanged(
+             [](GameState& s) { s.CurrentToiletPaperPerSecond[0] = kMaxShopLevel + 1; });
+       },
+       400},
+      {"a random number out of its range", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.LeaderboardToiletPaperCount = 0; }); }, 400},
+      {"a round before the first", "uploadsave",
+       [] { return KnownPlayerChanged([](GameState& s) { s.StellixEventCounter = -2; }); }, 400},
       {"SQL in the leaderboard request", "getleaderboard",
        [] {
          return WriteLeaderboardRequest({kSql, 32, kSql});
@@ -143,11 +223,12 @@ void ExpectDatabaseSound(const std::filesystem::path& db, std::size_t players) {
       }
     }
   }
-  EXPECT_EQ(rows[1][1], "Player000000");  // the markup name, ranked by the identifier's first digits
-  EXPECT_EQ(rows[3][1], "Player000000");
+  // The markup name and the SQL one, ranked under a numbered name that tells nothing of the identifier.
+  EXPECT_TRUE(IsNumberedPlayerName(rows[1][1])) << rows[1][1];
+  EXPECT_TRUE(IsNumberedPlayerName(rows[3][1])) << rows[3][1];
   EXPECT_EQ(rows[3][2], "UNKNOWN");
   EXPECT_EQ(rows[3][4], "'); DROP TABLE players; --");  // kept as plain text, never as SQL
-  EXPECT_EQ(rows[3][6], "");
+  EXPECT_EQ(rows[3][6], "0");
   sqlite3_close(handle);
 }
 

@@ -78,8 +78,12 @@ TEST_F(GameAgainstServer, AnHourAwayByTheServersClockOffersATenthOfTheProduction
   const std::filesystem::path data = dir / "player";
   {
     testing::DriverProcess player = Player(data);
-    // Ten levels of the first producer: 60 paper a second with the built-in balance.
-    player.Send("set secure Item_2_Level int 10\n" + std::string(kConsent) + "wait 2\nsettle\n");
+    // Ten levels of the first producer: 60 paper a second with the built-in balance, the paper they cost
+    // (17,195) and the play time they took.
+    player.Send(
+        "set secure Item_2_Level int 10\nset secure OverallPaperCount string 20000\n"
+        "set secure Overall_Playtime string 7200\n" +
+        std::string(kConsent) + "wait 2\nsettle\n");
     const nlohmann::json dump = player.Dump();
     ASSERT_EQ(dump["texts"]["TextToiletPaperPerSecond"], "60.0/s");
     player.Send("pause\n");
@@ -161,7 +165,9 @@ TEST_F(GameAgainstServer, AGamePlayedAtTheCapIsNeverFlagged) {
     sawX3 = sawX3 || dump["boosters"]["adMultiplicator"] == "3";
     server.AdvanceClock(1000);
     if (t == kSeconds / 2) {
-      player.Send("pause\n");
+      // The uploads in flight are answered first: an answer from before the time away, arriving after the
+      // return, would settle the closed time instead of the return's own (as the game rightly does).
+      player.Send("settle\npause\n");
       player.Dump();
       server.AdvanceClock(kAwaySeconds * 1000);
       player.Send("resume\nframes 1\nsettle\nframes 2\n");

@@ -53,6 +53,9 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::vector<PlayerRow> TakeChangedPlayers() override { return inner_->TakeChangedPlayers(); }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_->TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_->FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_->FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
 
  private:
@@ -63,22 +66,28 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
 };
 
-// The upload's answer, or nothing when none came within timeout.
+// The upload's answer, or nothing when none came within timeout. It presents no key: an identity's first
+// accepted upload is answered with one.
 std::optional<Reply> Answer(GameServer& game, const GameState& state, std::chrono::milliseconds timeout) {
   auto answered = std::make_shared<std::promise<Reply>>();
   std::future<Reply> reply = answered->get_future();
-  game.UploadSave(ServerProcess::Packet(state), [answered](Reply r) { answered->set_value(std::move(r)); });
+  game.UploadSave(ServerProcess::Packet(state), "", "127.0.0.1",
+                  [answered](Reply r) { answered->set_value(std::move(r)); });
   if (reply.wait_for(timeout) != std::future_status::ready)
     return std::nullopt;
   return reply.get();
 }
 
-GameStateResponse Upload(GameServer& game, const GameState& state) {
+// An upload presenting key, which the first answer sets.
+GameStateResponse Upload(GameServer& game, const GameState& state, std::string& key) {
   std::promise<Reply> answered;
-  game.UploadSave(ServerProcess::Packet(state), [&answered](Reply reply) { answered.set_value(reply); });
+  game.UploadSave(ServerProcess::Packet(state), key, "127.0.0.1",
+                  [&answered](Reply reply) { answered.set_value(reply); });
   const Reply reply = answered.get_future().get();
   EXPECT_EQ(reply.status, 200) << reply.body;
-  return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  const GameStateResponse answer = ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
+  key = answer.PlayerKey.value_or(key);
+  return answer;
 }
 
 std::int32_t GlobalRank(const GameServer& game, const std::string& id) {
@@ -99,14 +108,15 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     GameServer game(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
     const std::string id = PlayerId(1);
-    Upload(game, Player(1, "100"));
+    std::string key;
+    Upload(game, Player(1, "100"), key);
     if (!flag) {
       Store(db)->SetFlagged(id, true);
       ASSERT_TRUE(Eventually([&] { return GlobalRank(game, id) == -1; }));
     }
 
     store.Arm(id, flag);
-    const GameStateResponse answer = Upload(game, Player(1, "200"));
+    const GameStateResponse answer = Upload(game, Player(1, "200"), key);
     EXPECT_EQ(answer.IsInLoveWithUs, flag);
     EXPECT_EQ(Store(db)->LoadPlayer(id).value().flagged, flag);
     EXPECT_EQ(Store(db)->LoadPlayer(id).value().total, "200");
@@ -147,6 +157,9 @@ class TroubledStore final : public IStorage {
   std::vector<PlayerRow> TakeChangedPlayers() override { return inner_->TakeChangedPlayers(); }
   std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_->TopPlayers(n); }
   std::vector<std::string> FlaggedIds() override { return inner_->FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_->FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
 
  private:
@@ -169,7 +182,8 @@ TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
     TroubledStore& store = *storage;
     auto game = std::make_unique<GameServer>(
         std::move(storage), BuildIntegrity(), [](std::string_view) { return false; }, clock);
-    Upload(*game, Player(1, "100"));
+    std::string key;
+    Upload(*game, Player(1, "100"), key);
 
     store.Make(trouble);
     int uploads = 0;

@@ -245,6 +245,14 @@ TEST_F(LeaderboardAgainstServer, TheResetGoesThroughTheSplashAndTheGameJoinsTheR
   dump = game.Dump();
   EXPECT_FALSE(Board(dump)["resetSuccessPopup"]);
   EXPECT_FALSE(dump["game"]["buttonPressed"]);
+
+  // The reset is honest play: the player stays ranked, in the round from zero.
+  game.Send("wait 5\nsettle\n");
+  const std::string id = game.Dump()["stored"]["UniquePlayerID"];
+  const auto [status, shown] = server.Admin({"show", id});
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(shown.find("flagged: no"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("event counted from: 0"), std::string::npos) << shown;
 }
 
 // Frame by frame in this process, so that the tab can be switched between the list request and its answer.

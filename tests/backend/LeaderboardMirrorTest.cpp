@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,15 +22,25 @@ using backend::GameServer;
 using backend::LeaderboardMirror;
 using backend::ServerClock;
 
-// Uploads the states and waits for every answer.
-void UploadAll(GameServer& game, const std::vector<GameState>& states) {
+// Uploads the states, each presenting the key its identity was issued (kept in keys), and waits for
+// every answer.
+void UploadAll(GameServer& game, const std::vector<GameState>& states,
+               std::map<std::string, std::string>& keys) {
   std::mutex mutex;
   std::condition_variable done;
   std::size_t answered = 0;
   for (const GameState& state : states) {
-    game.UploadSave(ServerProcess::Packet(state), [&](backend::Reply reply) {
+    const std::string id = state.UniquePlayerID;
+    std::string key;
+    {
+      std::lock_guard lock(mutex);  // the answers write keys from the writer thread
+      key = keys[id];
+    }
+    game.UploadSave(ServerProcess::Packet(state), key, "127.0.0.1", [&, id](backend::Reply reply) {
       EXPECT_EQ(reply.status, 200) << reply.body;
       std::lock_guard lock(mutex);
+      if (const auto answer = ReadGameStateResponse(reply.body); answer && answer->PlayerKey)
+        keys[id] = *answer->PlayerKey;
       ++answered;
       done.notify_all();
     });
@@ -56,6 +67,7 @@ TEST(LeaderboardMirror, TheChangedPlayersKeepItEqualToAFreshCopy) {
       [](std::string_view) { return false; }, clock);
   auto reader = std::make_unique<LeaderboardMirror>(game);
   auto second = std::make_unique<LeaderboardMirror>(game);
+  std::map<std::string, std::string> keys;
   EXPECT_TRUE(Rows(*reader).empty());
   EXPECT_TRUE(Rows(*second).empty());
 
@@ -65,7 +77,7 @@ TEST(LeaderboardMirror, TheChangedPlayersKeepItEqualToAFreshCopy) {
   for (unsigned n = 1; n <= 40; ++n)
     states.push_back(Player(n, std::to_string(1000 + n % 7), n % 2 ? "DE" : "FR"));
   for (int round = 0; round < 4; ++round) {
-    UploadAll(game, states);
+    UploadAll(game, states, keys);
     const std::vector<std::string> expected = Rows(*std::make_unique<LeaderboardMirror>(game));
     ASSERT_EQ(expected.size(), 40u);
     EXPECT_EQ(Rows(*reader), expected) << "round " << round;
@@ -81,7 +93,7 @@ TEST(LeaderboardMirror, TheChangedPlayersKeepItEqualToAFreshCopy) {
   LeaderboardMirror next(game);
   EXPECT_EQ(Rows(next), Rows(*std::make_unique<LeaderboardMirror>(game)));
   states[5].TotalToiletPaperCount = "60000";
-  UploadAll(game, {states[5]});
+  UploadAll(game, {states[5]}, keys);
   const std::vector<std::string> after = Rows(next);
   EXPECT_EQ(after, Rows(*std::make_unique<LeaderboardMirror>(game)));
   EXPECT_EQ(after.front(), "Player 1006 FR 60000");

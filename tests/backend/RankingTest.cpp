@@ -4,6 +4,9 @@
 
 #include <random>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "backend/GameServer.h"
 
@@ -35,10 +38,10 @@ TEST(Ranking, OrdersExactTotalsOfAnyLengthBestFirstThenByIdentifier) {
   EXPECT_EQ(ranking.Top(2).size(), 2u);
 }
 
-// Thousands of moves, removals and returns checked against a plain ordered set of (score, identifier):
-// scores that tie, that share their first 15 digits or more, identifiers that share their first 8 bytes,
-// and enough players that blocks split and join.
-TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
+// Moves, removals and returns of the players `id` draws, to the scores `score` draws, checked against a
+// plain ordered set of (score, identifier) through the top list and every player's position.
+template <typename Score, typename Id>
+void ExpectAgreementWithAnOrderedSet(std::mt19937& random, Score score, Id id, int steps) {
   struct Better {
     bool operator()(const Ranking::Entry& a, const Ranking::Entry& b) const {
       const int order = CompareWholeNumbers(a.score, b.score);
@@ -48,30 +51,7 @@ TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
   std::set<Ranking::Entry, Better> expected;
   std::unordered_map<std::string, std::string> scores;
   Ranking ranking;
-  std::mt19937 random(11);
-  const std::vector<std::string> stems = {"7",
-                                          "12345678901234",
-                                          "123456789012345",
-                                          "1234567890123456",
-                                          "99999999999999999999",
-                                          "100000000000000000000"};
-  auto score = [&] {
-    switch (random() % 4) {
-      case 0:
-        return std::to_string(random() % 50);  // many ties
-      case 1:
-        return stems[random() % stems.size()];
-      case 2:
-        return stems[random() % stems.size()] + std::to_string(random() % 10);
-      default:
-        return std::to_string(random());
-    }
-  };
-  auto id = [&] {
-    const unsigned n = random() % 3000;
-    return (n % 2 ? std::string("sameHead") : std::string("h")) + std::to_string(n);
-  };
-  for (int step = 0; step < 30000; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const std::string who = id();
     if (const auto it = scores.find(who); it != scores.end())
       expected.erase({it->second, who});
@@ -100,6 +80,57 @@ TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
   EXPECT_TRUE(ranking.Top(5).empty());
   ranking.Update("again", "5");
   EXPECT_EQ(ranking.PositionOf("again"), 0u);
+}
+
+// Thousands of moves, removals and returns checked against a plain ordered set of (score, identifier):
+// scores that tie, that share their first 15 digits or more, identifiers that share their first 8 bytes,
+// and enough players that blocks split and join.
+TEST(Ranking, AgreesWithAnOrderedSetThroughMovesAndRemovals) {
+  std::mt19937 random(11);
+  const std::vector<std::string> stems = {"7",
+                                          "12345678901234",
+                                          "123456789012345",
+                                          "1234567890123456",
+                                          "99999999999999999999",
+                                          "100000000000000000000"};
+  auto score = [&] {
+    switch (random() % 4) {
+      case 0:
+        return std::to_string(random() % 50);  // many ties
+      case 1:
+        return stems[random() % stems.size()];
+      case 2:
+        return stems[random() % stems.size()] + std::to_string(random() % 10);
+      default:
+        return std::to_string(random());
+    }
+  };
+  auto id = [&] {
+    const unsigned n = random() % 3000;
+    return (n % 2 ? std::string("sameHead") : std::string("h")) + std::to_string(n);
+  };
+  ExpectAgreementWithAnOrderedSet(random, score, id, 30000);
+}
+
+// Totals that share their first 30 digits, so that whole leaves share the first integer of their keys or
+// the first two, where a position counts by the later ones: for each length of the rest, few values of
+// the digits that fall into the second integer, a few of the third, and exact ties among them.
+TEST(Ranking, AgreesWithAnOrderedSetWhereWholeLeavesShareTheFirstIntegers) {
+  std::mt19937 random(23);
+  for (const std::size_t restDigits : {12u, 13u, 20u}) {
+    auto score = [&] {
+      std::string rest = std::to_string(random() % 3) + std::string(restDigits - 1, '0');
+      rest[restDigits - 1 - random() % 3] = static_cast<char>('0' + random() % 4);
+      if (random() % 4 != 0)
+        rest[5 + random() % (restDigits - 5)] = static_cast<char>('0' + random() % 10);
+      return "314159265358979323846264338327" + rest;
+    };
+    auto id = [&] {
+      const unsigned n = random() % 4000;
+      return (n % 2 ? std::string("sameHead") : std::string("h")) + std::to_string(n);
+    };
+    ExpectAgreementWithAnOrderedSet(random, score, id, 40000);
+  }
 }
 
 // A total short enough is kept as its key alone: every length around the key's parts comes back exactly,

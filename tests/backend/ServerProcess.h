@@ -10,16 +10,19 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -117,15 +120,12 @@ class ServerProcess {
     if (pipe(out) != 0)
       throw std::runtime_error("pipe");
     std::vector<std::string> args = launch_.wrapper;
-    const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE,
-                                          "--listen",
-                                          "127.0.0.1:0",
-                                          "--db",
-                                          StoreFor(db_),
-                                          "--threads",
-                                          "4",
-                                          "--word-lists",
-                                          QUENVALE_TEST_DATA_DIR "/word-lists"};
+    const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE, "--listen", "127.0.0.1:0", "--db",
+                                          StoreFor(db_), "--threads", "4", "--word-lists",
+                                          QUENVALE_TEST_DATA_DIR "/word-lists",
+                                          // Every test's players come from this one address; the tests
+                                          // of the bound on new identities set one of their own after this.
+                                          "--new-identities-per-hour", "0"};
     args.insert(args.end(), own.begin(), own.end());
     args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
@@ -213,8 +213,32 @@ class ServerProcess {
                 {{"Content-Type", "application/json"}, {"content-encoding", "gzip"}});
   }
 
+  // An upload as the game posts it, presenting the key the server issued to the identity (the answer that
+  // issues one is remembered); safe from several threads.
+  HttpReply PostUpload(const GameState& state) const {
+    std::string id = state.UniquePlayerID;
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string key;
+    {
+      std::lock_guard lock(keysMutex_);
+      key = keys_[id];
+    }
+    std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "application/json"},
+                                                                {"content-encoding", "gzip"}};
+    if (!key.empty())
+      headers.emplace_back("Authorization", "Bearer " + key);
+    const HttpReply reply = Send(http::verb::post, "/backend/quenvaleuploadsave", Packet(state), headers);
+    if (reply.status == 200) {
+      if (const auto answer = ReadGameStateResponse(reply.body); answer && answer->PlayerKey) {
+        std::lock_guard lock(keysMutex_);
+        keys_[id] = *answer->PlayerKey;
+      }
+    }
+    return reply;
+  }
+
   GameStateResponse Upload(const GameState& state) const {
-    const HttpReply reply = Post("uploadsave", Packet(state));
+    const HttpReply reply = PostUpload(state);
     EXPECT_EQ(reply.status, 200) << reply.body;
     return ReadGameStateResponse(reply.body).value_or(GameStateResponse{});
   }
@@ -264,6 +288,8 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::optional<int> exited_;
   unsigned short port_ = 0;
+  mutable std::mutex keysMutex_;
+  mutable std::map<std::string, std::string> keys_;  // identifier -> the key its uploads present
 };
 
 // A player identifier of the client's form; n makes it distinct.

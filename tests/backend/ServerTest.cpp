@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ServerProcess.h"
+#include "backend/Options.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
 
@@ -193,12 +194,12 @@ TEST_F(Server, AFlaggedPlayerIsAnsweredPartlyAndKeptOutOfTheRankings) {
 }
 
 TEST_F(Server, ATotalBeyondWhatTheLevelsCanEarnIsFlaggedNotTrusted) {
-  GameState state = Player(1, "1000");
-  state.CurrentToiletPaperPerSecond[0] = 3;  // tap power 8
+  GameState state = Player(1, "6000");
+  state.CurrentToiletPaperPerSecond[0] = 3;  // tap power 8, bought for 5,510
   EXPECT_FALSE(server.Upload(state).IsInLoveWithUs);
   // Five seconds at the cap: 60 taps a second at 8, under x3.
   server.AdvanceClock(5'000);
-  state.TotalToiletPaperCount = std::to_string(1000 + 5 * 60 * 8 * 3);
+  state.TotalToiletPaperCount = std::to_string(6000 + 5 * 60 * 8 * 3);
   EXPECT_FALSE(server.Upload(state).IsInLoveWithUs);
   server.AdvanceClock(5'000);
   state.TotalToiletPaperCount = "1000000000000000000000";
@@ -287,6 +288,9 @@ TEST(ServerStorage, AnOlderDatabaseOpensWithItsRoundsCountedAsBefore) {
   server.Upload(joined);
   EXPECT_EQ(server.List(kEventList, PlayerId(1)).SXPlayerScore, "1600");
   EXPECT_NE(server.Admin({"show", PlayerId(1)}).second.find("event counted from: 0"), std::string::npos);
+  // A row from before the growth budget starts with a full allowance: ten minutes at a new player's cap.
+  joined.TotalToiletPaperCount = "101600";
+  EXPECT_FALSE(server.Upload(joined).IsInLoveWithUs);
 }
 
 TEST(ServerOptions, HelpListsEveryOptionAndTheTestClockStaysOnLoopback) {
@@ -296,14 +300,44 @@ TEST(ServerOptions, HelpListsEveryOptionAndTheTestClockStaysOnLoopback) {
   while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe))
     help.append(chunk, n);
   EXPECT_EQ(pclose(pipe), 0);
-  for (const char* option :
-       {"--listen", "--db", "--tls-cert", "--tls-key", "--threads", "--integrity", "--test-clock",
-        "--word-lists", "--read-timeout-ms", "--idle-timeout-ms", "--max-connections",
-        "--max-connections-per-address", "--stop-timeout-ms", "admin"})
+  for (const char* option : {"--listen", "--db", "--tls-cert", "--tls-key", "--threads", "--integrity",
+                             "--test-clock", "--word-lists", "--without-word-lists", "--read-timeout-ms",
+                             "--idle-timeout-ms", "--max-connections", "--max-connections-per-address",
+                             "--stop-timeout-ms", "--new-identities-per-hour", "--trusted-proxy", "admin"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(system(QUENVALE_SERVER_EXECUTABLE
                    " --listen 0.0.0.0:0 --db /nonexistent/x.db --test-clock 2>/dev/null"),
             0);
+}
+
+TEST(ServerOptions, TheIdentityBoundAndTheTrustedProxiesAreReadAndChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {{"--new-identities-per-hour", "0"}, true},
+      {{"--new-identities-per-hour", "25"}, true},
+      {{"--new-identities-per-hour", "-1"}, false},
+      {{"--new-identities-per-hour", "many"}, false},
+      {{"--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::1"}, true},
+      {{"--trusted-proxy", "proxy.example"}, false},
+      {{"--trusted-proxy"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--db", "x.db"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string error;
+    const auto options = backend::ParseServerOptions(args, error);
+    EXPECT_EQ(options.has_value(), c.accepted) << c.args[0] << " " << error;
+  }
+  std::string error;
+  const auto options = backend::ParseServerOptions(
+      {"--db", "x.db", "--new-identities-per-hour", "25", "--trusted-proxy", "::1"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->newIdentitiesPerHour, 25u);
+  EXPECT_EQ(options->trustedProxies, std::vector<std::string>{"::1"});
+  EXPECT_EQ(backend::ParseServerOptions({"--db", "x.db"}, error)->newIdentitiesPerHour, 100u);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"ass", true}, TextCase{"ASS", true}, TextCase{"my ass!", true},
                     TextCase{"Ass_Kicker", true}, TextCase{"(ass)", true}, TextCase{"class", false},
                     TextCase{"assassin", false}, TextCase{"ass2", false}, TextCase{"two girls", true},
-                    TextCase{"Two  GIRLS", true}, TextCase{"two-girls", true}, TextCase{"twogirls", false},
+                    TextCase{"Two  GIRLS", true}, TextCase{"two-girls", true}, TextCase{"twogirls", true},
                     TextCase{"two", false}, TextCase{"girls two", false}, TextCase{"s&m", true},
                     TextCase{"S M", true}, TextCase{"sm", false}, TextCase{"g spot", true},
                     TextCase{"arsch", true}, TextCase{"d\u00f6del", true}, TextCase{"\u00e4rsch", false},

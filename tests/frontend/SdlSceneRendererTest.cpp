@@ -617,6 +617,81 @@ TEST_F(SdlSceneRendererTest, AKeptBlurGivesTheSamePictureAsBlurringAnew) {
   }
 }
 
+TEST_F(SdlSceneRendererTest, WhatTheWorldDrawsDeepUnderTheBlurredScreensPanelIsLeftOutUnseen) {
+  AddCamera(Color(0.1f, 0.2f, 0.3f));
+  // Sprites all over the screen, some deep under the panel, some near its edges, some beside it.
+  const SpriteRef roll = MakeSprite(sprite_names::Art(ProceduralArt::kRollIcon), {40.0f, 40.0f});
+  std::vector<Transform*> sprites;
+  for (int y = -5; y <= 5; ++y) {
+    for (int x = -3; x <= 3; ++x) {
+      GameObject& object = scene_->CreateRoot("Sprite");
+      object.transform.localPosition = {0.9f * static_cast<float>(x), 1.0f * static_cast<float>(y), 0.0f};
+      object.AddComponent<SpriteRenderer>(roll).color =
+          Color(1.0f, 0.6f + 0.05f * static_cast<float>(x), 0.3f);
+      sprites.push_back(&object.transform);
+    }
+  }
+  Image& overlay = Box(*canvas, {540, 960}, {1080, 1920}).AddComponent<Image>(nullptr, Color::white);
+  overlay.material = std::make_shared<Material>("Blur", "blur");
+  overlay.material->SetFloat("_Size", 10.0f);
+  GameObject& panel = Box(*canvas, {540, 960}, {800, 1400});
+  panel.AddComponent<Image>(MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {96, 96}),
+                            Color(0.9f, 0.9f, 0.85f));
+  // Each frame by a renderer that leaves the unseen sprites out and by one that draws everything, each
+  // keeping the pictures of the sprites it drew.
+  auto compare = [&](const char* what, bool panelShown) {
+    SdlSceneRenderer whole(renderer.get(), engine, fonts, "", &engine.log());
+    whole.SetFrameSurface(surface.get());
+    whole.SetLeavingOutUnseen(false);
+    whole.Render();
+    const auto full = Pixels(*surface);
+    SdlSceneRenderer leaving(renderer.get(), engine, fonts, "", &engine.log());
+    leaving.SetFrameSurface(surface.get());
+    leaving.Render();
+    EXPECT_EQ(Compare(full, Pixels(*surface)).largest, 0) << what;
+    EXPECT_EQ(whole.keptSprites(), sprites.size()) << what;
+    if (panelShown) {
+      EXPECT_LT(leaving.keptSprites(), sprites.size()) << what << ": the hidden ones are not drawn";
+      EXPECT_GT(leaving.keptSprites(), sprites.size() / 3) << what;
+    } else {
+      EXPECT_EQ(leaving.keptSprites(), sprites.size()) << what;
+    }
+  };
+  for (const float turn : {0.0f, 20.0f, 55.0f}) {
+    // Each turned by whole degrees of its own, so that each has a kept picture of its own.
+    for (std::size_t i = 0; i < sprites.size(); ++i)
+      sprites[i]->localRotation =
+          glm::angleAxis(glm::radians(turn + static_cast<float>(i)), glm::vec3(0.0f, 0.0f, 1.0f));
+    compare("turned", true);
+  }
+  panel.SetActive(false);
+  compare("without the panel", false);
+}
+
+TEST_F(SdlSceneRendererTest, TheRollAndItsGlowUnderAnOpaquePanelAreLeftOutOnlyWhereTheyCannotShow) {
+  AddCamera(Color(0.2f, 0.2f, 0.2f));
+  GameObject& roll = scene_->CreateRoot("Roll");
+  roll.transform.localPosition = {0.0f, 0.0f, -1.5f};
+  roll.transform.localRotation = glm::angleAxis(glm::radians(25.0f), glm::normalize(glm::vec3(1, 0.4f, 0)));
+  roll.AddComponent<MeshRenderer>("ToiletPaperRoll", std::make_shared<Material>("Roll"));
+  auto glow = std::make_shared<Material>("Outline");
+  glow->SetColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+  roll.CreateChild("TheOutline").AddComponent<MeshRenderer>("ToiletPaperRollOutline", glow);
+  GameObject& panel = Box(*canvas, {540, 960}, {1080, 1920});
+  panel.AddComponent<Image>(nullptr, Color(0.9f, 0.9f, 0.85f));
+  // From a panel over everything down to one the glow pokes out of.
+  for (float width = 1080.0f; width >= 500.0f; width -= 40.0f) {
+    panel.rect.size = {width, width * 1.6f};
+    SdlSceneRenderer whole(renderer.get(), engine, fonts, "", &engine.log());
+    whole.SetFrameSurface(surface.get());
+    whole.SetLeavingOutUnseen(false);
+    whole.Render();
+    const auto full = Pixels(*surface);
+    Render();
+    ASSERT_EQ(Compare(full, Pixels(*surface)).largest, 0) << "panel " << width;
+  }
+}
+
 TEST_F(SdlSceneRendererTest, WorldSpritesAndParticlesShowWhereTheCameraSeesThem) {
   AddCamera(Color::black);
   const SpriteRef square = MakeSprite(sprite_names::Art(ProceduralArt::kRoundedRect), {200, 200});

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenvale {
@@ -354,6 +355,64 @@ TEST(BigRationalTest, FrameTimeAccumulatorStaysSmall) {
   const BigRational expected =
       (Fraction(1666667, 100000000) + Fraction(166, 10000) + Fraction(167, 10000)) * (kFrames / 3);
   EXPECT_EQ(accumulator, expected);
+}
+
+// Sums and differences against GMP's own, across the edges of the machine-word path: parts at the top of a
+// word, products and sums beyond 128 bits, results that reduce to zero, to whole numbers or back into a
+// word, signs on either side, and the same value on both sides of an operator.
+TEST(BigRationalTest, SumsMatchTheLibraryOnBothSidesOfTheMachineWordPath) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"1666667/100000000", "83/5000"},
+      {"417/25000", "167/10000"},
+      {"1/1024", "1/390625"},
+      {"1/6", "1/3"},
+      {"1/15", "1/10"},
+      {"7/10", "3/10"},
+      {"3/4", "-3/4"},
+      {"-5/7", "2/21"},
+      {"-1/3", "-18446744073709551615"},
+      {"18446744073709551615", "1"},
+      {"-18446744073709551615", "-1"},
+      {"18446744073709551615", "-18446744073709551615"},
+      {"18446744073709551615/2", "1/2"},
+      {"18446744073709551615/3", "18446744073709551614/5"},
+      {"18446744073709551615/7", "18446744073709551615/7"},
+      {"1/18446744073709551615", "-1/18446744073709551615"},
+      {"1/18446744073709551615", "1/18446744073709551614"},
+      {"18446744073709551615/18446744073709551614", "18446744073709551613/18446744073709551615"},
+      {"-18446744073709551615/18446744073709551614", "18446744073709551613/18446744073709551615"},
+      {"9223372036854775807", "1/9223372036854775808"},
+      {"18446744073709551615/4", "18446744073709551613/4"},
+      {"340282366920938463463374607431768211455/3", "1/3"},
+      {"340282366920938463463374607431768211457/18446744073709551616", "-1/18446744073709551616"},
+      {"0", "-83/5000"},
+  };
+  for (const auto& [aText, bText] : cases) {
+    mpq_class aExact(aText);
+    mpq_class bExact(bText);
+    aExact.canonicalize();
+    bExact.canonicalize();
+    const BigRational a(aExact);
+    const BigRational b(bExact);
+    const mpq_class sum = aExact + bExact;
+    const mpq_class difference = aExact - bExact;
+    const std::string where = std::string(aText) + " and " + bText;
+    EXPECT_EQ(Parts(a + b), Parts(BigRational(sum))) << where;
+    EXPECT_EQ(Parts(b + a), Parts(BigRational(sum))) << where;
+    EXPECT_EQ(Parts(a - b), Parts(BigRational(difference))) << where;
+    EXPECT_EQ(Parts(b - a), Parts(BigRational(mpq_class(-difference)))) << where;
+    BigRational compound = a;
+    compound += b;
+    EXPECT_EQ(Parts(compound), Parts(BigRational(sum))) << where;
+    compound -= b;
+    EXPECT_EQ(Parts(compound), Parts(a)) << where;
+    compound += compound;
+    EXPECT_EQ(Parts(compound), Parts(BigRational(mpq_class(aExact * 2)))) << where;
+    compound -= compound;
+    EXPECT_EQ(Parts(compound), "0/1") << where;
+    EXPECT_EQ(a + b <=> a, b.Sign() <=> 0) << where;
+    EXPECT_EQ((a + b).ToString(), BigRational(sum).ToString()) << where;
+  }
 }
 
 }  // namespace

@@ -144,6 +144,65 @@ TEST(MyUtilsTest, FormatMatchesThePlainAlgorithmForEveryLength) {
   }
 }
 
+// The integer nearest to n/d, a half rounding up, as BigRational::Round gives it.
+mpz_class RoundedExactly(const mpz_class& numerator, const mpz_class& denominator) {
+  mpz_class rounded;
+  const mpz_class shifted = numerator * 2 + denominator;
+  const mpz_class twice = denominator * 2;
+  mpz_fdiv_q(rounded.get_mpz_t(), shifted.get_mpz_t(), twice.get_mpz_t());
+  return rounded;
+}
+
+// Lengths far beyond the cached powers of ten, fractions over small and large denominators, and the values
+// within a unit or a half of a change of the shown digits, where a bracketed first-digits estimate cannot
+// decide and the exact value has to, all against the plain algorithm on the rounded value.
+TEST(MyUtilsTest, FormatMatchesThePlainAlgorithmForLargeAndFractionalAmounts) {
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(20270102);
+  const std::vector<mpz_class> denominators = {
+      1, 2, 3, 7, 5000, 100000000, mpz_class("18446744073709551629"), PowerOfTen(60).Numerator() + 7};
+  std::vector<unsigned long> lengths;
+  for (unsigned long length = 1; length <= 80; ++length) {
+    lengths.push_back(length);
+  }
+  for (const unsigned long length : {127ul, 128ul, 129ul, 300ul, 308ul, 309ul, 1022ul, 1023ul, 1024ul, 1025ul,
+                                     1026ul, 1027ul, 2999ul, 3000ul, 3001ul, 5000ul}) {
+    lengths.push_back(length);
+  }
+  for (const unsigned long length : lengths) {
+    const mpz_class low = PowerOfTen(length - 1).Numerator();
+    const mpz_class high = PowerOfTen(length).Numerator() - 1;
+    // Round amounts and their neighbours: q * 10^e and one either side, with the first digits 1.2 and 999.
+    std::vector<mpz_class> wholes = {
+        low, high, low + 1, low - 1, low * 12 / 10, low * 12 / 10 - 1, low * 12 / 10 + 1, high - low / 1000};
+    for (int i = 0; i < 3; ++i) {
+      wholes.push_back(low + random.get_z_range(high - low + 1));
+    }
+    for (const mpz_class& whole : wholes) {
+      if (sgn(whole) <= 0) {
+        continue;
+      }
+      for (const mpz_class& denominator : denominators) {
+        // whole - 1/2 (which rounds up to whole), whole + 1/3, and whole + a random fraction.
+        const std::vector<mpz_class> numerators = {whole * denominator - denominator / 2,
+                                                   whole * denominator + denominator / 3,
+                                                   whole * denominator + random.get_z_range(denominator)};
+        for (const mpz_class& numerator : numerators) {
+          const BigRational value(mpq_class(numerator, denominator));
+          const mpz_class rounded = RoundedExactly(value.Numerator(), value.Denominator());
+          for (const bool killZeros : {false, true}) {
+            ASSERT_EQ(MyUtils::Format(value, killZeros, killZeros, true),
+                      rounded == 0 ? "0" : ReferenceFormat(rounded, killZeros, killZeros, true))
+                << numerator.get_str() << "/" << denominator.get_str();
+          }
+        }
+      }
+      ASSERT_EQ(MyUtils::Format(-BigRational(whole), false, false, true),
+                "-" + ReferenceFormat(whole, false, false, true));
+    }
+  }
+}
+
 TEST(MyUtilsTest, GetEnding) {
   const std::vector<std::pair<int, std::string>> cases = {
       {0, " a"},    {25, " z"},    {26, " aa"},     {51, " az"},      {52, " ba"},

@@ -2,6 +2,7 @@
 // of the game.
 
 #include <sstream>
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,15 +40,13 @@ class FakeHost : public ScenarioHost {
   bool ended() const override { return over; }
   std::string_view endedMessage() const override { return "the fake game ended"; }
   bool pointerFollowsFingers() const override { return withPointer; }
-  std::optional<int> ExecuteExtra(const ScenarioLine& line, std::string& error) override {
-    if (line.words.front() != "beep")
-      return std::nullopt;
-    if (line.words.size() != 2) {
-      error = "expected beep COUNT";
-      return ScenarioScript::kBadScenario;
-    }
-    beeps += std::stoi(line.words[1]);
-    return ScenarioScript::kOk;
+  std::vector<ScenarioCommand> Commands() {
+    return {{"beep", "COUNT", "beeps COUNT times", [this](CommandCall& call) {
+               if (call.argc != 1)
+                 return call.bad("expected beep COUNT");
+               beeps += std::stoi(call.words[1]);
+               return ScenarioScript::kOk;
+             }}};
   }
 
   int frames = 0;
@@ -71,7 +70,7 @@ Outcome RunScript(FakeHost& host, const std::string& script) {
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;
-  const int code = ScenarioScript(host, out, err).Run(in);
+  const int code = ScenarioScript(host, out, err, host.Commands()).Run(in);
   return {code, err.str()};
 }
 
@@ -81,6 +80,20 @@ TEST(ScenarioScript, AHostsOwnCommandsRunBetweenTheCommonOnes) {
   EXPECT_EQ(run.code, ScenarioScript::kOk) << run.err;
   EXPECT_EQ(host.beeps, 4);
   EXPECT_EQ(host.frames, 5);
+}
+
+TEST(ScenarioScript, AHostsCommandCannotTakeAnotherCommandsName) {
+  FakeHost host;
+  std::ostringstream out;
+  std::ostringstream err;
+  for (const char* taken : {"wait", "beep"}) {
+    std::vector<ScenarioCommand> commands = host.Commands();
+    commands.push_back({taken, "", "", [](CommandCall&) { return ScenarioScript::kOk; }});
+    EXPECT_THROW(ScenarioScript(host, out, err, std::move(commands)), std::logic_error) << taken;
+  }
+  const std::string help = CommandHelp(ScenarioScript(host, out, err, host.Commands()).commands());
+  EXPECT_THAT(help, HasSubstr("\n  wait SECONDS "));
+  EXPECT_THAT(help, HasSubstr("\n  beep COUNT                    beeps COUNT times\n"));
 }
 
 TEST(ScenarioScript, ErrorsNameTheirLine) {

@@ -151,6 +151,28 @@ TEST(SaveTransfer, TheSettingsButtonsExportToAFileAndTheClipboardAndImportFromIt
   EXPECT_FALSE(to.game().buttonPressed);
 }
 
+// The player's key travels with the save, sealed anew on the other machine, and the export says it does.
+TEST(SaveTransfer, ASaveHoldingThePlayersKeySaysSoAndCarriesIt) {
+  const std::string key(64, 'c');
+  GameFixture from;
+  from.beforeStart = [&](SecureStore& s, PlainStore&) { s.SetString(keys::Player_Key, key); };
+  const fs::path file = ExportSomeGame(from);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(
+      from.game().SaveTransferMessage->text(),
+      "Saved to travel.txt and copied to the clipboard.\nIt holds your player key: share it with no one.");
+
+  GameFixture to(OtherMachine(from.folder()));
+  to.Start();
+  ASSERT_TRUE(to.game().OfferSaveImport(ReadFile(file)));
+  to.game().ConfirmSaveImport();
+  to.Frames(2);
+  EXPECT_EQ(to.secure().GetString(keys::Player_Key, ""), key);
+  EXPECT_EQ(to.secure().GetString(keys::UniquePlayerID, ""),
+            from.secure().GetString(keys::UniquePlayerID, ""));
+  EXPECT_EQ(to.plain().GetString(keys::Player_Key, "").find(key), std::string::npos) << "sealed";
+}
+
 TEST(SaveTransfer, CancelChangesNothing) {
   GameFixture from;
   const fs::path file = ExportSomeGame(from);

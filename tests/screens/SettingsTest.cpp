@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 #include "wire/Country.h"
+#include "wire/PlayerNameRules.h"
 
 namespace quenvale {
 namespace {
@@ -111,6 +112,23 @@ TEST_F(SettingsScreen, TheNameFieldKeepsOnlyAcceptedNames) {
   game().OnPlayerNameChanged();
   EXPECT_EQ(field.text(), "Paper Queen") << "a rejected name shows the stored one again";
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Paper Queen");
+}
+
+// The field refuses what the server would: the same word lists, seen through the same dodges.
+TEST_F(SettingsScreen, TheNameFieldRefusesDodgedBadWordsAsTheServerDoes) {
+  ASSERT_GT(f.services().profanityFilter.Load(QUENVALE_TEST_DATA_DIR "/word-lists"), 0u);
+  InputField& field = *game().NameInputField;
+  field.SetText("Classy Ace");
+  game().OnPlayerNameChanged();
+  ASSERT_EQ(f.plain().GetString(keys::PlayerName, ""), "Classy Ace");
+  for (const char* dodge : {"a$$", "Bad 4ss!", "a s s", "Twogirls", "two girl\u00a7"}) {
+    field.SetText(dodge);
+    game().OnPlayerNameChanged();
+    EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Classy Ace") << dodge;
+    EXPECT_FALSE(IsUploadablePlayerName(dodge, [&](std::string_view t) {
+      return f.services().profanityFilter.ContainsBadWord(t);
+    })) << dodge;
+  }
 }
 
 TEST_F(SettingsScreen, TypingInTheFieldEndsTheEditOnEnter) {

@@ -74,7 +74,7 @@ class LeaderboardScreen : public ::testing::Test {
     Ok("getbalance", BuiltInBalanceText());
     Ok("uploadsave", UploadAnswer());
   }
-  static std::string UploadAnswer() { return WriteGameStateResponse({1'000'000, 4, "#5", false, false}); }
+  static std::string UploadAnswer() { return WriteGameStateResponse({1'000'000, 4, "#5", false, false, {}}); }
 
   GameManager& game() { return f.game(); }
   Leaderboard& board() { return *game().LeaderboardScreen(); }
@@ -157,7 +157,7 @@ TEST_F(LeaderboardScreen, OpeningShowsTheLoadingBarThenUploadsAndAsksForThePlaye
   EXPECT_EQ(http.OpenCount("uploadsave"), 0u);
   f.Wait(0.15f);
   ASSERT_EQ(http.OpenCount("uploadsave"), 1u);
-  Ok("uploadsave", WriteGameStateResponse({2'000'000, 9, "#10", false, false}));
+  Ok("uploadsave", WriteGameStateResponse({2'000'000, 9, "#10", false, false, {}}));
   const LeaderboardRequest request = ListRequest();
   EXPECT_EQ(request.RequestType, kPlayersList);
   EXPECT_EQ(request.UniquePlayerID, "1a2b3c4d-0000-4000-8000-00000000002a");

@@ -38,7 +38,7 @@ IntegrityConstants Constants() {
 
 std::string Answer(std::int64_t millis, int rank, const std::string& text = "#1", bool update = false,
                    bool emulator = false) {
-  return WriteGameStateResponse({millis, rank, text, emulator, update});
+  return WriteGameStateResponse({millis, rank, text, emulator, update, {}});
 }
 
 class ServerTraffic : public ::testing::Test {

@@ -43,7 +43,7 @@ LoopbackHttpServer::Options Healthy() {
   return LoopbackHttpServer::Answering(200, "{}")
       .WithBodyFor(std::string(kBase) + GameManager::GET_BALANCE, BuiltInBalanceText())
       .WithBodyFor(std::string(kBase) + GameManager::UPLOAD_SAVE,
-                   WriteGameStateResponse({1'000'000, 10, "#10", false, false}));
+                   WriteGameStateResponse({1'000'000, 10, "#10", false, false, {}}));
 }
 
 std::string RefusingBase() {

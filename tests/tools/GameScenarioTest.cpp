@@ -1,12 +1,6 @@
 // The built headless driver playing the real game as separate processes on one data folder: what survives
 // a restart, and what survives a kill -9.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/DriverProcess.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {
@@ -21,73 +16,11 @@ namespace {
 
 const std::string kDriver = QUENVALE_HEADLESS_EXECUTABLE;
 
-// One driver process with a pipe to its scenario input and one from its dump output.
-class DriverProcess {
+// The driver on a data folder, with one seed for every run.
+class DriverProcess : public testing::DriverProcess {
  public:
-  explicit DriverProcess(const std::filesystem::path& data) {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0)
-      return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toChild[0], STDIN_FILENO);
-      dup2(fromChild[1], STDOUT_FILENO);
-      const int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, STDERR_FILENO);
-      close(toChild[1]);
-      close(fromChild[0]);
-      execl(kDriver.c_str(), kDriver.c_str(), "--data", data.c_str(), "--seed", "3", "--scene", "game",
-            "--scenario", "-", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    in_ = fdopen(toChild[1], "w");
-    out_ = fdopen(fromChild[0], "r");
-  }
-  ~DriverProcess() {
-    if (in_)
-      fclose(in_);
-    if (out_)
-      fclose(out_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  void Send(const std::string& lines) {
-    fputs(lines.c_str(), in_);
-    fflush(in_);
-  }
-  // Sends a dump and waits for its line: everything sent before has run by then.
-  nlohmann::json Dump(const std::string& names = "") {
-    Send(names.empty() ? "dump\n" : "dump " + names + "\n");
-    char buffer[1 << 16];
-    if (!fgets(buffer, sizeof buffer, out_))
-      return nullptr;
-    return nlohmann::json::parse(buffer);
-  }
-  void Kill() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  // Closes the scenario; the driver ends by itself.
-  int Finish() {
-    fclose(in_);
-    in_ = nullptr;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;
-  FILE* out_ = nullptr;
+  explicit DriverProcess(const std::filesystem::path& data)
+      : testing::DriverProcess(kDriver, data, {"--seed", "3"}) {}
 };
 
 std::string Taps(int count) {

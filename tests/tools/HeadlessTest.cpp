@@ -1,8 +1,5 @@
 #include "headless/ScenarioRunner.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +12,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
+#include "scenario/ScenarioCommand.h"
+#include "support/DriverProcess.h"
 
 namespace quenvale::headless {
 namespace {
@@ -372,22 +371,11 @@ struct Spawned {
   std::string out;
 };
 
-Spawned SpawnDriver(const std::string& script) {
-  const std::filesystem::path input =
-      std::filesystem::temp_directory_path() / "quenvale-headless-test.scenario";
-  std::ofstream(input) << script;
-  const std::string command = std::string("'") + QUENVALE_HEADLESS_EXECUTABLE +
-                              "' --scene demo --scenario - < '" + input.string() + "' 2>/dev/null";
+Spawned SpawnDriver(const std::string& script, std::vector<std::string> options = {"--scene", "demo"}) {
+  testing::DriverProcess driver(QUENVALE_HEADLESS_EXECUTABLE, {}, std::move(options));
+  driver.Send(script);
   Spawned result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return result;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::filesystem::remove(input);
+  result.code = driver.Finish(&result.out);
   return result;
 }
 
@@ -401,6 +389,18 @@ TEST(HeadlessBinaryTest, RunsAScenarioFromStandardInput) {
   EXPECT_EQ(nlohmann::json::parse(last)["texts"]["Counter"], "3");
 
   EXPECT_EQ(SpawnDriver("frames 1\nfly away\n").code, 2);
+}
+
+TEST(HeadlessBinaryTest, HelpListsTheCommandsAsTheReadmeDoes) {
+  const Spawned help = SpawnDriver("", {"--help"});
+  EXPECT_EQ(help.code, 0);
+  const std::string commands = scenario::CommandHelp(scenario::BuiltInCommands());
+  for (const scenario::ScenarioCommand& command : scenario::BuiltInCommands())
+    EXPECT_THAT(commands, HasSubstr("\n  " + command.name)) << "every command has its line";
+  EXPECT_TRUE(help.out.ends_with(commands)) << help.out;
+  EXPECT_THAT(ReadFile(std::filesystem::path(QUENVALE_SOURCE_DIR) / "README.md"),
+              HasSubstr("```text\n" + commands + "```\n"))
+      << "the README lists the driver's commands as quenvale-headless --help prints them";
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 // The built headless driver on saves it cannot use: one from another machine, a damaged store, a folder
 // it cannot write.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/DriverProcess.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {
@@ -34,29 +31,18 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One driver process to the end of its scenario.
-DriverRun Drive(const fs::path& work, const std::vector<std::string>& args, const std::string& scenario) {
-  const fs::path script = work / "scenario.txt";
-  const fs::path out = work / "out.txt";
+// One driver process on a data folder, as the machine with that id file, to the end of its scenario.
+DriverRun RunDriver(const fs::path& work, const fs::path& data, const fs::path& machineId,
+                    const std::string& scenario) {
   const fs::path err = work / "err.txt";
-  std::ofstream(script) << scenario;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(open(script.c_str(), O_RDONLY), STDIN_FILENO);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(kDriver.c_str())};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(kDriver.c_str(), argv.data());
-    _exit(127);
-  }
   DriverRun run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(ReadAll(out));
+  std::string out;
+  {
+    testing::DriverProcess driver(kDriver, data, {"--machine-id", machineId.string()}, err);
+    driver.Send(scenario);
+    run.code = driver.Finish(&out);
+  }
+  std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     run.dumps.push_back(nlohmann::json::parse(line));
   run.err = ReadAll(err);
@@ -73,9 +59,8 @@ class SaveRecoveryTest : public ::testing::Test {
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
-  std::vector<std::string> On(const fs::path& folder, const char* machine) const {
-    return {"--data",  folder.string(), "--machine-id", (root / machine).string(),
-            "--scene", "game",          "--scenario",   "-"};
+  DriverRun Drive(const fs::path& folder, const char* machine, const std::string& scenario) const {
+    return RunDriver(root, folder, root / machine, scenario);
   }
 
   fs::path root;
@@ -88,13 +73,13 @@ constexpr const char* kConsentAndFourTaps =
     "pause\ndump\n";
 
 TEST_F(SaveRecoveryTest, ASaveFromAnotherMachineIsKeptAsideAndThePlayerIsTold) {
-  const DriverRun first = Drive(root, On(data, "machine-a"), kConsentAndFourTaps);
+  const DriverRun first = Drive(data, "machine-a", kConsentAndFourTaps);
   ASSERT_EQ(first.code, 0) << first.err;
   ASSERT_EQ(first.dumps.size(), 1u);
   EXPECT_EQ(first.dumps[0]["stored"]["TotalPaperCount"], "4");
   EXPECT_FALSE(first.dumps[0].contains("notice"));
 
-  const DriverRun other = Drive(root, On(data, "machine-b"), "frames 2\ndump\nwait 12\ndump\n");
+  const DriverRun other = Drive(data, "machine-b", "frames 2\ndump\nwait 12\ndump\n");
   ASSERT_EQ(other.code, 0) << other.err;
   ASSERT_EQ(other.dumps.size(), 2u);
   const nlohmann::json& notice = other.dumps[0]["notice"];
@@ -108,7 +93,7 @@ TEST_F(SaveRecoveryTest, ASaveFromAnotherMachineIsKeptAsideAndThePlayerIsTold) {
   EXPECT_TRUE(kept.filename().string().starts_with("save.unreadable-")) << kept;
   EXPECT_NE(other.err.find(kept.string()), std::string::npos) << other.err;
 
-  const DriverRun home = Drive(root, On(kept, "machine-a"), "frames 2\ndump\n");
+  const DriverRun home = Drive(kept, "machine-a", "frames 2\ndump\n");
   ASSERT_EQ(home.code, 0) << home.err;
   EXPECT_FALSE(home.dumps[0].contains("notice"));
   EXPECT_EQ(home.dumps[0]["game"]["initialized"], true);
@@ -125,7 +110,7 @@ TEST_F(SaveRecoveryTest, ADamagedStoreIsMovedAsideAndANewGameStarts) {
     fs::remove_all(data);
     std::string bytes(6000, '\0');
     if (c.truncate) {
-      ASSERT_EQ(Drive(root, On(data, "machine-a"), kConsentAndFourTaps).code, 0);
+      ASSERT_EQ(Drive(data, "machine-a", kConsentAndFourTaps).code, 0);
       bytes = ReadAll(data / "preferences.db");
       bytes.resize(bytes.size() / 2 + 77);
     } else {
@@ -137,8 +122,7 @@ TEST_F(SaveRecoveryTest, ADamagedStoreIsMovedAsideAndANewGameStarts) {
     fs::remove(data / "preferences.db-shm");
     std::ofstream(data / "preferences.db", std::ios::binary | std::ios::trunc) << bytes;
 
-    const DriverRun run =
-        Drive(root, On(data, "machine-a"), "frames 2\ndump\npress StartupNotice\nframes 1\ndump\n");
+    const DriverRun run = Drive(data, "machine-a", "frames 2\ndump\npress StartupNotice\nframes 1\ndump\n");
     ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 2u);
     EXPECT_EQ(run.dumps[0]["notice"]["text"], "Your damaged save was kept aside. A new game starts.");
@@ -154,7 +138,7 @@ TEST_F(SaveRecoveryTest, AFolderThatCannotBeWrittenEndsWithCodeThreeAndItsName) 
   std::ofstream(root / "a-file") << "x";
   for (const fs::path& folder : {root / "a-file" / "save", fs::path("/proc/self/quenvale-save")}) {
     SCOPED_TRACE(folder.string());
-    const DriverRun run = Drive(root, On(folder, "machine-a"), "frames 1\ndump\n");
+    const DriverRun run = Drive(folder, "machine-a", "frames 1\ndump\n");
     EXPECT_EQ(run.code, 3);
     EXPECT_TRUE(run.dumps.empty());
     EXPECT_NE(run.err.find(folder.string()), std::string::npos) << run.err;

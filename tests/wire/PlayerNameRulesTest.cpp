@@ -25,22 +25,25 @@ TEST_P(RankedName, KeepsOnlyNamesThatPassTheRules) {
   WordLists lists;
   lists.Add("poop");
   const BadWordCheck check = [&lists](std::string_view t) { return lists.ContainsBadWord(t); };
-  EXPECT_EQ(RankedPlayerName(GetParam().uploaded, "0f8fad5b-d9cb-469f-a165-70867728950e", check),
-            GetParam().shown);
+  EXPECT_EQ(RankedPlayerName(GetParam().uploaded, check).value_or("(numbered)"), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlayerNameRules, RankedName,
     testing::Values(RankedCase{"Player 4711", "Player 4711"}, RankedCase{"Exactly13char", "Exactly13char"},
-                    RankedCase{"Fourteen chars", "Player085946"}, RankedCase{"Player", "Player085946"},
-                    RankedCase{"", "Player085946"}, RankedCase{"<color=#ff0000>x", "Player085946"},
-                    RankedCase{"a\nb", "Player085946"}, RankedCase{"tab\there", "Player085946"},
-                    RankedCase{"big POOP", "Player085946"}, RankedCase{"x'; DROP--", "Player085946"},
-                    RankedCase{"sX_", "Player085946"}, RankedCase{" lead", "Player085946"},
-                    RankedCase{"\xc3\xa4rger", "Player085946"}, RankedCase{"\xff", "Player085946"}));
+                    RankedCase{"Fourteen chars", "(numbered)"}, RankedCase{"Player", "(numbered)"},
+                    RankedCase{"", "(numbered)"}, RankedCase{"<color=#ff0000>x", "(numbered)"},
+                    RankedCase{"a\nb", "(numbered)"}, RankedCase{"tab\there", "(numbered)"},
+                    RankedCase{"big POOP", "(numbered)"}, RankedCase{"x'; DROP--", "(numbered)"},
+                    RankedCase{"sX_", "(numbered)"}, RankedCase{" lead", "(numbered)"},
+                    RankedCase{"\xc3\xa4rger", "(numbered)"}, RankedCase{"\xff", "(numbered)"}));
 
-TEST(PlayerNameRules, IdentifierWithoutDigitsGivesBarePlayer) {
-  EXPECT_EQ(RankedPlayerName("<b>", "abcdef", {}), "Player");
+TEST(PlayerNameRules, TheNumberedDefaultIsPlayerAndFourOrFiveDigits) {
+  for (const char* name : {"Player 1000", "Player 99999"})
+    EXPECT_TRUE(IsNumberedPlayerName(name)) << name;
+  for (const char* name :
+       {"Player", "Player 999", "Player 100000", "Player 0123", "player 1234", "Player 12a4", "Player  1234"})
+    EXPECT_FALSE(IsNumberedPlayerName(name)) << name;
 }
 
 }  // namespace

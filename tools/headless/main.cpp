@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "headless/ScenarioRunner.h"
+#include "scenario/ScenarioCommand.h"
 
 // quenvale-headless: runs the game without a window, driven by a scenario script.
 int main(int argc, char** argv) {
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     return ScenarioRunner::kBadScenario;
   }
   if (commandLine->help) {
-    std::cout << quenvale::headless::kUsage;
+    std::cout << quenvale::headless::kUsage << "\n"
+              << quenvale::scenario::CommandHelp(quenvale::scenario::BuiltInCommands());
     return ScenarioRunner::kOk;
   }
   ScenarioRunner runner(commandLine->options, std::cout, std::cerr);

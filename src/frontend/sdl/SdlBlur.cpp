@@ -13,6 +13,11 @@ namespace quenvale {
 namespace {
 
 constexpr int kMaxLevels = 6;
+// The reach in pixels of the last level's pixel: at most twice it on the way down (its box, and the linear
+// filter's neighbour at each level) and three times on the way up (the filter's neighbour and the spread
+// copies' nudge at each level). SDL's filter at exactly half the size reads no neighbour: three times is
+// what the blur reaches in tests.
+constexpr int kReachPerLevelPixel = 5;
 
 }  // namespace
 
@@ -37,6 +42,11 @@ int SdlBlur::Levels(float radiusPixels) {
   // Each level doubles the reach of the spread copies, down and up again: halving until a pixel of the
   // last level is about half the radius reaches about the radius.
   return std::clamp(static_cast<int>(std::ceil(std::log2(radiusPixels / 2.0f))), 1, kMaxLevels);
+}
+
+int SdlBlur::ReachPixels(float radiusPixels) {
+  const int levels = Levels(radiusPixels);
+  return levels == 0 ? 0 : kReachPerLevelPixel << levels;
 }
 
 SDL_Texture* SdlBlur::Level(SDL_Renderer* renderer, int index, glm::ivec2 size) {
@@ -137,14 +147,27 @@ void SdlBlur::Apply(SDL_Renderer* renderer, SDL_Texture* frame, const SDL_Rect& 
     }
     return;
   }
-  if (keep && ReadArea(renderer, area, read_)) {
+  if (keep && keepPauseLeft_ > 0) {
+    --keepPauseLeft_;
+    keep = false;
+    Forget();
+  } else if (keep && ReadArea(renderer, area, read_)) {
     if (KeptMatches(area, radiusPixels, tint, hidden)) {
       // The whole area, as the blur below leaves it (drawing it resets the clip with the target).
       SDL_RenderSetClipRect(renderer, nullptr);
       SDL_RenderCopy(renderer, kept_.result.get(), nullptr, &area);
+      keepPause_ = 0;
       return;
     }
-    std::swap(kept_.under, read_);
+    if (kept_.result) {
+      // Kept, and changed since: wait a while before keeping it again.
+      keepPause_ = std::clamp(2 * keepPause_, 1, kMaxKeepPause);
+      keepPauseLeft_ = keepPause_;
+      keep = false;
+      Forget();
+    } else {
+      std::swap(kept_.under, read_);
+    }
   } else {
     keep = false;
     Forget();

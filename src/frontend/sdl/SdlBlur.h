@@ -33,6 +33,9 @@ class SdlBlur {
   static float RadiusPixels(float size, float screenWidth);
   // How many times the frame is halved for that radius (0: no blur).
   static int Levels(float radiusPixels);
+  // How far apart a pixel of the frame and a blurred pixel it changes lie at most, for that radius (each
+  // level's box and its filtered and spread copies up again, with room to spare).
+  static int ReachPixels(float radiusPixels);
 
   // How a blur may save work on the renderer at hand; the picture is the same either way.
   struct Options {
@@ -52,6 +55,8 @@ class SdlBlur {
              const glm::vec4& tint, const Options& options);
   // Drops the kept result: the next Apply blurs anew.
   void Forget() { kept_ = {}; }
+  // The most frames a kept area that keeps changing goes unread (see Apply).
+  static constexpr int kMaxKeepPause = 32;
 
  private:
   SDL_Texture* Level(SDL_Renderer* renderer, int index, glm::ivec2 size);
@@ -88,6 +93,11 @@ class SdlBlur {
             const SDL_Rect& hidden);
   Kept kept_;
   std::vector<Uint32> read_;
+  // Reading the area back and keeping it costs about as much as the blur; while what lies under it changes
+  // in every frame (things move behind a screen), that is given up for keepPause_ frames, a pause that
+  // doubles with each change found (up to kMaxKeepPause), so a still picture is kept again soon after.
+  int keepPause_ = 0;
+  int keepPauseLeft_ = 0;
 };
 
 }  // namespace quenvale

@@ -27,6 +27,16 @@ struct SdlDrawContext {
   SdlTextureCache* textures = nullptr;
   glm::vec2 screenSize{1.0f};  // pixels
   Canvas canvas{glm::vec2(1.0f)};
+  // Where what the world draws will not be seen (see SdlUiRenderer::UnseenWorld); empty for nowhere.
+  SDL_Rect unseenWorld{0, 0, 0, 0};
+
+  // What lies in the box from low to high (pixels) is not seen, with a pixel to spare for filtering.
+  bool Unseen(glm::vec2 low, glm::vec2 high) const {
+    return unseenWorld.w > 0 && low.x - 1.0f >= static_cast<float>(unseenWorld.x) &&
+           low.y - 1.0f >= static_cast<float>(unseenWorld.y) &&
+           high.x + 1.0f <= static_cast<float>(unseenWorld.x + unseenWorld.w) &&
+           high.y + 1.0f <= static_cast<float>(unseenWorld.y + unseenWorld.h);
+  }
 
   float canvasScale() const { return canvas.scaleFactor(); }
   // A canvas point as an SDL pixel position.

@@ -71,6 +71,26 @@ bool SdlRollDrawer::Pose::Near(const Pose& other) const {
   return true;
 }
 
+bool SdlRollDrawer::Unseen(const SdlDrawContext& context, const ProjectionSetup& setup) const {
+  if (context.unseenWorld.w <= 0)
+    return false;
+  // Where every point of the mesh lands; the glow reaches out from the silhouette by a tenth of its size
+  // (3 pixels at least), the drawing by 2 pixels.
+  glm::vec2 low(1e9f);
+  glm::vec2 high(-1e9f);
+  for (const MeshSurface& surface : mesh_.surfaces) {
+    for (const MeshVertex& vertex : surface.vertices) {
+      glm::vec2 p;
+      if (!ProjectPoint(setup, vertex.position, p))
+        return false;
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  }
+  const float margin = std::max(3.0f, 0.1f * glm::length(high - low)) + 2.0f;
+  return context.Unseen(low - margin, high + margin);
+}
+
 bool SdlRollDrawer::Knows(const MeshRenderer& renderer) {
   return renderer.mesh == kRollMesh || renderer.mesh == kOutlineMesh;
 }
@@ -95,7 +115,7 @@ ProjectionSetup SdlRollDrawer::Setup(const SdlDrawContext& context, const MeshRe
 }
 
 void SdlRollDrawer::Draw(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera) {
-  if (!renderer.visible)
+  if (!renderer.visible || Unseen(context, Setup(context, renderer, camera)))
     return;
   if (renderer.mesh == kRollMesh) {
     DrawRoll(context, renderer, camera);

@@ -56,6 +56,8 @@ class SdlRollDrawer {
     bool Near(const Pose& other) const;
   };
   Pose PoseOf(const ProjectionSetup& setup) const;
+  // The mesh and its glow lie wholly where the frame will not show them (SdlDrawContext::unseenWorld).
+  bool Unseen(const SdlDrawContext& context, const ProjectionSetup& setup) const;
   ProjectionSetup Setup(const SdlDrawContext& context, const MeshRenderer& renderer,
                         const Camera& camera) const;
   void DrawRoll(const SdlDrawContext& context, const MeshRenderer& renderer, const Camera& camera);

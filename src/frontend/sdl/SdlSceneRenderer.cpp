@@ -58,8 +58,12 @@ void SdlSceneRenderer::Render() {
   const SDL_Color background =
       ToSdlColor(camera ? glm::vec4(camera->backgroundColor) : glm::vec4(0, 0, 0, 1));
   ui_.DrawBackground(context, engine_, background);
-  if (camera)
+  if (camera) {
+    if (leaveOutUnseen_)
+      context.unseenWorld = ui_.UnseenWorld(context, engine_);
     world_.Draw(context, engine_, *camera);
+    context.unseenWorld = SDL_Rect{0, 0, 0, 0};
+  }
   ui_.Draw(context, engine_, frame);
   if (frame) {
     SDL_SetRenderTarget(renderer_, nullptr);

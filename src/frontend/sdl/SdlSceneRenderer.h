@@ -34,6 +34,9 @@ class SdlSceneRenderer {
   // everything anew every frame. The picture is the same either way.
   void SetCaching(bool on);
   bool caching() const { return caching_; }
+  // Whether what the world draws where the UI will hide it is left out (on by default;
+  // see SdlUiRenderer::UnseenWorld). The picture is the same either way.
+  void SetLeavingOutUnseen(bool on) { leaveOutUnseen_ = on; }
   // Sprite pictures kept turned to their size on screen.
   std::size_t keptSprites() const { return world_.keptSprites(); }
   // The renderer lost its render targets' pixels: what was kept in them is drawn again.
@@ -57,6 +60,7 @@ class SdlSceneRenderer {
   TexturePtr frame_;
   glm::ivec2 frameSize_{0};
   bool caching_ = true;
+  bool leaveOutUnseen_ = true;
   bool software_ = false;
   SDL_Surface* frameSurface_ = nullptr;
 };

@@ -368,10 +368,7 @@ void SdlUiRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& rect, floa
                      nullptr, 0);
 }
 
-void SdlUiRenderer::DrawBlur(const Image& image) {
-  const Material& material = *image.material;
-  const float radius = SdlBlur::RadiusPixels(material.GetFloat("_Size", 0.0f), context_->screenSize.x);
-  const glm::vec4 tint = Multiply(material.color(), image.color);
+SDL_Rect SdlUiRenderer::BlurArea(const Image& image) const {
   SDL_Rect area = ToPixelRect(context_->CanvasToPixels(image.DrawnRect()));
   // The blur covers the screen where its box does, bands beside the canvas included.
   const SDL_Rect screen{0, 0, static_cast<int>(context_->screenSize.x),
@@ -379,7 +376,77 @@ void SdlUiRenderer::DrawBlur(const Image& image) {
   if (area.x <= 0 && area.y <= 0 && area.x + area.w >= screen.w - 1 && area.y + area.h >= screen.h - 1)
     area = screen;
   SDL_Rect clipped;
-  if (!SDL_IntersectRect(&area, &screen, &clipped))
+  return SDL_IntersectRect(&area, &screen, &clipped) ? clipped : SDL_Rect{0, 0, 0, 0};
+}
+
+void SdlUiRenderer::FindUnseen(const GameObject& object, bool inScroll, SDL_Rect& opaque,
+                               const Image*& blur) const {
+  if (blur || !object.activeSelf() || object.destroyRequested())
+    return;
+  if (const auto* image = object.GetComponent<Image>()) {
+    if (SdlBlur::IsBlurImage(*image)) {
+      // One without a spread only tints, pixel by pixel: it reads nothing from around a pixel.
+      const float radius =
+          SdlBlur::RadiusPixels(image->material->GetFloat("_Size", 0.0f), context_->screenSize.x);
+      if (SdlBlur::Levels(radius) > 0) {
+        blur = image;
+        return;
+      }
+    } else if (const SDL_Rect rect = inScroll ? SDL_Rect{0, 0, 0, 0} : Replaces(*image);
+               rect.w * rect.h > opaque.w * opaque.h) {
+      // What a scroll view holds is clipped to it.
+      opaque = rect;
+    }
+  }
+  const bool scroll = inScroll || object.GetComponent<ScrollView>() != nullptr;
+  for (std::size_t i = 0; i < object.childCount() && !blur; ++i)
+    FindUnseen(object.child(i), scroll, opaque, blur);
+}
+
+SDL_Rect SdlUiRenderer::UnseenWorld(const SdlDrawContext& context, const Engine& engine) {
+  const SDL_Rect none{0, 0, 0, 0};
+  if (!context.software)
+    return none;
+  context_ = &context;
+  engine_ = &engine;
+  // Before the first blur reads the frame, an opaque picture replaces what lies under it.
+  SDL_Rect unseen = none;
+  const Image* blur = nullptr;
+  for (const auto& scene : engine.sceneManager().scenes()) {
+    if (!scene->isLoaded())
+      continue;
+    for (std::size_t i = 0; i < scene->rootCount() && !blur; ++i) {
+      const GameObject& root = scene->root(i);
+      if (!root.GetComponent<BackgroundLayer>())
+        FindUnseen(root, false, unseen, blur);
+    }
+    if (blur)
+      break;
+  }
+  // The blur reads no farther than it reaches, and what it blurs under the picture drawn over it after
+  // stays hidden.
+  if (blur) {
+    const float radius = SdlBlur::RadiusPixels(blur->material->GetFloat("_Size", 0.0f), context.screenSize.x);
+    const SDL_Rect area = BlurArea(*blur);
+    const SDL_Rect hidden = HiddenAfter(*blur);
+    const int reach = SdlBlur::ReachPixels(radius);
+    SDL_Rect under;
+    if (SdlBlur::Levels(radius) > 0 && SDL_IntersectRect(&area, &hidden, &under)) {
+      const SDL_Rect deep{under.x + reach, under.y + reach, under.w - 2 * reach, under.h - 2 * reach};
+      if (deep.w > 0 && deep.h > 0 && deep.w * deep.h > unseen.w * unseen.h)
+        unseen = deep;
+    }
+  }
+  context_ = nullptr;
+  return unseen;
+}
+
+void SdlUiRenderer::DrawBlur(const Image& image) {
+  const Material& material = *image.material;
+  const float radius = SdlBlur::RadiusPixels(material.GetFloat("_Size", 0.0f), context_->screenSize.x);
+  const glm::vec4 tint = Multiply(material.color(), image.color);
+  const SDL_Rect clipped = BlurArea(image);
+  if (clipped.w <= 0 || clipped.h <= 0)
     return;
   SdlBlur::Options options;
   options.software = context_->software;

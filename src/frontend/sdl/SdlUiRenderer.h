@@ -39,6 +39,11 @@ class SdlUiRenderer {
   void DrawBackground(const SdlDrawContext& context, const Engine& engine, SDL_Color clear);
   // Some active blur image changes the picture, so the frame must be drawn into a texture.
   static bool Blurs(const Engine& engine, float screenWidth);
+  // On the software renderer: a part of the frame where what the world draws will never be seen. Either an
+  // opaque picture that Draw puts over it before anything reads the frame, or what a blur reads first but
+  // no farther than it reaches, and leaves hidden under what Draw fills in after it (see
+  // SdlBlur::Options::hidden). Empty for none.
+  SDL_Rect UnseenWorld(const SdlDrawContext& context, const Engine& engine);
   // Whether a blurred area is kept while what lies under it does not change (see SdlBlur::Apply).
   void SetCaching(bool on);
   // The renderer lost what was kept in its textures.
@@ -52,6 +57,11 @@ class SdlUiRenderer {
   bool Covers(const Image& image) const;
   void DrawImage(const Image& image, const Button* button);
   void DrawBlur(const Image& image);
+  // The part of the screen a blur image blurs.
+  SDL_Rect BlurArea(const Image& image) const;
+  // One object of UnseenWorld's search, in drawing order: the largest rectangle an opaque picture replaces
+  // whole (outside any scroll view) goes to opaque, until the first blur that spreads, which goes to blur.
+  void FindUnseen(const GameObject& object, bool inScroll, SDL_Rect& opaque, const Image*& blur) const;
   // The largest rectangle that the UI drawn after blur (up to the next blur) fills with an opaque colour,
   // every pixel replaced, outside any scroll view; empty for none.
   SDL_Rect HiddenAfter(const Image& blur) const;

@@ -277,6 +277,10 @@ void SdlWorldRenderer::DrawSprite(const SdlDrawContext& context, const SpriteRen
     if (!ToPixels(camera, context, glm::vec3(model * glm::vec4(local[i], 1.0f)), corners[i]))
       return;
   }
+  const glm::vec2 low = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+  const glm::vec2 high = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+  if (context.Unseen(low, high))
+    return;
   const float u0 = sprite.flipX ? 1.0f : 0.0f;
   const float v0 = sprite.flipY ? 1.0f : 0.0f;
   const glm::vec2 uvs[4] = {{u0, v0}, {1.0f - u0, v0}, {1.0f - u0, 1.0f - v0}, {u0, 1.0f - v0}};
@@ -308,6 +312,8 @@ void SdlWorldRenderer::DrawParticles(const SdlDrawContext& context, const Partic
       continue;
     const float half = particle.size * 0.5f * focal / screen.z;
     const glm::vec2 centre{screen.x, context.screenSize.y - screen.y};
+    if (context.Unseen(centre - half, centre + half))
+      continue;
     const glm::vec2 corners[4] = {centre + glm::vec2(-half, -half), centre + glm::vec2(half, -half),
                                   centre + glm::vec2(half, half), centre + glm::vec2(-half, half)};
     AddQuad(vertices_, corners, ToSdlColor(particle.color), uvs);
