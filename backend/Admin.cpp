@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
 #include "backend/OpenStorage.h"
 #include "backend/PostgresStorage.h"
+#include "backend/RedisRanks.h"
 #include "backend/SqliteStorage.h"
 #include "wire/BalanceResponse.h"
 
@@ -30,7 +32,33 @@ constexpr const char* kAdminUsage =
     "  flagged                           the flagged players, each with the upload that tripped the bound\n"
     "  export-top N                      the N best players as CSV: rank,id,name,country,total\n"
     "  import-sqlite PATH                copy the players and settings of the SQLite database at PATH into\n"
-    "                                    the PostgreSQL database --db names\n";
+    "                                    the PostgreSQL database --db names\n"
+    "  check-ranks redis://HOST:PORT[/DB]  compare the ranks in Redis with a recount from the database\n";
+
+// Compares the shared ranks with the database's order of its unflagged players; gives the exit status.
+int CheckRanks(IStorage& storage, const std::string& url, std::ostream& out, std::ostream& err) {
+  RedisRanks ranks(url);
+  const std::vector<PlayerRow> rows = storage.TopPlayers(std::numeric_limits<std::int32_t>::max());
+  const std::vector<RedisRanks::Entry> entries = ranks.Top(-1, ranks.Count(-1));
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < std::max(rows.size(), entries.size()); ++i) {
+    const bool same = i < rows.size() && i < entries.size() && rows[i].id == entries[i].id &&
+                      rows[i].total == entries[i].score && rows[i].name == entries[i].name &&
+                      rows[i].country == entries[i].country;
+    if (same)
+      continue;
+    if (differ++ == 0)
+      err << "rank " << i + 1 << ": the database has "
+          << (i < rows.size() ? rows[i].id + " " + rows[i].total : "none") << ", Redis "
+          << (i < entries.size() ? entries[i].id + " " + entries[i].score : "none") << "\n";
+  }
+  if (differ > 0) {
+    err << differ << " of " << rows.size() << " ranks differ\n";
+    return 1;
+  }
+  out << "ok: " << rows.size() << " players rank alike in the database and in Redis\n";
+  return 0;
+}
 
 // Rows written per transaction when a database is copied.
 constexpr std::size_t kImportChunk = 1000;
@@ -207,6 +235,10 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << ++rank << "," << Csv(row.id) << "," << Csv(row.name) << "," << Csv(row.country) << ","
             << row.total << "\n";
       }
+    } else if (command == "check-ranks") {
+      if (!wants(1))
+        return 2;
+      return CheckRanks(storage, rest[0], out, err);
     } else if (command == "import-sqlite") {
       if (!wants(1))
         return 2;

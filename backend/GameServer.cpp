@@ -176,8 +176,10 @@ int CompareVersions(std::string_view a, std::string_view b) {
 }
 
 GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity,
-                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour)
+                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour,
+                       std::unique_ptr<RedisRanks> shared)
     : storage_(std::move(storage)),
+      shared_(std::move(shared)),
       integrity_(integrity),
       containsBadWord_(std::move(containsBadWord)),
       clock_(clock),
@@ -197,6 +199,12 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
   }
   if (clones > 0)
     std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
+  if (shared_) {
+    // Built again when Redis lost the sets; else every row is placed once more, for rows a server
+    // committed and was killed before it placed (a row no newer than the one placed changes nothing).
+    TendShared();
+    FlushShared();
+  }
   writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
 }
 
@@ -294,6 +302,8 @@ void GameServer::NotePublicChange(const PlayerRow& row) {
 
 void GameServer::Place(const PlayerRow& row, const PlayerRow* before) {
   NotePublicChange(row);
+  if (shared_)
+    sharedPending_.push_back(&row);
   if (before != nullptr && !before->flagged) {
     auto it = countries_.find(before->country);
     if (it != countries_.end()) {
@@ -344,6 +354,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   answer.ListEndTime = RoundRunning(now) ? settings_.roundEndMillis - now : -1;
   answer.LeaderboardResetText = settings_.roundText;
   answer.PlayerRank = -1;
+  if (type == kRegionsList && shared_)
+    return SharedRegions(id, std::move(answer), lock);
   if (type == kRegionsList) {
     std::vector<std::pair<const std::string*, const mpz_class*>> sums;
     for (const auto& [code, sum] : countries_)
@@ -361,6 +373,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
     }
     return Reply{200, Json(answer)};
   }
+  if (shared_)
+    return SharedList(id, std::move(answer), lock);
   const Ranking& ranking = type == kPlayersList ? global_ : event_;
   for (const Ranking::Entry& entry : ranking.Top(kListLength)) {
     const PlayerRow& row = players_.at(entry.id);
@@ -442,8 +456,11 @@ void GameServer::WriterLoop(std::stop_token stop) {
     }
     // A lost store is looked for at each turn, so one deleted while no upload comes is noticed too.
     const bool lost = StoreLost();
-    if (!lost && !BackingOff())
+    if (!lost && !BackingOff()) {
       ReadOperatorChanges();
+      if (shared_)
+        TendShared();
+    }
     if (!batch.empty())
       WriteBatch(batch);
     batch.clear();
@@ -677,9 +694,27 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
   CountIdentities(newPerClient, now);
 
   std::vector<GameStateResponse> answers(batch.size());
+  std::vector<std::optional<std::size_t>> sharedPositions;
+  if (shared_) {
+    {
+      std::unique_lock lock(stateMutex_);
+      Adopt(rows);
+    }
+    // The rows are committed: placed in the shared ranks before they are answered, from where the
+    // answers' ranks come.
+    std::vector<std::string> ids;
+    for (const Upload& upload : batch)
+      ids.push_back(upload.row.id);
+    if (!FlushShared() || !SharedPositions(ids, sharedPositions)) {
+      for (Upload& upload : batch)
+        upload.done(Refuse(503, "ranks unavailable"));
+      return;
+    }
+  }
   {
     std::unique_lock lock(stateMutex_);
-    Adopt(rows);
+    if (!shared_)
+      Adopt(rows);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (keys[i].refused || refused[i])
         continue;
@@ -689,7 +724,7 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
       answer.PlayerRank = -1;
-      if (const auto position = global_.PositionOf(batch[i].row.id)) {
+      if (const auto position = shared_ ? sharedPositions[i] : global_.PositionOf(batch[i].row.id)) {
         answer.PlayerRank = static_cast<std::int32_t>(*position);
         answer.LiveRankText = LiveRankText(*position);
       } else {

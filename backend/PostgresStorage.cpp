@@ -97,7 +97,9 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"add_country",
      "INSERT INTO countries (code, total) VALUES ($1, $2::numeric) ON CONFLICT (code) "
      "DO UPDATE SET total = countries.total + EXCLUDED.total"},
-    {"country_sums", "SELECT code, total::text FROM countries WHERE total > 0 ORDER BY total DESC, code"},
+    {"country_sums",
+     "SELECT code, total::text FROM countries WHERE countries.total > 0 "
+     "ORDER BY countries.total DESC, countries.code"},
     {"load_settings", "SELECT key, value FROM settings"},
     {"put_setting",
      "INSERT INTO settings (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = "
@@ -496,6 +498,11 @@ std::vector<std::string> PostgresStorage::ServedBalances() {
 
 void PostgresStorage::AddServedBalance(const std::string& balance) {
   Run("add_served_balance", {balance});
+}
+
+std::int64_t PostgresStorage::RowVersion(const std::string& id) {
+  const auto it = versions_.find(id);
+  return it == versions_.end() ? 0 : it->second;
 }
 
 std::vector<std::pair<std::string, std::string>> PostgresStorage::CountrySums() {

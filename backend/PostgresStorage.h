@@ -48,8 +48,8 @@ class PostgresStorage final : public IStorage {
   void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
 
-  // The country sums as stored, largest first (code, sum).
-  std::vector<std::pair<std::string, std::string>> CountrySums();
+  std::int64_t RowVersion(const std::string& id) override;
+  std::vector<std::pair<std::string, std::string>> CountrySums() override;
 
  private:
   struct Result;

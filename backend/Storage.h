@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/PlayerKeys.h"
@@ -70,6 +71,12 @@ class IStorage {
   // The players another writer changed, found when WritePlayers refused rows written over them, as they
   // now stand; each is given once. A store with one writer has none.
   virtual std::vector<PlayerRow> TakeChangedPlayers() { return {}; }
+  // The version of a player's row as this connection last read or wrote it: raised by every write, so
+  // of two copies of a row the higher is the later; 0 in a store with one writer.
+  virtual std::int64_t RowVersion(const std::string& /*id*/) { return 0; }
+  // The country sums as the store keeps them, largest first (code, sum); nothing in a store that keeps
+  // none (the server then sums its players itself).
+  virtual std::vector<std::pair<std::string, std::string>> CountrySums() { return {}; }
   // The n best unflagged players, best first (the operator's export).
   virtual std::vector<PlayerRow> TopPlayers(std::size_t n) = 0;
   virtual std::vector<std::string> FlaggedIds() = 0;

@@ -22,6 +22,7 @@
 #include "backend/HttpServer.h"
 #include "backend/OpenStorage.h"
 #include "backend/Options.h"
+#include "backend/RedisRanks.h"
 #include "wire/WordLists.h"
 
 namespace {
@@ -100,8 +101,11 @@ int Serve(const ServerOptions& options, const char* argv0) {
                                ? options.threads
                                : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   boost::asio::io_context io(static_cast<int>(threads));
+  std::unique_ptr<RedisRanks> shared;
+  if (!options.ranks.empty())
+    shared = std::make_unique<RedisRanks>(options.ranks);
   GameServer game(OpenStorage(options.db.string(), true), options.integrity, check, clock,
-                  options.newIdentitiesPerHour);
+                  options.newIdentitiesPerHour, std::move(shared));
   const auto address =
       boost::asio::ip::make_address(options.host == "localhost" ? "127.0.0.1" : options.host);
   HttpLimits limits;

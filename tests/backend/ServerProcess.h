@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -91,6 +92,30 @@ inline std::string StoreFor(const std::filesystem::path& db) {
   return "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/" + name;
 }
 
+// The Redis database of a test's database path on the shared store: one of its own, handed out in turn
+// across the run's test processes (the counter file is locked while it is moved on).
+inline std::string RanksFor(const std::filesystem::path& db) {
+  static std::mutex mutex;
+  static std::map<std::string, int> given;
+  std::lock_guard lock(mutex);
+  auto [it, fresh] = given.try_emplace(db.string(), 0);
+  if (fresh) {
+    const std::string counter = SharedStoreFolder() + "/redis-databases";
+    const int fd = open(counter.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0)
+      throw std::runtime_error("cannot lock " + counter);
+    char text[16] = {};
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    const int next = (n > 0 ? std::atoi(text) : 0) + 1;
+    const std::string written = std::to_string(next);
+    if (pwrite(fd, written.data(), written.size(), 0) != static_cast<ssize_t>(written.size()))
+      throw std::runtime_error("cannot write " + counter);
+    close(fd);  // drops the lock
+    it->second = next;
+  }
+  return "redis://127.0.0.1:" + std::to_string(SharedStorePorts().second) + "/" + std::to_string(it->second);
+}
+
 struct HttpReply {
   int status = 0;
   std::string body;
@@ -127,6 +152,10 @@ class ServerProcess {
                                           // of the bound on new identities set one of their own after this.
                                           "--new-identities-per-hour", "0"};
     args.insert(args.end(), own.begin(), own.end());
+    if (OnSharedStore()) {
+      args.push_back("--ranks");
+      args.push_back(RanksFor(db_));
+    }
     args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
     for (std::string& a : args)
