@@ -28,10 +28,9 @@ inline void Apply(GameManager& game, float boosterSeconds) {
   game.totalToiletPaperCount = BigRational::Parse("1" + std::string(199, '0'));
   game.overallToiletPaperCount = game.totalToiletPaperCount;
   game.additionalBoostersPerSecond = BigRational::Parse("7" + std::string(199, '3') + ".25");
-  game.adMultiplicator = BigRational(3);
-  game.adTimer = boosterSeconds;
+  game.boosters().StartBooster(BigRational(3), boosterSeconds);
   game.InitBoosterButton();
-  game.nextDropTimer = 1e9f;
+  game.boosters().SetNextDropIn(1e9f);
 }
 
 // Releases every free roll of the background pool (the pool holds at most 251); returns how many.
@@ -55,8 +54,9 @@ inline void KeepRollsFalling(GameManager& game, bool spread) {
   const auto& rolls = game.TheToiletPaperPoolBackground->pooledObjects;
   for (std::size_t i = 0; i < rolls.size(); ++i) {
     glm::vec3 p = rolls[i]->gameObject().transform.localPosition;
-    p.y = ToiletPaper::SCREEN_TOP + (ToiletPaper::SCREEN_DOWN - ToiletPaper::SCREEN_TOP) *
-                                        static_cast<float>(i) / static_cast<float>(rolls.size());
+    const GameProcess::FallingRolls& shared = game.process().rolls;
+    p.y = shared.SCREEN_TOP +
+          (shared.SCREEN_DOWN - shared.SCREEN_TOP) * static_cast<float>(i) / static_cast<float>(rolls.size());
     rolls[i]->gameObject().transform.localPosition = p;
   }
 }

@@ -95,8 +95,7 @@ FrameTimes PlayAgainstSilentServer(const LoopbackHttpServer& server, int frames)
     CurlHttpClient client(engine, settings);
     RecordingClient recording(client);
     engine.SetService<IHttpClient>(&recording);
-    GameManager::SERVER_IP = server.Url("/backend/quenvale");
-    GameManager::Retry_Count = 1;
+    services.process.SERVER_IP = server.Url("/backend/quenvale");
     InstallGameScene(engine);
 
     using Clock = std::chrono::steady_clock;
@@ -131,8 +130,8 @@ FrameTimes PlayAgainstSilentServer(const LoopbackHttpServer& server, int frames)
       std::this_thread::sleep_until(next);
     }
     times.posted = recording.posted();
-    times.firstPosts =
-        GameManager::Instance->balanceRequestsPosted + GameManager::Instance->gameStateUploadsPosted;
+    times.firstPosts = GameManager::Instance->traffic()->balanceRequestsPosted() +
+                       GameManager::Instance->traffic()->gameStateUploadsPosted();
     // The scene and its requests go before the client that steps them.
     engine.sceneManager().UnloadAll();
   }

@@ -45,7 +45,7 @@ class LateShop {
     services_->Register(*engine_);
     InstallGameScene(*engine_);
     engine_->Step(1.0f / 60.0f);
-    game().totalToiletPaperCount = game().ItemPrice(20, kBaseLevel + 20);
+    game().totalToiletPaperCount = game().shop().ItemPrice(20, kBaseLevel + 20);
   }
   ~LateShop() {
     engine_.reset();
@@ -58,7 +58,7 @@ class LateShop {
   static constexpr int kBaseLevel = 800;
   GameManager& game() { return *GameManager::Instance; }
   double PriceDigits() {
-    return static_cast<double>(game().ItemPrice(40, kBaseLevel + 40).Round().ToString().size());
+    return static_cast<double>(game().shop().ItemPrice(40, kBaseLevel + 40).Round().ToString().size());
   }
 
  private:
@@ -89,7 +89,7 @@ void BM_InitShopAfterAPurchase(benchmark::State& state) {
   for (auto _ : state) {
     const int item = static_cast<int>(pass % GameManager::SHOP_ITEM_COUNT);
     const bool up = (pass / GameManager::SHOP_ITEM_COUNT) % 2 == 0;
-    game.shopLevels[item] = LateShop::kBaseLevel + item + (up ? 1 : 0);
+    game.shop().TakeStoredLevel(item, LateShop::kBaseLevel + item + (up ? 1 : 0));
     game.InitShop();
     ++pass;
   }
@@ -102,7 +102,7 @@ void BM_InitShopAfterANewBalance(benchmark::State& state) {
   GameManager& game = shop.game();
   state.counters["priceDigits"] = shop.PriceDigits();
   for (auto _ : state) {
-    game.ForgetShopPrices();
+    game.shop().ForgetShopPrices();
     game.InitShop();
   }
 }

@@ -79,8 +79,8 @@ LoopbackHttpServer::Options GameServer() {
   // Anything the game does not ask in this run is refused the way the server refuses.
   const std::string base = kBasePath;
   return LoopbackHttpServer::Answering(200, "server_error")
-      .WithBodyFor(base + GameManager::GET_BALANCE, BuiltInBalanceText())
-      .WithBodyFor(base + GameManager::UPLOAD_SAVE, UploadAnswer());
+      .WithBodyFor(base + ServerTraffic::GET_BALANCE, BuiltInBalanceText())
+      .WithBodyFor(base + ServerTraffic::UPLOAD_SAVE, UploadAnswer());
 }
 
 // A save of a few hours' play: the first rows of the shop bought up, helper hands, amounts of 34 digits.
@@ -112,8 +112,7 @@ class UploadingGame {
     settings.allowPlainHttp = true;
     client_ = std::make_unique<CurlHttpClient>(*engine_, settings);
     engine_->SetService<IHttpClient>(client_.get());
-    GameManager::SERVER_IP = server_.Url(kBasePath);
-    GameManager::Retry_Count = 1;
+    services_->process.SERVER_IP = server_.Url(kBasePath);
     const auto listsDue = Clock::now() + std::chrono::seconds(10);
     while (!services_->profanityFilter.IsReady()) {
       if (Clock::now() > listsDue)
@@ -131,7 +130,8 @@ class UploadingGame {
         Settle();
     }
     Settle();
-    if (game().firstBalanceResponse || game().CheckOfflineEarnings || game().gameStateUploadsPosted == 0)
+    if (game().firstBalanceResponse || game().CheckOfflineEarnings ||
+        game().traffic()->gameStateUploadsPosted() == 0)
       throw std::runtime_error("the game did not reach its uploads");
   }
   ~UploadingGame() {
@@ -161,7 +161,7 @@ class UploadingGame {
   // Frames until no request is in flight and every answer was handled; at most two seconds.
   void Settle() {
     const auto due = Clock::now() + std::chrono::seconds(2);
-    while (game().requestsInFlight > 0) {
+    while (game().RequestsInFlight() > 0) {
       if (Clock::now() > due)
         throw std::runtime_error("an exchange did not end within two seconds");
       std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -177,10 +177,10 @@ class UploadingGame {
   // The five-second tick made due, its frame, the frame that sends, the answer taken in, and a plain frame.
   Cycle UploadCycle() {
     Cycle times;
-    const int uploads = game().gameStateUploadsPosted;
+    const int uploads = game().traffic()->gameStateUploadsPosted();
     game().gameStateUpdateTimer = GameManager::SERVER_POST_INTERVALL;
     times.upload = Frame();
-    if (game().gameStateUploadsPosted != uploads + 1)
+    if (game().traffic()->gameStateUploadsPosted() != uploads + 1)
       throw std::runtime_error("the tick posted no upload");
     times.send = Frame();
     Settle();
@@ -192,10 +192,10 @@ class UploadingGame {
 
   // Frames of play until the five-second tick fires by itself; the tick's frame.
   Span TickAsPlayed() {
-    const int uploads = game().gameStateUploadsPosted;
+    const int uploads = game().traffic()->gameStateUploadsPosted();
     for (int i = 0; i < 400; ++i) {
       const Span span = Frame();
-      if (game().gameStateUploadsPosted != uploads) {
+      if (game().traffic()->gameStateUploadsPosted() != uploads) {
         Settle();
         return span;
       }

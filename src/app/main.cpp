@@ -92,7 +92,7 @@ int RunApp(const AppOptions& options) {
   network.allowPlainHttp = IsPlainLoopbackUrl(serverUrl);
   CurlHttpClient http(engine, network);
   engine.SetService<IHttpClient>(&http);
-  GameManager::SERVER_IP = serverUrl;
+  services.process.SERVER_IP = serverUrl;
   services.LoadWordLists(services.assets.wordLists);
   engine.SetService<IHaptics>(&haptics);
   engine.SetService<IUrlOpener>(&urls);

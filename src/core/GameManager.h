@@ -14,12 +14,18 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/GameProcess.h"
+#include "economy/Boosters.h"
+#include "economy/Shop.h"
 #include "numbers/BigRational.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
 #include "platform/services/Services.h"
+#include "screens/ButtonNames.h"
 #include "screens/MyVideoRewardListener.h"
+#include "screens/RewardedVideos.h"
+#include "server/ServerTraffic.h"
 
 namespace quenvale {
 
@@ -48,9 +54,10 @@ class X3Drop;
 struct ReadSave;
 struct SaveReading;
 
-// The one controller of the game scene. It holds the game state and runs start-up, the frame loop, tapping,
-// saving and the screens; its operations live in files by concern (startup, frame loop, tapping, saved
-// state, routing, settings, consent), all on this one class so the scene can wire every button to it.
+// The one controller of the game scene. It composes the subsystems (the shop, the boosters and drops, the
+// rewarded videos, the server traffic on its object, the values that last for the process) and runs
+// start-up, the frame loop in its fixed order, tapping, saving and the screens. Its operations live in
+// core/, one file per concern (GameManager<Concern>.cpp).
 class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListener {
  public:
   GameManager();
@@ -59,24 +66,25 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameManager& operator=(const GameManager&) = delete;
 
   // --- class-wide values -----------------------------------------------------------------------------------
-  // The one place where the rest of the game reads the running game: the controller of the game scene
-  // (null while none runs), the screen that taps are measured against (pixels), and the player's sound and
-  // vibration settings. The controller sets them; effects, screens, the scene builders and the front end
-  // only read them.
+  // The controller of the running game scene (null while none runs), published at its first frame. It is
+  // for callers from outside the scene: the front ends (a resized window, a file dropped onto it), the
+  // headless driver and the tests; the game's own parts are handed what they need.
   static GameManager* Instance;
-  static float SCREEN_WIDTH;
-  static float SCREEN_HEIGHT;
-  static bool SOUNDS_ENABLED;
-  static bool HAPTIC_ENABLED;
+  // What lasts across reloads of the game scene: the server, the shared retry, the sound and vibration
+  // settings (the engine's one, or the controller's own when the engine has none).
+  GameProcess& process() { return *process_; }
+  const GameProcess& process() const { return *process_; }
+  // The screen that taps are measured against (pixels), as the last first frame or resize found it.
+  float ScreenWidth() const { return SCREEN_WIDTH; }
+  float ScreenHeight() const { return SCREEN_HEIGHT; }
 
   static constexpr float PAPER_PER_SECOND_UPDATE_INTERVALL = 0.5f;
-  static constexpr float SHOP_UPDATE_INTERVALL = 0.33f;
   static constexpr float SERVER_POST_INTERVALL = 5.0f;
   static constexpr double PLAY_TIME_FRAME_CAP = 0.16;
   static constexpr int kDefaultClicksPerSecondLock = 60;
 
   // The one vibration call: nothing when vibration is off or the device has no haptics.
-  static void DoHaptic(HapticType type);
+  void DoHaptic(HapticType type) const;
 
   // --- engine callbacks ------------------------------------------------------------------------------------
   void Awake() override;   // the scene-load step
@@ -102,7 +110,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void UpdateBubbleEffect();
 
   // --- buttons and screens ---------------------------------------------------------------------------------
+  // A press by name, as code sends one: a routed name runs its action, any other name the common steps.
   void OnButtonPressed(const std::string& name);
+  // A press of the action a scene button was bound to when the scene was built.
+  void OnButtonPressed(MainButton button);
+  void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
   void OnPlayerNameChanged();
@@ -149,23 +161,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void CancelSaveImport();
 
   // --- server traffic --------------------------------------------------------------------------------------
-  // The server's base URL: every request goes to it followed directly by the request type. A front end
-  // may point the game at another server before the game scene starts.
-  static std::string SERVER_IP;
-  // Retries still allowed, shared by every request of every kind: a success sets it to 1.
-  static int Retry_Count;
-  static constexpr const char* UPLOAD_SAVE = "uploadsave";
-  static constexpr const char* GET_LEADERBOARD = "getleaderboard";
-  static constexpr const char* GET_BALANCE = "getbalance";
-  static constexpr float REQUEST_TIMEOUT_SECONDS = 4.0f;
-  // Takes the answer body of a successful exchange, whatever it holds.
-  using AnswerHandler = std::function<void(const std::string&)>;
-
-  // Starts one request as a task of this controller and returns at once; the handler (may be empty) is
-  // called in a later frame, and never once the controller is gone.
-  void StartPostRequest(std::string requestType, std::string body, AnswerHandler handler);
-  // The same request as a task that has not started yet.
-  Task PostRequest(std::string requestType, std::string body, AnswerHandler handler);
+  // The requests to the server (on the controller's object; none in a bare controller).
+  ServerTraffic* traffic() const { return traffic_; }
+  // Requests started and not yet answered or given up (retries included).
+  int RequestsInFlight() const { return traffic_ ? traffic_->requestsInFlight() : 0; }
   // Builds the next game-state packet (with its side effects on the stores) and gives its JSON text.
   std::string GetGameStateJson();
   void OnGameStateResponse(const std::string& response);
@@ -177,14 +176,9 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // --- economy and server ----------------------------------------------------------------------------------
   void OnGetBalanceUpdate(const std::string& response);
   void InitShop();
-  // Forgets every shop row's price and texts, made for the balance in force: the next rebuild reprices
-  // every row. Called when a new balance applies.
-  void ForgetShopPrices();
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
-  // The current price of shop item 0 to 40 at a level.
-  BigRational ItemPrice(int item, int level) const;
   // Rebuilds the shop once, 0.15 s after it starts.
   Task InitShopThread();
   // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
@@ -214,8 +208,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   Color RewardTextColor() const;
 
   // =========================================================================================================
-  // State, grouped by the subsystem that owns it, in the order the frame runs them. Field names follow the
-  // game's design documents so the code can be read against them.
+  // State, grouped by the subsystem that owns it, in the order the frame runs them.
 
   // --- life cycle (start-up, pause and resume) -------------------------------------------------------------
   bool initialized = false;
@@ -242,13 +235,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   int lastPlayerRank = -1;
   bool firstLiveRankUse = false;
   bool firstLiveRankSame = false;
-  // Requests posted this run, by kind: what an operator's traffic log (and the headless dump) shows.
-  int balanceRequestsPosted = 0;
-  int gameStateUploadsPosted = 0;
-  // Uploads the server refused because they did not present this identity's key.
-  int gameStateUploadsRefused = 0;
-  // Requests started and not yet answered or given up (retries included).
-  int requestsInFlight = 0;
   int sessionGameStatePackageID = 0;
   bool isUsingEmulator = false;
   // The tap-rate guard's verdict; no guard of this build limits taps.
@@ -273,31 +259,16 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float goldenPaperChance = 0.0f;
   Color GoldenTPColor = Color::white;
 
-  // --- economy: the applied balance ------------------------------------------------------------------------
-  // Values before any balance: start-up applies the stored one before anything reads them.
-  static BigRational Per_Level_Costs_Multiplicator;
-  static BigRational Double_Tap_Power_Increase;
-  std::vector<BigRational> cost_double_tap{BigRational(0), BigRational(2000)};
-  std::array<BigRational, 40> ShopPrices;
-  std::array<BigRational, 40> ShopCPSs;
-  std::array<BigRational, 11> UpgradePrices;
-  BigRational percentage_not_in_game{1};
-  int booster_duration_in_seconds = 300;
-  int BOOSTER_TIMER_SECONDS = 300;
-  BigRational toilet_paper_package_bonus_factor{1};
-  std::vector<BigRational> toilet_paper_package_bonus_factor_array;
-  float chance_item_drop = 0.8f;
-  BigRational package_paper_click_factor{100};
-
   // --- economy: production, helper hands, boosters and drops -----------------------------------------------
   BigRational boosterPaperRollsToAdd;
   BigRational additionalBoostersPerSecond;
   BigRational handClickerCount;
   BigRational currentHandClickerIncrease{1};
-  BigRational adMultiplicator{1};
-  float adTimer = 0.0f;
-  static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
-  float boosterAdIntervallTimer = 1.0f;
+  // The booster's multiplier and countdown, and the drops.
+  Boosters& boosters() { return boosters_; }
+  const Boosters& boosters() const { return boosters_; }
+  // Where the bonus-amount drop was when its video started: its reward floats up from there.
+  glm::vec3 snackDropStoredPosition{0.0f};
   // Hand objects exist for at most this many hands; the count grows on without them.
   static constexpr int MAX_HAND_OBJECTS = 432;
   std::vector<HandBooster*> handBoosters;
@@ -311,14 +282,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // The colours of the x2 ([0]) and x3 ([1]) earnings multiplier, also those of the texts of gains made
   // under it.
   std::array<Color, 2> BoosterMultiplicatorColors{Color::white, Color::white};
-  float nextDropTimer = 0.0f;
-  int time_difference_between_bonus_min_in_seconds = 60;
-  bool dropSpecialItem = true;
-  glm::vec3 snackDropStoredPosition{0.0f};
-  // Drop events so far this run, and how many of them let a drop fall (x3 and bonus-amount).
-  int dropEvents = 0;
-  int x3DropsShown = 0;
-  int snackDropsShown = 0;
 
   // --- the per-second figure -------------------------------------------------------------------------------
   BigRational playerPaperPerSecond;
@@ -328,25 +291,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   float lastTimeCalled = 1.0f;
   bool paperPerSecondAbove100000 = false;
 
-  // --- shop ------------------------------------------------------------------------------------------------
-  static constexpr int SHOP_ITEM_COUNT = 41;
-  static constexpr int SHOP_SKIN_COUNT = 14;
-  float shopUpdateIntervallTimer = 0.0f;
+  // --- shop ----------------------------------------------------------------------------------------------
+  static constexpr int SHOP_ITEM_COUNT = Shop::SHOP_ITEM_COUNT;
+  static constexpr int SHOP_SKIN_COUNT = Shop::SHOP_SKIN_COUNT;
   bool currentShopUpgradesActive = true;
-  std::array<int, SHOP_ITEM_COUNT> shopLevels{};
-  int lastItemBuyed = -1;
-  int lastUpgradeBuyed = -1;
-  BigRational nextNeededPapersForBuySomething;
-  std::array<BigRational, SHOP_ITEM_COUNT> neededPapersForBuyItems;
-  std::array<bool, SHOP_ITEM_COUNT> alreadyCheckedBuyItems{};
-  std::array<BigRational, 11> neededPapersForBuySkins;
-  std::array<bool, 11> alreadyCheckedBuySkins{};
-  int currentActiveColorIndex = 0;
-  int nextActiveColorIndex = 0;
-  int backgroundObjectsTextureIndex = 0;
-  // Purchases and selections that went through, and presses that changed nothing.
-  int shopPurchases = 0;
-  int shopRefusals = 0;
+  Shop& shop() { return shop_; }
+  const Shop& shop() const { return shop_; }
+  // The screen the shop's rows are written to (set by the scene builder; none in a bare controller).
+  void SetShopView(IShopView* view) { shopView_ = view; }
 
   // --- the roll: tilt, squash and wobble -------------------------------------------------------------------
   glm::vec3 initialeToiletPaperScale{1.0f};
@@ -369,13 +321,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool ConsentAnswered() const { return gdprStep >= 2; }
 
   // --- rewarded videos -------------------------------------------------------------------------------------
-  // Which booster button started the last booster video: 1 x2 booster, 2 x3 drop, 3 bonus drop.
-  std::uint8_t lastVideoAdButtonTypeIndex = 0;
-  bool offlineEarningsClaimX2Pressed = false;
-  bool rewardClaimX2 = false;
-  bool booster3Reward = false;
-  // Wall-clock milliseconds since the Unix epoch at the last video start.
-  std::int64_t timeAtRewardedVideoStarted = 0;
+  // Which video runs and what it is for.
+  const RewardedVideos& videos() const { return videos_; }
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
@@ -416,7 +363,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* LiveRankArrowTransform = nullptr;
   Animator* LiveRankArrowAnimator = nullptr;
   Animator* LiveRankAnimator = nullptr;
-  GameObject* HoldButtonPopup = nullptr;  // the hold-a-button cheat popup; no cheat guard shows it
   GameObject* SplashImage = nullptr;
   std::shared_ptr<Material> BlurMaterial;
   Color BlurColor = Color::white;
@@ -427,31 +373,12 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   IncreaseScoreTextPool* TheIncreaseScoretextPool = nullptr;
   ToiletPaperPool* TheToiletPaperPoolBackground = nullptr;
 
-  // The shop panel: tabs, the two lists, and per row the pictures and texts the rebuild writes.
+  // The shop panel: its tabs and two lists, the backgrounds the skins fade between, the roll's textures and
+  // the purchase feedback (the rows themselves belong to the shop's view).
   Image* UpgradesButtonImage = nullptr;
   Image* SkinsButtonImage = nullptr;
   std::array<Color, 2> ButtonColors{Color::white, Color::white};  // [0] inactive tab, [1] active tab
   std::array<ScrollView*, 2> ScrollRects{nullptr, nullptr};
-  std::vector<Image*> ShopItemBackgrounds;       // 3 per item row; the first one's third child: highlight
-  std::vector<Text*> ShopLevelTexts;             // 41
-  std::vector<Text*> ShopCostsTexts;             // 41
-  std::vector<Text*> ShopTpsTexts;               // 40, row i at i - 1
-  std::vector<Text*> ShopNamesTexts;             // 39, row i at i - 2
-  std::vector<Image*> ShopIcons;                 // 39
-  std::vector<Image*> ShopUnknownImages;         // 39
-  std::vector<Image*> ShopSkinsItemBackgrounds;  // 3 per skin row
-  std::vector<Text*> ShopSkinsCostsTexts;        // 11, skin j at j - 3
-  std::vector<Text*> ShopSkinsNamesTexts;        // 11
-  std::vector<Image*> SkinArrowOrLockImages;     // 11
-  std::vector<Image*> ShopSkinsIcons;            // 11
-  std::vector<Image*> ShopSkinsUnknownImages;    // 11; null for rows that have none
-  std::array<SpriteRef, 2> ArrowOrLockSprites;   // [0] arrow, [1] lock
-  Color SkinShopArrowGreen = Color::white;
-  // [0] dim background, [1] dim frame, [2] available background, [3] available frame, [4] selected
-  // background, [5] selected frame.
-  std::array<Color, 6> ShopItemsColors{Color::white, Color::white, Color::white,
-                                       Color::white, Color::white, Color::white};
-  GameObject* ShopAttention = nullptr;
   std::array<Image*, 2> BackgroundImages{nullptr, nullptr};  // [1] starts in front
   std::vector<SpriteRef> BackgroundColorSprites;             // 9
   std::array<SpriteRef, 3> ToiletPaperTextures;
@@ -495,7 +422,6 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Frame-loop steps, in the order Update runs them.
   void AdvanceTimers(float dt);
   void PostPeriodicServerRequest();
-  void RunHoldButtonGuard();
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);
@@ -521,13 +447,10 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Balance and shop pieces.
   bool ApplyBalance(const std::string& response);
   void RestoreLooks();
-  void ColorShopRow(const std::vector<Image*>& backgrounds, int row, int state);
-  bool BuyItem(int item);
-  bool BuyOrSelectSkin(int skin);
   void PlayPurchaseFeedback();
   void AfterShopChange();
-  // Pays and stores what the payment bought (each key with its integer) in one store transaction.
-  void PayAndStore(const BigRational& price, std::initializer_list<std::pair<std::string, int>> bought);
+  // The paper counter and the golden-roll share after a payment.
+  void AfterPayment();
 
   // Server traffic: the requests the controller posts, and the pieces of an answer.
   void PostBalanceRequest();
@@ -581,45 +504,16 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ShowSaveTransferMessage(const std::string& message);
   bool OfferReadSave(SaveReading reading);
 
+  Shop shop_;
+  Boosters boosters_;
+  RewardedVideos videos_;
+  ServerTraffic* traffic_ = nullptr;
+  IShopView* shopView_ = nullptr;
   IHaptics* haptics_ = nullptr;
-  static IHaptics* activeHaptics_;
-
-  // Each item's price and its texts for the level they were made for (-1: none), so that a rebuild after
-  // one purchase recomputes one price; a new balance clears them.
-  struct ShopRowCache {
-    int level = -1;
-    BigRational price;
-    mpz_class priceFloor;
-    // Production per second of the row at this level (rows 2 and up).
-    BigRational production;
-    std::string priceText;
-    std::string levelText;
-    std::string productionText;
-  };
-  std::array<ShopRowCache, SHOP_ITEM_COUNT> shopRowCache_;
-  // Each priced skin's integer part and price text for the balance in force; a new balance clears them.
-  struct ShopSkinCache {
-    bool made = false;
-    mpz_class priceFloor;
-    std::string priceText;
-  };
-  std::array<ShopSkinCache, 11> shopSkinCache_;
-  // The production of rows 2 and up summed over their cached rows; stale once a row is refreshed.
-  BigRational shopProductionSum_;
-  bool shopProductionSumStale_ = true;
-  // The tap's floating amount text is made for this tap level and booster multiplier.
-  int shopIncreaseTextLevel_ = -1;
-  BigRational shopIncreaseTextMultiplicator_;
-
-  // What the shop reads from the store, read once and then kept here: every change the shop makes is
-  // written to the store and read back, so a rebuild opens no sealed value. `shopLevels` holds the levels.
-  // Whatever else writes these keys (the data-version migration) clears `shopProgressLoaded_`.
-  void LoadShopProgress();
-  bool shopProgressLoaded_ = false;
-  std::array<bool, SHOP_SKIN_COUNT> shopSkinUnlocked_{};
-  int shopStoredBackground_ = 0;
-  int shopStoredRoll_ = 0;
-  int shopStoredBackgroundObjects_ = 0;
+  GameProcess ownProcess_;
+  GameProcess* process_ = &ownProcess_;
+  float SCREEN_WIDTH = 0.0f;
+  float SCREEN_HEIGHT = 0.0f;
 };
 
 }  // namespace quenvale

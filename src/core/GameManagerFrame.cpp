@@ -30,7 +30,6 @@ void GameManager::Update() {
   AdvanceTimers(dt);
   PostPeriodicServerRequest();
   HandleInput();
-  RunHoldButtonGuard();
   ForgetOldClicks();
   UpdateBoosters();
   UpdateHandBoosterAnimation();
@@ -79,10 +78,6 @@ void GameManager::PostPeriodicServerRequest() {
   gameStateUpdateTimer = 0.0f;
 }
 
-void GameManager::RunHoldButtonGuard() {
-  // No guard watches long stretches of tapping, so the hold-a-button popup stays hidden.
-}
-
 void GameManager::ForgetOldClicks() {
   const float now = static_cast<float>(engine().time().time);
   const auto firstKept = std::find_if(userClicksTimes.begin(), userClicksTimes.end(),
@@ -114,9 +109,9 @@ void GameManager::UpdateBlurEffect() {
 
 void GameManager::ComputePaperPerSecond() {
   const BigRational taps(static_cast<int>(userClicksTimes.size()));
-  playerPaperPerSecond = paperPerPlayerClick * adMultiplicator * taps / BigRational(3);
-  currentPaperPerSecond = playerPaperPerSecond + additionalBoostersPerSecond * adMultiplicator +
-                          handClickerCount * adMultiplicator * currentHandClickerIncrease;
+  playerPaperPerSecond = paperPerPlayerClick * boosters_.adMultiplicator() * taps / BigRational(3);
+  currentPaperPerSecond = playerPaperPerSecond + additionalBoostersPerSecond * boosters_.adMultiplicator() +
+                          handClickerCount * boosters_.adMultiplicator() * currentHandClickerIncrease;
   paperPerSecondAbove100000 = currentPaperPerSecond > BigRational(100000);
 }
 
@@ -227,11 +222,7 @@ bool GameManager::IsBlurScreenOpen() const {
 bool GameManager::IsTapBlockingScreenOpen() const {
   if (IsBlurScreenOpen())
     return true;
-  for (const GameObject* popup : {HoldButtonPopup, RequireUpdatePopup}) {
-    if (popup && popup->activeSelf())
-      return true;
-  }
-  return false;
+  return RequireUpdatePopup && RequireUpdatePopup->activeSelf();
 }
 
 }  // namespace quenvale

@@ -27,11 +27,6 @@
 namespace quenvale {
 
 GameManager* GameManager::Instance = nullptr;
-bool GameManager::SOUNDS_ENABLED = true;
-bool GameManager::HAPTIC_ENABLED = true;
-float GameManager::SCREEN_WIDTH = 0.0f;
-float GameManager::SCREEN_HEIGHT = 0.0f;
-IHaptics* GameManager::activeHaptics_ = nullptr;
 
 GameManager::GameManager() : lastToiletPaperRotation(RestRotation()) {
   userClicksTimes.reserve(64);
@@ -40,16 +35,20 @@ GameManager::GameManager() : lastToiletPaperRotation(RestRotation()) {
 GameManager::~GameManager() {
   if (Instance == this)
     Instance = nullptr;
-  if (activeHaptics_ == haptics_)
-    activeHaptics_ = nullptr;
 }
 
 void GameManager::Awake() {
   Engine& e = engine();
   secureStore = e.GetService<SecureStore>();
   plainStore = e.GetService<PlainStore>();
+  shop_.Attach(secureStore);
   haptics_ = e.GetService<IHaptics>();
-  activeHaptics_ = haptics_;
+  if (GameProcess* process = e.GetService<GameProcess>())
+    process_ = process;
+  traffic_ = gameObject().GetComponent<ServerTraffic>();
+  if (traffic_)
+    traffic_->Attach(
+        process_, [this] { return GetGameStateJson(); }, secureStore);
 
   // Platform, frame rate, keep awake.
   TheRuntimePlatform = e.platformName();
@@ -61,7 +60,7 @@ void GameManager::Awake() {
     secureStore->Init();
 
   // The splash scene reached its white end: keep the hand-over seamless.
-  if (SplashImage && SplashScene::UntilWhite) {
+  if (SplashImage && process_->UntilWhite) {
     if (auto* image = SplashImage->GetComponent<Image>())
       image->color = Color::white;
   }
@@ -93,8 +92,8 @@ void GameManager::Start() {
 
   // Settings.
   if (secureStore) {
-    SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
-    HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;
+    process_->SOUNDS_ENABLED = secureStore->GetInt(keys::SOUNDS_ENABLED, 1) == 1;
+    process_->HAPTIC_ENABLED = secureStore->GetInt(keys::HAPTIC_ENABLED, 1) == 1;
   }
 
   // The roll fits the screen and taps are measured from where it shows.
@@ -229,7 +228,7 @@ void GameManager::Init() {
   PostBalanceRequest();
 
   // First drop.
-  nextDropTimer = static_cast<float>(e.random().Range(30, 70) + (firstGameStart ? 50 : 0));
+  boosters_.ScheduleFirstDrop(firstGameStart, e.random());
 
   // Shop.
   InitShop();
@@ -297,7 +296,7 @@ void GameManager::MigrateOrRestoreLooks() {
       store.SetInt(keys::Active_ToiletPaper_Index, 0);
       store.SetInt(keys::Active_BackgroundObjects_Index, 0);
     });
-    shopProgressLoaded_ = false;
+    shop_.ForgetStoredProgress();
     return;
   }
   RestoreLooks();

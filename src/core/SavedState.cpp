@@ -21,8 +21,8 @@ void GameManager::SaveGameState() {
     store.SetString(keys::Overall_Playtime_2, DoubleText(overallPlaytime2));
     // While an offline check is pending, its answer reads the ad state stored before the pause.
     if (!CheckOfflineEarnings) {
-      store.SetString(keys::Ad_Timer, FloatText(adTimer));
-      store.SetString(keys::Ad_Multiplicator, adMultiplicator.ToString());
+      store.SetString(keys::Ad_Timer, FloatText(boosters_.adTimer()));
+      store.SetString(keys::Ad_Multiplicator, boosters_.adMultiplicator().ToString());
     }
   });
 }

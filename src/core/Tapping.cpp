@@ -20,10 +20,10 @@
 
 namespace quenvale {
 
-void GameManager::DoHaptic(HapticType type) {
-  if (!HAPTIC_ENABLED || !activeHaptics_ || !activeHaptics_->IsSupported())
+void GameManager::DoHaptic(HapticType type) const {
+  if (!process_->HAPTIC_ENABLED || !haptics_ || !haptics_->IsSupported())
     return;
-  activeHaptics_->Play(type);
+  haptics_->Play(type);
 }
 
 void GameManager::HandleInput() {
@@ -86,7 +86,7 @@ void GameManager::OnPointerDown() {
     totalToiletPaperCount += paperPerPlayerClick;
     overallToiletPaperCount += paperPerPlayerClick;
   }
-  boosterPaperRollsToAdd += paperPerPlayerClick * adMultiplicator - paperPerPlayerClick;
+  boosterPaperRollsToAdd += paperPerPlayerClick * boosters_.adMultiplicator() - paperPerPlayerClick;
 
   // Counter, floating text, feather.
   OnToiletPaperCollected(true);
@@ -177,9 +177,9 @@ void GameManager::UpdateBubbleEffect() {
 }
 
 Color GameManager::RewardTextColor() const {
-  if (adMultiplicator >= BigRational(3))
+  if (boosters_.adMultiplicator() >= BigRational(3))
     return BoosterMultiplicatorColors[1];
-  if (adMultiplicator >= BigRational(2))
+  if (boosters_.adMultiplicator() >= BigRational(2))
     return BoosterMultiplicatorColors[0];
   return Color::white;
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameProcess.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 
 namespace quenvale {
-
-int HandBooster::HandCounter = 0;
 
 namespace {
 
@@ -35,9 +34,13 @@ void HandBooster::Awake() {
   GameObject& self = gameObject();
   mImage = self.GetComponentInChildren<SpriteRenderer>(true);
   mChild = self.childCount() > 0 ? &self.child(0) : nullptr;
+  // The hue counter lasts for the process; without one (a bare test scene) every hand takes the first hue.
+  GameProcess* process = engine().GetService<GameProcess>();
+  const int counter = process ? process->HandCounter : 0;
   if (mImage)
-    mImage->color = PureHue(HueFor(HandCounter));
-  HandCounter = (HandCounter + 1) % 36;
+    mImage->color = PureHue(HueFor(counter));
+  if (process)
+    process->HandCounter = (counter + 1) % 36;
 }
 
 void HandBooster::StartAnimation() {

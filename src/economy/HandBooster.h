@@ -15,7 +15,6 @@ class HandBooster : public ComponentBase<HandBooster> {
   static constexpr float TAP_DISTANCE = 33.5f;
 
   // The hue of the next hand to wake, 0 to 35.
-  static int HandCounter;
   // The hue (0..1) of the hand that wakes with counter value c.
   static float HueFor(int c);
 

@@ -1,54 +1,21 @@
-// The shop: prices from levels, the rebuild of every row, purchases and skin selection, and the
-// background cross-fade a chosen background colour takes when the shop closes.
+// The shop: prices from levels, what every row shows, purchases and skin selection.
+
+#include "economy/Shop.h"
 
 #include <algorithm>
 #include <compare>
 #include <string>
 #include <string_view>
 
-#include "core/GameManager.h"
 #include "core/StoreKeys.h"
 #include "economy/ShopDatas.h"
 #include "numbers/MyUtils.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/render/Material.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/storage/SecureStore.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "wire/BalanceResponse.h"
 
 namespace quenvale {
 
 namespace {
-
-// How a row is tinted: the palette entries of its three background images, and whether its buy highlight
-// shows.
-enum RowState { kDim = 0, kAvailable = 1, kSelected = 2 };
-
-constexpr int kFirstSkinButton = 10000;
-constexpr int kPricedSkins = 11;
-
-template <class T>
-T* At(const std::vector<T*>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
-}
-
-void SetText(Text* text, std::string_view value) {
-  if (text && text->text() != value)
-    text->SetText(std::string(value));
-}
-
-void Show(Image* image, bool shown) {
-  if (image)
-    image->gameObject().SetActive(shown);
-}
-
-bool Shown(const Image* image) {
-  return image && image->gameObject().activeSelf();
-}
 
 // The largest integer not above the value.
 mpz_class Floor(const BigRational& value) {
@@ -79,8 +46,6 @@ std::string PriceText(const BigRational& price) {
   return price.Sign() == 0 ? "free" : MyUtils::Format(price, false, true, true);
 }
 
-enum class SkinCategory { Background, Roll, BackgroundObjects };
-
 SkinCategory CategoryOf(int skin) {
   switch (skin) {
     case 1:
@@ -105,9 +70,27 @@ int BackgroundObjectsSkinOf(int value) {
   return value == 0 ? 2 : 5;
 }
 
+constexpr std::string_view kHiddenText = "???";
+constexpr std::string_view kHiddenName = "?????";
+
 }  // namespace
 
-BigRational GameManager::ItemPrice(int item, int level) const {
+void Shop::ApplyPrices(const BalanceResponse& balance) {
+  Per_Level_Costs_Multiplicator = BigRational(balance.Cost_increase);
+  Double_Tap_Power_Increase = BigRational(balance.Double_tap_power_increase);
+  cost_double_tap.assign(balance.Cost_double_tap.size(), BigRational());
+  for (std::size_t k = 0; k < cost_double_tap.size(); ++k)
+    cost_double_tap[k] = BigRational::Parse(balance.Cost_double_tap[k]);
+  for (std::size_t k = 0; k < ShopPrices.size(); ++k) {
+    ShopPrices[k] = BigRational::Parse(balance.Cost[k]);
+    ShopCPSs[k] = BigRational::Parse(balance.Production[k]);
+  }
+  for (std::size_t k = 0; k < UpgradePrices.size(); ++k)
+    UpgradePrices[k] = BigRational::Parse(balance.SkinsCost[k]);
+  ForgetShopPrices();
+}
+
+BigRational Shop::ItemPrice(int item, int level) const {
   if (item == 0) {
     const int n = static_cast<int>(cost_double_tap.size());
     if (level < n)
@@ -117,113 +100,42 @@ BigRational GameManager::ItemPrice(int item, int level) const {
   return ShopPrices[item - 1] * BigRational::Pow(Per_Level_Costs_Multiplicator, level);
 }
 
-void GameManager::ColorShopRow(const std::vector<Image*>& backgrounds, int row, int state) {
-  const int base = 3 * row;
-  for (int k = 0; k < 3; ++k) {
-    if (Image* image = At(backgrounds, base + k))
-      image->color = ShopItemsColors[2 * state + (k == 0 ? 0 : 1)];
-  }
-  if (Image* first = At(backgrounds, base); first && first->gameObject().childCount() > 2)
-    first->gameObject().child(2).SetActive(state != kDim);
+std::string Shop::ProductionText(int item) const {
+  return MyUtils::Format(ItemProduction(item), true, true, true) + "/s";
 }
 
-void GameManager::LoadShopProgress() {
-  for (int i = 0; i < SHOP_ITEM_COUNT; ++i)
-    shopLevels[i] = secureStore ? secureStore->GetInt(keys::ItemLevel(i), 0) : 0;
-  for (int j = 0; j < SHOP_SKIN_COUNT; ++j)
-    shopSkinUnlocked_[j] = secureStore && secureStore->GetInt(keys::SkinUnlocked(j), 0) == 1;
-  shopStoredBackground_ = secureStore ? secureStore->GetInt(keys::Active_Background_Index, 0) : 0;
-  shopStoredRoll_ = secureStore ? secureStore->GetInt(keys::Active_ToiletPaper_Index, 0) : 0;
-  shopStoredBackgroundObjects_ =
-      secureStore ? secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0;
-  shopProgressLoaded_ = true;
-}
-
-void GameManager::ForgetShopPrices() {
+void Shop::ForgetShopPrices() {
   shopRowCache_.fill(ShopRowCache{});
   shopSkinCache_.fill(ShopSkinCache{});
 }
 
-void GameManager::InitShop() {
+void Shop::LoadShopProgress() {
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i)
+    shopLevels[i] = store_ ? store_->GetInt(keys::ItemLevel(i), 0) : 0;
+  for (int j = 0; j < SHOP_SKIN_COUNT; ++j)
+    shopSkinUnlocked_[j] = store_ && store_->GetInt(keys::SkinUnlocked(j), 0) == 1;
+  shopStoredBackground_ = store_ ? store_->GetInt(keys::Active_Background_Index, 0) : 0;
+  shopStoredRoll_ = store_ ? store_->GetInt(keys::Active_ToiletPaper_Index, 0) : 0;
+  shopStoredBackgroundObjects_ = store_ ? store_->GetInt(keys::Active_BackgroundObjects_Index, 0) : 0;
+  shopProgressLoaded_ = true;
+}
+
+void Shop::ConsiderCheapest(const BigRational& price, const mpz_class& floor) {
+  // Like the -1 that stands for "none yet", a price of -1 gives way to the next one.
+  if (!cheapest_ || (cheapest_->Sign() < 0 && *cheapest_ == -1) ||
+      Compare({price, floor}, {*cheapest_, *cheapestFloor_}) < 0) {
+    cheapest_ = &price;
+    cheapestFloor_ = &floor;
+  }
+}
+
+const ShopRows& Shop::Rebuild(const BigRational& paperCount, const BigRational& multiplicator) {
   if (!shopProgressLoaded_)
     LoadShopProgress();
-  // The cheapest price so far, held by reference and copied once at the end. Like the -1 that stands for
-  // "none yet", a price of -1 gives way to the next one.
-  const BigRational* cheapest = nullptr;
-  const mpz_class* cheapestFloor = nullptr;
-  auto considerCheapest = [&](const BigRational& price, const mpz_class& floor) {
-    if (!cheapest || (cheapest->Sign() < 0 && *cheapest == -1) ||
-        Compare({price, floor}, {*cheapest, *cheapestFloor}) < 0) {
-      cheapest = &price;
-      cheapestFloor = &floor;
-    }
-  };
-  const mpz_class paperFloor = Floor(totalToiletPaperCount);
-  const FlooredAmount paper{totalToiletPaperCount, paperFloor};
-
-  for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
-    const int level = shopLevels[i];
-    if (level >= 1 && i > lastItemBuyed) {
-      lastItemBuyed = i;
-      for (int k = 0; k <= std::min(lastItemBuyed, 38); ++k) {
-        if (Shown(At(ShopUnknownImages, k))) {
-          Show(At(ShopUnknownImages, k), false);
-          Show(At(ShopIcons, k), true);
-        }
-      }
-    }
-
-    ShopRowCache& cached = shopRowCache_[i];
-    const bool refreshed = cached.level != level;
-    if (refreshed) {
-      cached.price = ItemPrice(i, level);
-      cached.priceFloor = Floor(cached.price);
-      cached.priceText = PriceText(cached.price);
-      cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
-      if (i >= 1)
-        cached.productionText = MyUtils::Format(ShopCPSs[i - 1], true, true, true) + "/s";
-      if (i >= 2) {
-        cached.production = ShopCPSs[i - 1] * BigRational(level);
-        shopProductionSumStale_ = true;
-      }
-      cached.level = level;
-    }
-    const BigRational& price = cached.price;
-    const FlooredAmount flooredPrice{price, cached.priceFloor};
-    if (i == 0) {
-      paperPerPlayerClick = BigRational::Pow(BigRational(2), level);
-      if (shopIncreaseTextLevel_ != level || shopIncreaseTextMultiplicator_ != adMultiplicator) {
-        shopIncreaseTextLevel_ = level;
-        shopIncreaseTextMultiplicator_ = adMultiplicator;
-        increaseTextString = MyUtils::Format(paperPerPlayerClick * adMultiplicator, true, true, true);
-      }
-    }
-    if (i == 1) {
-      for (BigRational missing = BigRational(level) - handClickerCount; missing > 0; missing -= 1)
-        AddBoosterHand();
-    }
-
-    const bool uncovered = i <= lastItemBuyed + 2;
-    ColorShopRow(ShopItemBackgrounds, i, Compare(flooredPrice, paper) <= 0 && uncovered ? kAvailable : kDim);
-    considerCheapest(price, cached.priceFloor);
-    // The rebuild is the only writer of the needed amounts, so an unchanged row still holds its price.
-    if (refreshed)
-      neededPapersForBuyItems[i] = price;
-
-    if (i < 2 || uncovered) {
-      SetText(At(ShopLevelTexts, i), cached.levelText);
-      SetText(At(ShopCostsTexts, i), cached.priceText);
-      if (i >= 2) {
-        SetText(At(ShopTpsTexts, i - 1), cached.productionText);
-        SetText(At(ShopNamesTexts, i - 2), ShopDatas::ITEM_NAMES[i]);
-      }
-    } else {
-      SetText(At(ShopLevelTexts, i), "???");
-      SetText(At(ShopCostsTexts, i), "???");
-      SetText(At(ShopTpsTexts, i - 1), "???");
-      SetText(At(ShopNamesTexts, i - 2), "?????");
-    }
-  }
+  cheapest_ = nullptr;
+  cheapestFloor_ = nullptr;
+  const mpz_class paperFloor = Floor(paperCount);
+  RebuildItems(paperCount, paperFloor, multiplicator);
 
   // The sum only changes with a level or a new balance, both of which refresh a row above.
   if (shopProductionSumStale_) {
@@ -232,17 +144,78 @@ void GameManager::InitShop() {
       shopProductionSum_ += shopRowCache_[i].production;
     shopProductionSumStale_ = false;
   }
-  if (additionalBoostersPerSecond != shopProductionSum_)
-    additionalBoostersPerSecond = shopProductionSum_;
 
-  for (int p = 0; p < kPricedSkins; ++p) {
+  for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
     if (!shopSkinCache_[p].made) {
       shopSkinCache_[p].priceFloor = Floor(UpgradePrices[p]);
       shopSkinCache_[p].priceText = MyUtils::Format(UpgradePrices[p], false, true, true);
       shopSkinCache_[p].made = true;
     }
   }
+  RebuildSkins(paperCount, paperFloor);
 
+  if (nextNeededPapersForBuySomething_ != *cheapest_)
+    nextNeededPapersForBuySomething_ = *cheapest_;
+  const FlooredAmount paper{paperCount, paperFloor};
+  rows_.badge = Compare(paper, {*cheapest_, *cheapestFloor_}) >= 0 && cheapest_->Sign() > 0;
+  return rows_;
+}
+
+void Shop::RebuildItems(const BigRational& paperCount, const mpz_class& paperFloor,
+                        const BigRational& multiplicator) {
+  const FlooredAmount paper{paperCount, paperFloor};
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
+    const int level = shopLevels[i];
+    if (level >= 1 && i > lastItemBuyed_)
+      lastItemBuyed_ = i;
+
+    ShopRowCache& cached = shopRowCache_[i];
+    const bool refreshed = cached.level != level;
+    if (refreshed) {
+      cached.price = ItemPrice(i, level);
+      cached.priceFloor = Floor(cached.price);
+      cached.priceText = PriceText(cached.price);
+      cached.levelText = MyUtils::Format(BigRational(level), true, false, true);
+      if (i >= 2) {
+        cached.productionText = ProductionText(i);
+        cached.production = ShopCPSs[i - 1] * BigRational(level);
+        shopProductionSumStale_ = true;
+      }
+      cached.level = level;
+    }
+    const BigRational& price = cached.price;
+    if (i == 0) {
+      if (refreshed)
+        paperPerTap_ = BigRational::Pow(BigRational(2), level);
+      if (shopIncreaseTextLevel_ != level || shopIncreaseTextMultiplicator_ != multiplicator) {
+        shopIncreaseTextLevel_ = level;
+        shopIncreaseTextMultiplicator_ = multiplicator;
+        increaseText_ = MyUtils::Format(paperPerTap_ * multiplicator, true, true, true);
+      }
+    }
+
+    const bool uncovered = i <= lastItemBuyed_ + 2;
+    ShopItemRow& row = rows_.items[i];
+    row.state = Compare({price, cached.priceFloor}, paper) <= 0 && uncovered ? ShopRowState::Available
+                                                                             : ShopRowState::Dim;
+    ConsiderCheapest(price, cached.priceFloor);
+    // The rebuild is the only writer of the needed amounts, so an unchanged row still holds its price.
+    if (refreshed)
+      neededPapersForBuyItems[i] = price;
+
+    const bool shown = i < 2 || uncovered;
+    row.level = shown ? std::string_view(cached.levelText) : kHiddenText;
+    row.price = shown ? std::string_view(cached.priceText) : kHiddenText;
+    row.production = i < 2   ? std::string_view()
+                     : shown ? std::string_view(cached.productionText)
+                             : kHiddenText;
+    row.name = i < 2 ? std::string_view() : shown ? ShopDatas::ITEM_NAMES[i] : kHiddenName;
+  }
+  rows_.lastItemBuyed = lastItemBuyed_;
+}
+
+void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFloor) {
+  const FlooredAmount paper{paperCount, paperFloor};
   const int activeBackground = ShopDatas::GetBackgroundIndex(shopStoredBackground_, false);
   const int activeRoll = RollSkinOf(shopStoredRoll_);
   const int activeObjects = BackgroundObjectsSkinOf(shopStoredBackgroundObjects_);
@@ -253,100 +226,86 @@ void GameManager::InitShop() {
     const bool active = category == SkinCategory::Roll                ? j == activeRoll
                         : category == SkinCategory::BackgroundObjects ? j == activeObjects
                                                                       : j == activeBackground;
-    if (unlocked && j > lastUpgradeBuyed) {
-      lastUpgradeBuyed = j;
-      if (j >= 3) {
-        for (int k = 0; k <= std::max(0, std::min(lastUpgradeBuyed - 3, 8)); ++k) {
-          if (Shown(At(ShopSkinsUnknownImages, k))) {
-            Show(At(ShopSkinsUnknownImages, k), false);
-            Show(At(ShopSkinsIcons, k), true);
-          }
-        }
-      }
-    }
+    if (unlocked && j > lastUpgradeBuyed_)
+      lastUpgradeBuyed_ = j;
 
-    int state = kDim;
-    if (j > lastUpgradeBuyed + 2) {
-      state = kDim;
+    ShopRowState state = ShopRowState::Dim;
+    if (j > lastUpgradeBuyed_ + 2) {
+      state = ShopRowState::Dim;
     } else if (unlocked) {
-      state = active ? kSelected : kDim;
+      state = active ? ShopRowState::Selected : ShopRowState::Dim;
     } else if (j >= 3 && Compare({UpgradePrices[j - 3], shopSkinCache_[j - 3].priceFloor}, paper) > 0) {
-      state = kDim;
+      state = ShopRowState::Dim;
     } else {
-      state = active ? kSelected : kAvailable;
+      state = active ? ShopRowState::Selected : ShopRowState::Available;
     }
-    ColorShopRow(ShopSkinsItemBackgrounds, j, state);
+    ShopSkinRow& row = rows_.skins[j];
+    row.state = state;
+    row.unlocked = unlocked;
 
     if (j >= 3) {
       const int p = j - 3;
-      considerCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
+      ConsiderCheapest(UpgradePrices[p], shopSkinCache_[p].priceFloor);
       if (neededPapersForBuySkins[p] != UpgradePrices[p])
         neededPapersForBuySkins[p] = UpgradePrices[p];
-      if (Image* marker = At(SkinArrowOrLockImages, p)) {
-        marker->sprite = ArrowOrLockSprites[unlocked ? 0 : 1];
-        if (unlocked)
-          marker->color = SkinShopArrowGreen;
-      }
-      if (j <= lastUpgradeBuyed + 2) {
-        SetText(At(ShopSkinsCostsTexts, p),
-                unlocked ? std::string_view("Unlocked!") : shopSkinCache_[p].priceText);
-        SetText(At(ShopSkinsNamesTexts, p), ShopDatas::SKIN_ITEM_NAMES[j]);
-      } else {
-        SetText(At(ShopSkinsCostsTexts, p), "???");
-        SetText(At(ShopSkinsNamesTexts, p), "?????");
-      }
+      const bool shown = j <= lastUpgradeBuyed_ + 2;
+      row.price = !shown     ? kHiddenText
+                  : unlocked ? std::string_view("Unlocked!")
+                             : std::string_view(shopSkinCache_[p].priceText);
+      row.name = shown ? ShopDatas::SKIN_ITEM_NAMES[j] : kHiddenName;
     }
   }
-
-  if (nextNeededPapersForBuySomething != *cheapest)
-    nextNeededPapersForBuySomething = *cheapest;
-  if (ShopAttention) {
-    ShopAttention->SetActive(Compare(paper, {*cheapest, *cheapestFloor}) >= 0 && cheapest->Sign() > 0);
-  }
+  rows_.lastUpgradeBuyed = lastUpgradeBuyed_;
 }
 
-void GameManager::OnShopButtonPressed(int itemIndex) {
-  // Until Init has loaded the amounts and priced the rows nothing is for sale: a purchase would pay with
-  // paper that is not the player's and store it over the saved count.
-  const bool changed =
-      initialized &&
-      (itemIndex < kFirstSkinButton ? BuyItem(itemIndex) : BuyOrSelectSkin(itemIndex - kFirstSkinButton));
-  if (!changed) {
-    ++shopRefusals;
-    return;
+bool Shop::UpdateShopHints(float dt, bool panelOpen, const BigRational& paper) {
+  shopUpdateIntervallTimer_ += dt;
+  if (!panelOpen || shopUpdateIntervallTimer_ <= SHOP_UPDATE_INTERVALL)
+    return false;
+  shopUpdateIntervallTimer_ = 0.0f;
+  // A row turns available within a third of a second of becoming affordable; the rebuild runs only when
+  // something became affordable for the first time.
+  bool newlyAffordable = false;
+  for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
+    if (!alreadyCheckedBuyItems[i] && neededPapersForBuyItems[i] <= paper) {
+      alreadyCheckedBuyItems[i] = true;
+      newlyAffordable = true;
+    }
   }
-  ++shopPurchases;
-  AfterShopChange();
+  for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
+    if (!alreadyCheckedBuySkins[p] && neededPapersForBuySkins[p] <= paper) {
+      alreadyCheckedBuySkins[p] = true;
+      newlyAffordable = true;
+    }
+  }
+  return newlyAffordable;
 }
 
-bool GameManager::BuyItem(int item) {
-  if (item < 0 || item >= SHOP_ITEM_COUNT || item > lastItemBuyed + 2 || !secureStore)
+bool Shop::BadgeDue(const BigRational& paper) const {
+  return paper >= nextNeededPapersForBuySomething_ && nextNeededPapersForBuySomething_ > 0;
+}
+
+bool Shop::BuyItem(int item, BigRational& paper, const SaveAlongside& save) {
+  if (item < 0 || item >= SHOP_ITEM_COUNT || item > lastItemBuyed_ + 2 || !store_)
     return false;
   if (!shopProgressLoaded_)
     LoadShopProgress();
   const int level = shopLevels[item];
   const BigRational price = ItemPrice(item, level);
-  if (totalToiletPaperCount < price)
+  if (paper < price)
     return false;
 
   const std::string key = keys::ItemLevel(item);
-  PayAndStore(price, {{key, level + 1}});
+  PayAndStore(paper, price, {{key, level + 1}}, save);
   // Read back: a write the store could not make leaves the level that is really stored.
-  shopLevels[item] = secureStore->GetInt(key, 0);
-  PlayPurchaseFeedback();
-  if (item == 0)
-    paperPerPlayerClick *= BigRational(2);
-  else if (item == 1)
-    AddBoosterHand();
-  if (ToiletPaperPerSecondAnimator)
-    ToiletPaperPerSecondAnimator->SetTrigger("Show");
+  shopLevels[item] = store_->GetInt(key, 0);
   return true;
 }
 
-bool GameManager::BuyOrSelectSkin(int skin) {
-  if (skin < 0 || skin >= SHOP_SKIN_COUNT || skin > lastUpgradeBuyed + 2 || !secureStore)
-    return false;
-  SecureStore& store = *secureStore;
+std::optional<SkinChoice> Shop::BuyOrSelectSkin(int skin, BigRational& paper, const SaveAlongside& save) {
+  if (skin < 0 || skin >= SHOP_SKIN_COUNT || skin > lastUpgradeBuyed_ + 2 || !store_)
+    return std::nullopt;
+  SecureStore& store = *store_;
   if (!shopProgressLoaded_)
     LoadShopProgress();
   // The first skin of each category is free: owned even when its flag was lost, so it is never paid for.
@@ -355,11 +314,11 @@ bool GameManager::BuyOrSelectSkin(int skin) {
   const int active = category == SkinCategory::Roll ? RollSkinOf(shopStoredRoll_)
                      : category == SkinCategory::BackgroundObjects
                          ? BackgroundObjectsSkinOf(shopStoredBackgroundObjects_)
-                         : ShopDatas::GetBackgroundIndex(nextActiveColorIndex, false);
+                         : ShopDatas::GetBackgroundIndex(nextActiveColorIndex_, false);
   if (skin == active)
-    return false;
-  if (skin >= 3 && !unlocked && UpgradePrices[skin - 3] > totalToiletPaperCount)
-    return false;
+    return std::nullopt;
+  if (skin >= 3 && !unlocked && UpgradePrices[skin - 3] > paper)
+    return std::nullopt;
 
   // The choice is stored with the payment, so a skin bought is also the one shown, whatever ends the app.
   const int value = category == SkinCategory::Background ? ShopDatas::GetBackgroundIndex(skin, true)
@@ -369,111 +328,74 @@ bool GameManager::BuyOrSelectSkin(int skin) {
                                 : category == SkinCategory::Roll     ? keys::Active_ToiletPaper_Index
                                                                      : keys::Active_BackgroundObjects_Index;
   if (!unlocked) {
-    PayAndStore(UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}});
+    PayAndStore(paper, UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}}, save);
     shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
-    PlayPurchaseFeedback();
   } else {
     store.SetInt(activeKey, value);
-    DoHaptic(HapticType::Medium);
   }
 
   const int stored = store.GetInt(activeKey, 0);
   switch (category) {
     case SkinCategory::Background:
-      nextActiveColorIndex = value;
+      nextActiveColorIndex_ = value;
       shopStoredBackground_ = stored;
       break;
     case SkinCategory::Roll:
-      if (ToiletPaperMaterial && ToiletPaperTextures[value])
-        ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[value]);
       shopStoredRoll_ = stored;
       break;
     case SkinCategory::BackgroundObjects:
-      backgroundObjectsTextureIndex = value;
+      backgroundObjectsTextureIndex_ = value;
       shopStoredBackgroundObjects_ = stored;
       break;
   }
-  return true;
+  return SkinChoice{category, value, !unlocked};
 }
 
-void GameManager::PayAndStore(const BigRational& price,
-                              std::initializer_list<std::pair<std::string, int>> bought) {
-  totalToiletPaperCount -= price;
+void Shop::PayAndStore(BigRational& paper, const BigRational& price,
+                       std::initializer_list<std::pair<std::string, int>> bought, const SaveAlongside& save) {
+  paper -= price;
   // The payment and what it bought are one write: a crash can lose neither without the other.
-  if (secureStore) {
-    SecureStore& store = *secureStore;
+  if (store_) {
+    SecureStore& store = *store_;
     store.Transaction([&] {
-      SaveGameState();
-      store.SetString(keys::TotalPaperCount, totalToiletPaperCount.ToString());
+      if (save)
+        save();
+      store.SetString(keys::TotalPaperCount, paper.ToString());
       for (const auto& [key, value] : bought)
         store.SetInt(key, value);
     });
   }
-  ShowTotalCount();
-  goldenPaperChance = static_cast<float>(overallToiletPaperCount.ToString().size() / 3) * 0.01f;
 }
 
-void GameManager::PlayPurchaseFeedback() {
-  DoHaptic(HapticType::Medium);
-  if (SOUNDS_ENABLED && MyAudioSource && !PurchaseClip.empty())
-    MyAudioSource->PlayOneShot(PurchaseClip);
-  if (PurchaseConfetti)
-    PurchaseConfetti->Play();
-}
-
-void GameManager::AfterShopChange() {
-  InitShop();
+void Shop::ForgetUnaffordable(const BigRational& paper) {
   for (int i = 0; i < SHOP_ITEM_COUNT; ++i) {
-    if (neededPapersForBuyItems[i] > totalToiletPaperCount)
+    if (neededPapersForBuyItems[i] > paper)
       alreadyCheckedBuyItems[i] = false;
   }
-  for (int p = 0; p < kPricedSkins; ++p) {
-    if (neededPapersForBuySkins[p] > totalToiletPaperCount)
+  for (int p = 0; p < PRICED_SKIN_COUNT; ++p) {
+    if (neededPapersForBuySkins[p] > paper)
       alreadyCheckedBuySkins[p] = false;
   }
 }
 
-void GameManager::RestoreLooks() {
-  if (!secureStore)
-    return;
-  const int background = std::clamp(secureStore->GetInt(keys::Active_Background_Index, 0), 0, 8);
-  currentActiveColorIndex = background;
-  nextActiveColorIndex = background;
-  if (BackgroundImages[1] && background < static_cast<int>(BackgroundColorSprites.size()))
-    BackgroundImages[1]->sprite = BackgroundColorSprites[background];
-  backgroundObjectsTextureIndex = secureStore->GetInt(keys::Active_BackgroundObjects_Index, 0) == 0 ? 0 : 1;
-  const int roll = std::clamp(secureStore->GetInt(keys::Active_ToiletPaper_Index, 0), 0, 2);
-  if (ToiletPaperMaterial && ToiletPaperTextures[roll])
-    ToiletPaperMaterial->SetMainTexture(ToiletPaperTextures[roll]);
+std::optional<StoredLooks> Shop::RestoreLooks() {
+  if (!store_)
+    return std::nullopt;
+  StoredLooks looks;
+  looks.background = std::clamp(store_->GetInt(keys::Active_Background_Index, 0), 0, 8);
+  currentActiveColorIndex_ = looks.background;
+  nextActiveColorIndex_ = looks.background;
+  looks.backgroundObjects = store_->GetInt(keys::Active_BackgroundObjects_Index, 0) == 0 ? 0 : 1;
+  backgroundObjectsTextureIndex_ = looks.backgroundObjects;
+  looks.roll = std::clamp(store_->GetInt(keys::Active_ToiletPaper_Index, 0), 0, 2);
+  return looks;
 }
 
-Task GameManager::InitShopThread() {
-  co_await WaitForSeconds{0.15f};
-  InitShop();
-}
-
-Task GameManager::CheckBackgroundChange() {
-  if (currentActiveColorIndex == nextActiveColorIndex || !BackgroundImages[0] || !BackgroundImages[1])
-    co_return;
-  // The image that is not first among its siblings is the one in front; the other one fades in over it.
-  const int b = BackgroundImages[0]->gameObject().siblingIndex() != 0 ? 1 : 0;
-  Image* image = BackgroundImages[b];
-  if (nextActiveColorIndex < static_cast<int>(BackgroundColorSprites.size()))
-    image->sprite = BackgroundColorSprites[nextActiveColorIndex];
-  image->color = Color::white.WithAlpha(0.0f);
-  image->gameObject().SetAsLastSibling();
-  currentActiveColorIndex = nextActiveColorIndex;
-  // Step s is due 0.022 s * s after the start, so the fade takes 1.1 s whatever the frame rate; a frame
-  // shows the latest step due.
-  const Color from = Color::white.WithAlpha(0.0f);
-  float elapsed = 0.0f;
-  for (int s = 0; s < 50;) {
-    image->color = Color::Lerp(from, Color::white, static_cast<float>(s) / 50.0f);
-    co_await NextFrame{};
-    elapsed += engine().time().deltaTime;
-    s = static_cast<int>(elapsed / 0.022f);
-  }
-  image->color = Color::white;
+std::optional<int> Shop::TakeBackgroundChange() {
+  if (currentActiveColorIndex_ == nextActiveColorIndex_)
+    return std::nullopt;
+  currentActiveColorIndex_ = nextActiveColorIndex_;
+  return currentActiveColorIndex_;
 }
 
 }  // namespace quenvale

@@ -1,6 +1,5 @@
 #include "economy/X3Drop.h"
 
-#include "core/GameManager.h"
 #include "numbers/MyUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasSize.h"
@@ -12,15 +11,15 @@
 namespace quenvale {
 
 void X3Drop::OnEnable() {
-  const Camera* camera = GameManager::Instance ? GameManager::Instance->MainCamera : nullptr;
+  const Camera* camera = MainCamera;
   auto toCanvas = [camera](glm::vec2 viewport) {
     return camera ? camera->ViewportToCanvasPoint(viewport) : viewport * kCanvasReferenceSize;
   };
   if (!initialized) {
     leftUpperCorner = toCanvas({0.0f, 1.0f});
     bottomCenter = toCanvas({0.5f, 0.0f});
-    if (camera && GameManager::Instance->HandBoosterPivotTransform) {
-      const glm::vec3 centre = GameManager::Instance->HandBoosterPivotTransform->WorldPosition();
+    if (camera && RollPivot) {
+      const glm::vec3 centre = RollPivot->WorldPosition();
       canvasPerWorldUnit_ = glm::length(camera->WorldToCanvasPoint(centre + glm::vec3(0.0f, 1.0f, 0.0f)) -
                                         camera->WorldToCanvasPoint(centre));
     }

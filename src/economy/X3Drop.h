@@ -7,6 +7,8 @@
 
 namespace quenvale {
 
+class Camera;
+class GameObject;
 class Image;
 class Text;
 
@@ -26,6 +28,10 @@ class X3Drop : public ComponentBase<X3Drop> {
 
   Text* AmountText = nullptr;
   Image* VideoAdImage = nullptr;
+  // The camera the screen is seen through and the point the roll stands on (set by the scene; without
+  // them the canvas stands in for the screen).
+  const Camera* MainCamera = nullptr;
+  const GameObject* RollPivot = nullptr;
   float mSpeedDown = 0.0f;  // world units per second
   bool initialized = false;
   glm::vec2 leftUpperCorner{0.0f};

@@ -42,12 +42,13 @@ void IncreaseScoreText::SetText(const std::string& text, Color color, bool isBig
 
   Engine& e = engine();
   const auto now = static_cast<float>(e.time().time);
-  if (lastSoundTimePlayed < now - SOUND_INTERVALL && playSound && GameManager::SOUNDS_ENABLED) {
+  GameProcess& process = ProcessOf(e, ownProcess_);
+  if (process.lastSoundTimePlayed < now - SOUND_INTERVALL && playSound && process.SOUNDS_ENABLED) {
     if (audioPlayer) {
       audioPlayer->pitch = e.random().Range(0.9f, 1.1f);
       audioPlayer->Play();
     }
-    lastSoundTimePlayed = now;
+    process.lastSoundTimePlayed = now;
   }
 
   isReady = false;

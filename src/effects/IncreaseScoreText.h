@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameProcess.h"
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 
@@ -49,8 +50,9 @@ class IncreaseScoreText : public ComponentBase<IncreaseScoreText> {
   Color mCurrentColor = Color::white;
   Color clear = Color::white.WithAlpha(0.0f);
 
-  // Seconds since the app started at which the last tick of any text began.
-  static inline float lastSoundTimePlayed = 1.0f;
+  // Stands in for the engine's process values (the sound setting, the time of the last tick of any text)
+  // when it has none.
+  GameProcess ownProcess_;
 
  private:
   RectTransform* mRect = nullptr;       // the object's own box: the starting point

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GameProcess.h"
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
@@ -18,17 +19,6 @@ class ToiletPaper : public ComponentBase<ToiletPaper> {
   static constexpr float MIN_ROTATION_SPEED = 0.25f;  // degrees per frame
   static constexpr float MAX_ROTATION_SPEED = 1.0f;
 
-  // The screen in world units at the rolls' depth, measured by the first roll released in the process
-  // and shared by all rolls from then on; SCREEN_DOWN lies below the bottom edge, SCREEN_TOP inside the
-  // upper half of the screen.
-  static inline bool initializedStatic = false;
-  static inline float SCREEN_LEFT = 0.0f;
-  static inline float SCREEN_RIGHT = 0.0f;
-  static inline float SCREEN_TOP = 0.0f;
-  static inline float SCREEN_DOWN = 0.0f;
-  // The next drawing order to hand out: each roll draws in front of every roll first released before it.
-  static inline int layerCount = 0;
-
   // Tints the roll's sprite (found on the object on first use); a roll without one keeps the colour only.
   void SetColor(Color c);
 
@@ -43,8 +33,12 @@ class ToiletPaper : public ComponentBase<ToiletPaper> {
 
  private:
   // The bounds at depth 10 through the main camera; false while there is no camera to measure with.
-  bool MeasureScreen();
+  bool MeasureScreen(GameProcess::FallingRolls& shared);
 
+  // What every roll shares (the process values'; a roll of a bare test scene keeps its own), found once.
+  void FindShared();
+  GameProcess::FallingRolls* shared_ = nullptr;
+  GameProcess::FallingRolls ownShared_;
   Transform* mTransform = nullptr;
   SpriteRenderer* mSprite = nullptr;
 };

@@ -114,11 +114,11 @@ std::string BuiltInCall::Settle(double seconds) {
   if (!game)
     return "settle: no game is running (it starts with the first frame)";
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (game->requestsInFlight > 0) {
+  while (game->RequestsInFlight() > 0) {
     if (host_.ended())
       return {};
     if (std::chrono::steady_clock::now() >= until) {
-      return "settle: " + std::to_string(game->requestsInFlight) + " request(s) still in flight after " +
+      return "settle: " + std::to_string(game->RequestsInFlight()) + " request(s) still in flight after " +
              DoubleText(seconds) + " s";
     }
     host_.StepFrame();
@@ -382,7 +382,7 @@ int BuiltInCall::OnDrop() {
   if (!game)
     return fail(kFailed, "drop: no game is running (it starts with the first frame)");
   if (argc == 0)
-    game->nextDropTimer = 0.0f;  // the next frame's drop event decides, as the timer's would
+    game->boosters().SetNextDropIn(0.0f);  // the next frame's drop event decides, as the timer's would
   else
     game->LetDropFall(words[1] == "x3");
   return kOk;

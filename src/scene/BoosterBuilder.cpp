@@ -90,25 +90,28 @@ void BuildBoosterButton(GameObject& canvas, GameManager& game) {
   game.BoosterTimerText = &timer;
 }
 
-X3Drop& BuildDrop(GameObject& canvas, std::string name, std::string pressName, Color face) {
+X3Drop& BuildDrop(GameObject& canvas, const GameManager& game, std::string name, std::string pressName,
+                  Color face) {
   Image& panel = ui::Panel(canvas, std::move(name), {0.0f, 0.0f}, {0.0f, 0.0f}, {210.0f, 230.0f}, face,
                            ui::RoundedSprite());
   GameObject& object = panel.gameObject();
   object.AddComponent<Button>().SetName(std::move(pressName));
   X3Drop& drop = object.AddComponent<X3Drop>();
   drop.VideoAdImage = &VideoSign(object, {0.0f, -72.0f}, 60.0f);
+  drop.MainCamera = game.MainCamera;
+  drop.RollPivot = game.HandBoosterPivotTransform;
   object.SetActive(false);
   return drop;
 }
 
 void BuildDrops(GameObject& canvas, GameManager& game) {
-  X3Drop& x3 = BuildDrop(canvas, "TheX3Drop", "BOOSTER_2", game.BoosterMultiplicatorColors[1]);
+  X3Drop& x3 = BuildDrop(canvas, game, "TheX3Drop", "BOOSTER_2", game.BoosterMultiplicatorColors[1]);
   BadgeLabel(x3.gameObject(), "Label", {0.0f, 25.0f}, "x3", 96.0f, Color::white);
   game.TheX3Drop = &x3;
 
   // A coloured card like the x3 drop's: the video sign is white while a video is available, so a light
   // card would hide it.
-  X3Drop& snack = BuildDrop(canvas, "TheSnackDrop", "BOOSTER_3", Palette::kAccent);
+  X3Drop& snack = BuildDrop(canvas, game, "TheSnackDrop", "BOOSTER_3", Palette::kAccent);
   Image& box = ui::Panel(snack.gameObject(), "Package", {0.5f, 0.5f}, {0.0f, 45.0f}, {96.0f, 96.0f},
                          Palette::kAccentInk, ui::IconSprite("cardboard-box-closed"));
   box.raycastTarget = false;

@@ -109,6 +109,7 @@ void BuildEffectPools(Scene& scene, GameObject& canvas, GameObject& world, GameM
                    MakeSprite(sprite_names::Art(ProceduralArt::kFeatherCurled), kCurledFeatherPicture,
                               kBackgroundFeatherPixelsPerUnit)};
   game.GoldenTPColor = Color::FromHex("#F2B933");
+  rolls.TheShop = &game.shop();
   game.TheToiletPaperPoolBackground = &rolls;
 }
 

@@ -33,6 +33,7 @@
 #include "scene/AnimatorPresets.h"
 #include "scene/DumpRegistry.h"
 #include "scene/GameAssets.h"
+#include "scene/ShopView.h"
 #include "scene/SplashSceneBuilder.h"
 #include "scene/StartupNotice.h"
 #include "scene/UiFactory.h"
@@ -203,14 +204,14 @@ void BuildBlur(GameObject& canvas, GameManager& game) {
 }
 
 // "dim", "available" or "selected": which palette pair the row's face carries.
-std::string RowState(const GameManager& game, const std::vector<Image*>& backgrounds, int row) {
+std::string RowState(const ShopView& view, const std::vector<Image*>& backgrounds, int row) {
   const std::size_t face = 3 * static_cast<std::size_t>(row);
   if (face >= backgrounds.size() || !backgrounds[face])
     return "none";
   const Color& color = backgrounds[face]->color;
-  if (color == game.ShopItemsColors[4])
+  if (color == view.ShopItemsColors[4])
     return "selected";
-  return color == game.ShopItemsColors[2] ? "available" : "dim";
+  return color == view.ShopItemsColors[2] ? "available" : "dim";
 }
 
 std::string TextOf(const std::vector<Text*>& texts, int index) {
@@ -223,31 +224,36 @@ bool Showing(const std::vector<Image*>& images, int index) {
 }
 
 nlohmann::json ShopDump(const GameManager& game) {
+  const ShopView* found = game.gameObject().GetComponent<ShopView>();
+  if (!found)
+    return nlohmann::json::object();
+  const ShopView& view = *found;
+  const Shop& shop = game.shop();
   nlohmann::json items = nlohmann::json::array();
   for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
     nlohmann::json row = {{"index", i},
-                          {"state", RowState(game, game.ShopItemBackgrounds, i)},
-                          {"level", TextOf(game.ShopLevelTexts, i)},
-                          {"price", TextOf(game.ShopCostsTexts, i)}};
+                          {"state", RowState(view, view.ShopItemBackgrounds, i)},
+                          {"level", TextOf(view.ShopLevelTexts, i)},
+                          {"price", TextOf(view.ShopCostsTexts, i)}};
     if (i >= 1)
-      row["production"] = TextOf(game.ShopTpsTexts, i - 1);
+      row["production"] = TextOf(view.ShopTpsTexts, i - 1);
     if (i >= 2) {
-      row["name"] = TextOf(game.ShopNamesTexts, i - 2);
-      row["icon"] = Showing(game.ShopIcons, i - 2);
+      row["name"] = TextOf(view.ShopNamesTexts, i - 2);
+      row["icon"] = Showing(view.ShopIcons, i - 2);
     }
     items.push_back(std::move(row));
   }
   nlohmann::json skins = nlohmann::json::array();
   for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
-    nlohmann::json row = {{"index", j}, {"state", RowState(game, game.ShopSkinsItemBackgrounds, j)}};
+    nlohmann::json row = {{"index", j}, {"state", RowState(view, view.ShopSkinsItemBackgrounds, j)}};
     if (j >= 3) {
       const int p = j - 3;
-      row["name"] = TextOf(game.ShopSkinsNamesTexts, p);
-      row["price"] = TextOf(game.ShopSkinsCostsTexts, p);
-      row["icon"] = Showing(game.ShopSkinsIcons, p);
+      row["name"] = TextOf(view.ShopSkinsNamesTexts, p);
+      row["price"] = TextOf(view.ShopSkinsCostsTexts, p);
+      row["icon"] = Showing(view.ShopSkinsIcons, p);
       const Image* marker =
-          p < static_cast<int>(game.SkinArrowOrLockImages.size()) ? game.SkinArrowOrLockImages[p] : nullptr;
-      row["marker"] = marker && marker->sprite == game.ArrowOrLockSprites[0] ? "arrow" : "lock";
+          p < static_cast<int>(view.SkinArrowOrLockImages.size()) ? view.SkinArrowOrLockImages[p] : nullptr;
+      row["marker"] = marker && marker->sprite == view.ArrowOrLockSprites[0] ? "arrow" : "lock";
     }
     skins.push_back(std::move(row));
   }
@@ -255,21 +261,21 @@ nlohmann::json ShopDump(const GameManager& game) {
   return {
       {"open", game.TheShop && game.TheShop->activeSelf()},
       {"upgradesTab", game.currentShopUpgradesActive},
-      {"badge", game.ShopAttention && game.ShopAttention->activeSelf()},
+      {"badge", view.BadgeShown()},
       {"items", std::move(items)},
       {"skins", std::move(skins)},
-      {"lastItemBuyed", game.lastItemBuyed},
-      {"lastUpgradeBuyed", game.lastUpgradeBuyed},
-      {"nextNeededPapersForBuySomething", game.nextNeededPapersForBuySomething.ToString()},
+      {"lastItemBuyed", shop.lastItemBuyed()},
+      {"lastUpgradeBuyed", shop.lastUpgradeBuyed()},
+      {"nextNeededPapersForBuySomething", shop.nextNeededPapersForBuySomething().ToString()},
       {"paperPerPlayerClick", game.paperPerPlayerClick.ToString()},
       {"increaseTextString", game.increaseTextString},
       {"handClickerCount", game.handClickerCount.ToString()},
-      {"purchases", game.shopPurchases},
-      {"refusals", game.shopRefusals},
+      {"purchases", shop.shopPurchases()},
+      {"refusals", shop.shopRefusals()},
       {"activeSkins",
-       {{"currentActiveColorIndex", game.currentActiveColorIndex},
-        {"nextActiveColorIndex", game.nextActiveColorIndex},
-        {"backgroundObjectsTextureIndex", game.backgroundObjectsTextureIndex},
+       {{"currentActiveColorIndex", shop.currentActiveColorIndex()},
+        {"nextActiveColorIndex", shop.nextActiveColorIndex()},
+        {"backgroundObjectsTextureIndex", shop.backgroundObjectsTextureIndex()},
         {"rollTexture", roll && roll->mainTexture() ? roll->mainTexture()->name : ""}}},
   };
 }
@@ -300,16 +306,16 @@ nlohmann::json BoosterDump(const GameManager& game) {
       {"handTaps", game.handTaps},
       {"boosterPaperRollsToAdd", game.boosterPaperRollsToAdd.ToString()},
       {"additionalBoostersPerSecond", game.additionalBoostersPerSecond.ToString()},
-      {"adMultiplicator", game.adMultiplicator.ToString()},
-      {"adTimer", game.adTimer},
+      {"adMultiplicator", game.boosters().adMultiplicator().ToString()},
+      {"adTimer", game.boosters().adTimer()},
       {"timerText", ShownText(game.BoosterTimerText) ? game.BoosterTimerText->text() : ""},
       {"label", ShownText(active) ? active->text() : (ShownText(idle) ? idle->text() : "")},
       {"videoSign", game.BoosterAdImage && game.BoosterAdImage->gameObject().activeSelf()},
-      {"nextDropTimer", game.nextDropTimer},
-      {"dropSpecialItem", game.dropSpecialItem},
-      {"dropEvents", game.dropEvents},
-      {"x3DropsShown", game.x3DropsShown},
-      {"snackDropsShown", game.snackDropsShown},
+      {"nextDropTimer", game.boosters().nextDropTimer()},
+      {"dropSpecialItem", game.boosters().dropSpecialItem()},
+      {"dropEvents", game.boosters().dropEvents()},
+      {"x3DropsShown", game.boosters().x3DropsShown()},
+      {"snackDropsShown", game.boosters().snackDropsShown()},
       {"x3Drop", DropDump(game.TheX3Drop)},
       {"snackDrop", DropDump(game.TheSnackDrop)},
   };
@@ -347,9 +353,9 @@ void AddDumpContributor(Engine& engine) {
         {"gdprStep", game->gdprStep},
         {"overallPlayTime", game->overallPlayTime},
         {"overallPlaytime2", game->overallPlaytime2},
-        {"balanceRequestsPosted", game->balanceRequestsPosted},
-        {"gameStateUploadsPosted", game->gameStateUploadsPosted},
-        {"gameStateUploadsRefused", game->gameStateUploadsRefused},
+        {"balanceRequestsPosted", game->traffic() ? game->traffic()->balanceRequestsPosted() : 0},
+        {"gameStateUploadsPosted", game->traffic() ? game->traffic()->gameStateUploadsPosted() : 0},
+        {"gameStateUploadsRefused", game->traffic() ? game->traffic()->gameStateUploadsRefused() : 0},
         {"lastExportFile", game->lastExportFile.filename().string()},
         {"saveTransferMessage", game->SaveTransferMessage ? game->SaveTransferMessage->text() : ""},
         {"importPending", game->pendingImport != nullptr},
@@ -409,7 +415,10 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   const GameAssets assets = found ? *found : GameAssets::Find();
 
   GameObject& controller = scene.CreateRoot("GameManager");
+  // The requests to the server, found by the controller on its own object.
+  controller.AddComponent<ServerTraffic>();
   GameManager& game = controller.AddComponent<GameManager>();
+  ShopViewOf(game);
   // The x2 and x3 earnings multipliers, and the gains made under them.
   game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
 
@@ -472,8 +481,8 @@ void WireMainButtons(GameObject& root, GameManager& game) {
   ForEachButton(root, [&game](Button& button) {
     if (!button.onClick.empty())
       return;  // already wired by its screen (settings, update-now)
-    RequireMainButton(button.name());
-    button.AddListener([&game](const std::string& name) { game.OnButtonPressed(name); });
+    const MainButton action = RequireMainButton(button.name());
+    button.AddListener([&game, action](const std::string&) { game.OnButtonPressed(action); });
   });
 }
 
@@ -483,8 +492,8 @@ void WireSettingsButtons(GameObject& root, GameManager& game) {
       return;
     if (FindMainButton(button.name()))
       return;  // the screen's exit goes to the main dispatcher
-    RequireSettingsButton(button.name());
-    button.AddListener([&game](const std::string& name) { game.OnSettingsButtonPressed(name); });
+    const SettingsButton action = RequireSettingsButton(button.name());
+    button.AddListener([&game, action](const std::string&) { game.OnSettingsButtonPressed(action); });
   });
 }
 

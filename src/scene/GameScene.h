@@ -8,6 +8,7 @@ class Engine;
 class GameManager;
 class GameObject;
 class Scene;
+class ShopView;
 
 // Build index of the game scene (the splash scene opens the app at 0).
 inline constexpr int kGameSceneBuildIndex = 1;
@@ -36,6 +37,8 @@ void AddLeaderboardDump(Engine& engine);
 // The shop panel with its rows, the badge on the shop button, and the background pictures and roll
 // textures the skins choose from (ShopScreenBuilder.cpp).
 void BuildShopScreen(GameObject& canvas, GameManager& game);
+// The view of the shop's rows beside the controller, made and handed to it on first use.
+ShopView& ShopViewOf(GameManager& game);
 void BuildShopBadge(GameObject& shopButton, GameManager& game);
 void BuildBackgrounds(Scene& scene, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);

@@ -216,7 +216,9 @@ void BuildCreditsPopup(GameObject& canvas, GameManager& game) {
                          36.0f, Palette::kInk, TextAnchor::UpperLeft);
   text.gameObject().rect.pivot = {0.5f, 1.0f};
   text.raycastTarget = true;
-  text.gameObject().AddComponent<OpenHyperLinks>().theText = &text;
+  OpenHyperLinks& links = text.gameObject().AddComponent<OpenHyperLinks>();
+  links.theText = &text;
+  links.TheGame = &game;
   game.CreditsPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
@@ -264,7 +266,9 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
                   {800.0f, 1200.0f}, pages[page], 44.0f, Palette::kInk, TextAnchor::UpperLeft);
     text.gameObject().rect.pivot = {0.5f, 1.0f};
     text.raycastTarget = true;
-    text.gameObject().AddComponent<OpenHyperLinks>().theText = &text;
+    OpenHyperLinks& links = text.gameObject().AddComponent<OpenHyperLinks>();
+    links.theText = &text;
+    links.TheGame = &game;
     game.GDPRTexts[page] = &text.gameObject();
   }
   game.GDPRTexts[1]->SetActive(false);

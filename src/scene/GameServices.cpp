@@ -54,6 +54,7 @@ void GameServices::Register(Engine& engine, Device* replacement) {
   engine.SetService<IProfanityFilter>(&profanityFilter);
   engine.SetService<GameAssets>(&assets);
   engine.SetService<StartupNotice>(&notice);
+  engine.SetService<GameProcess>(&process);
   engine.SetService<IClipboard>(&clipboard);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameProcess.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/WordListProfanityFilter.h"
 #include "platform/services/Device.h"
@@ -44,6 +45,8 @@ struct GameServices {
 
   // The player's notice of this start (registered with the engine).
   StartupNotice notice;
+  // What the game keeps across reloads of its scenes (registered with the engine).
+  GameProcess process;
 
   std::filesystem::path dataFolder;
   GameAssets assets = GameAssets::Find();

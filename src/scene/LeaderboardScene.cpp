@@ -264,6 +264,7 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
       ui::Panel(root, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, kPanelSize, Palette::kPanel, ui::RoundedSprite());
   GameObject& panel = panelImage.gameObject();
   Leaderboard& board = root.AddComponent<Leaderboard>();
+  board.TheGame = &game;
   board.ButtonColors = {Palette::kQuiet, Palette::kAccent};
   board.ItemBackgroundColors = {kRowColor, kOwnRowColor};
 
@@ -357,7 +358,7 @@ void AddLeaderboardDump(Engine& engine) {
         {"uploadsPosted", board->uploadsPosted},
         {"listRequestsPosted", board->listRequestsPosted},
         {"countdownTextsWritten", board->countdownTextsWritten},
-        {"lastEventCounterResponse", Leaderboard::LastEventCounterResponse},
+        {"lastEventCounterResponse", game->process().LastEventCounterResponse},
         {"storedRound",
          store && store->IsInitialized() ? store->GetInt(keys::Last_Stellix_Event_Counter, -1) : -1},
         {"resetMark", store && store->IsInitialized() ? store->GetInt(keys::RESET, 0) : 0},

@@ -23,6 +23,7 @@
 #include "scene/AnimatorPresets.h"
 #include "scene/GameScene.h"
 #include "scene/ShopIcons.h"
+#include "scene/ShopView.h"
 #include "scene/UiFactory.h"
 
 namespace quenvale {
@@ -138,27 +139,28 @@ ScrollView& MakeList(GameObject& panel, std::string name, int rows, GameObject*&
 }
 
 void BuildItemRows(GameObject& content, GameManager& game) {
+  ShopView& view = ShopViewOf(game);
   for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
-    GameObject& row = *MakeRow(content, i, i, game.ShopItemBackgrounds, game).root;
+    GameObject& row = *MakeRow(content, i, i, view.ShopItemBackgrounds, game).root;
     if (i < 2) {
       NameText(row, std::string(ShopDatas::ITEM_NAMES[i]));
       Icon(row, "Icon", shop_icons::kItems[i]);
     } else {
-      game.ShopNamesTexts.push_back(&NameText(row, "?????"));
+      view.ShopNamesTexts.push_back(&NameText(row, "?????"));
       Image& icon = Icon(row, "Icon", shop_icons::kItems[i]);
       icon.gameObject().SetActive(false);
-      game.ShopIcons.push_back(&icon);
-      game.ShopUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
+      view.ShopIcons.push_back(&icon);
+      view.ShopUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
     }
     Text& production =
         RowText(row, "Production", {0.0f, 0.5f}, {400.0f, -32.0f}, {440.0f, 50.0f},
                 i == 0 ? "Paper per tap x2" : "", 36.0f, Palette::kSoftInk, TextAnchor::MiddleLeft, false);
     if (i >= 1)
-      game.ShopTpsTexts.push_back(&production);
+      view.ShopTpsTexts.push_back(&production);
     Text& level = RowText(row, "Level", {0.0f, 0.5f}, {85.0f, -47.0f}, {120.0f, 34.0f}, "0", 30.0f,
                           Palette::kInk, TextAnchor::MiddleCenter, true);
-    game.ShopLevelTexts.push_back(&level);
-    game.ShopCostsTexts.push_back(&PriceText(row));
+    view.ShopLevelTexts.push_back(&level);
+    view.ShopCostsTexts.push_back(&PriceText(row));
     if (i == GameManager::SHOP_ITEM_COUNT - 1) {
       Text& digits = RowText(row, "GameHackNumbers", {0.5f, 0.0f}, {0.0f, 12.0f}, {kRowWidth - 60.0f, 22.0f},
                              "", 18.0f, Palette::kSoftInk, TextAnchor::MiddleCenter, false);
@@ -168,45 +170,56 @@ void BuildItemRows(GameObject& content, GameManager& game) {
 }
 
 void BuildSkinRows(GameObject& content, GameManager& game) {
+  ShopView& view = ShopViewOf(game);
   for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
-    GameObject& row = *MakeRow(content, j, 10000 + j, game.ShopSkinsItemBackgrounds, game).root;
+    GameObject& row = *MakeRow(content, j, 10000 + j, view.ShopSkinsItemBackgrounds, game).root;
     const shop_icons::ShopIcon& icon = shop_icons::kSkins[j];
     RowText(row, "Category", {0.0f, 0.5f}, {430.0f, -32.0f}, {380.0f, 50.0f}, std::string(SkinCategory(j)),
             34.0f, Palette::kSoftInk, TextAnchor::MiddleLeft, false);
     if (j < 3) {
       NameText(row, std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
       Icon(row, "Icon", icon);
-      Marker(row, game.ArrowOrLockSprites[0], game.SkinShopArrowGreen);
+      Marker(row, view.ArrowOrLockSprites[0], view.SkinShopArrowGreen);
       RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "Free", 40.0f, Palette::kInk,
               TextAnchor::MiddleCenter, true);
       continue;
     }
-    game.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
+    view.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
     Image& shown = Icon(row, "Icon", icon);
-    game.ShopSkinsIcons.push_back(&shown);
+    view.ShopSkinsIcons.push_back(&shown);
     // The shop uncovers skin pictures only up to skin 11, so the rows after it have no unknown picture
     // and show their own from the start: otherwise a bought skin would keep its "?" for good.
     if (j > kLastUncoveredSkin) {
-      game.ShopSkinsUnknownImages.push_back(nullptr);
+      view.ShopSkinsUnknownImages.push_back(nullptr);
     } else {
       shown.gameObject().SetActive(false);
-      game.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
+      view.ShopSkinsUnknownImages.push_back(&Icon(row, "Unknown", shop_icons::kUnknown));
     }
-    game.ShopSkinsCostsTexts.push_back(&PriceText(row));
-    game.SkinArrowOrLockImages.push_back(&Marker(row, game.ArrowOrLockSprites[1], Palette::kSoftInk));
+    view.ShopSkinsCostsTexts.push_back(&PriceText(row));
+    view.SkinArrowOrLockImages.push_back(&Marker(row, view.ArrowOrLockSprites[1], Palette::kSoftInk));
   }
 }
 
 }  // namespace
 
+ShopView& ShopViewOf(GameManager& game) {
+  ShopView* view = game.gameObject().GetComponent<ShopView>();
+  if (!view) {
+    view = &game.gameObject().AddComponent<ShopView>();
+    game.SetShopView(view);
+  }
+  return *view;
+}
+
 void BuildShopScreen(GameObject& canvas, GameManager& game) {
+  ShopView& view = ShopViewOf(game);
   // Dim rows are greyed; rows that can be bought are a bright mint card with a green price frame; the
   // selected skin is blue.
-  game.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
+  view.ShopItemsColors = {Color::FromHex("#CFCAC3"), Color::FromHex("#B9B3AB"), Color::FromHex("#E8F8EB"),
                           Color::FromHex("#A8E6B8"), Color::FromHex("#DDF1FF"), Color::FromHex("#86C5EE")};
   game.ButtonColors = {Palette::kQuiet, Palette::kAccent};
-  game.SkinShopArrowGreen = Color::FromHex("#3FB36B");
-  game.ArrowOrLockSprites = {ui::IconSprite("plain-arrow"), ui::IconSprite("padlock")};
+  view.SkinShopArrowGreen = Color::FromHex("#3FB36B");
+  view.ArrowOrLockSprites = {ui::IconSprite("plain-arrow"), ui::IconSprite("padlock")};
 
   GameObject& root = ui::Box(canvas, "Shop", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize);
   Image& veil = ui::Panel(root, "Veil", {0.5f, 0.5f}, {0.0f, 0.0f}, kCanvasReferenceSize, Palette::kDim);
@@ -258,12 +271,13 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
 }
 
 void BuildShopBadge(GameObject& shopButton, GameManager& game) {
+  ShopView& view = ShopViewOf(game);
   Image& badge = Picture(shopButton, "ShopAttention", {1.0f, 1.0f}, {-24.0f, -24.0f}, {64.0f, 64.0f},
                          Color::FromHex("#E5484D"), ui::RoundedSprite());
   ui::Label(badge.gameObject(), "Mark", {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f}, "!", 48.0f, Color::white,
             TextAnchor::MiddleCenter, true);
   badge.gameObject().SetActive(false);
-  game.ShopAttention = &badge.gameObject();
+  view.ShopAttention = &badge.gameObject();
 }
 
 void BuildBackgrounds(Scene& scene, GameManager& game) {

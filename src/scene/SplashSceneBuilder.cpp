@@ -56,6 +56,7 @@ void AddDumpContributor(Engine& engine) {
     const Scene* scene = engine.sceneManager().GetSceneByBuildIndex(SplashScene::kSplashSceneBuildIndex);
     const GameObject* root = scene ? scene->FindRoot("SplashScene") : nullptr;
     const SplashScene* splash = root ? root->GetComponent<SplashScene>() : nullptr;
+    const GameProcess* process = engine.GetService<GameProcess>();
     if (!splash)
       return;
     const VideoPlayer* video = splash->TheVideoPlayer;
@@ -68,7 +69,7 @@ void AddDumpContributor(Engine& engine) {
         {"sceneChanged", splash->sceneChanged},
         {"noSound", splash->noSound},
         {"logo", logo && logo->activeInHierarchy()},
-        {"untilWhite", SplashScene::UntilWhite},
+        {"untilWhite", process && process->UntilWhite},
     };
   });
 }

@@ -8,29 +8,39 @@
 namespace quenvale {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, MainButton>, 22> kMainButtons{{
-    {"SHOP", MainButton::Shop},
-    {"SHOP_EXIT", MainButton::ShopExit},
-    {"UPGRADES", MainButton::Upgrades},
-    {"SKINS", MainButton::Skins},
-    {"SETTINGS", MainButton::Settings},
-    {"SETTINGS_EXIT", MainButton::SettingsExit},
-    {"GDPR_AGREE", MainButton::GdprAgree},
-    {"GDPR_DISAGREE", MainButton::GdprDisagree},
-    {"GDPR_EXIT", MainButton::GdprExit},
-    {"OrderOfNumber", MainButton::OrderOfNumber},
-    {"Exit_OrderOfNumber", MainButton::ExitOrderOfNumber},
-    {"Stellix", MainButton::Stellix},
-    {"LEADERBOARD", MainButton::Leaderboard},
-    {"LEADERBOARD_EXIT", MainButton::LeaderboardExit},
-    {"RESET", MainButton::Reset},
-    {"EXIT_RESET", MainButton::ExitReset},
-    {"RESET_SUCCESSFULLY", MainButton::ResetSuccessfully},
-    {"CLAIM_X1", MainButton::ClaimX1},
-    {"CLAIM_X2", MainButton::ClaimX2},
-    {"BOOSTER_1", MainButton::Booster1},
-    {"BOOSTER_2", MainButton::Booster2},
-    {"BOOSTER_3", MainButton::Booster3},
+struct MainButtonEntry {
+  std::string_view name;
+  MainButton button;
+  PressGuard guard;
+};
+
+constexpr PressGuard kHeld{false, false};     // ignored under a set guard; leaves it set for its action
+constexpr PressGuard kInScreen{true, false};  // acted on under a set guard; leaves it set for its action
+constexpr PressGuard kClosing{true, true};    // acted on under a set guard; releases it at once
+
+constexpr std::array<MainButtonEntry, 22> kMainButtons{{
+    {"SHOP", MainButton::Shop, kHeld},
+    {"SHOP_EXIT", MainButton::ShopExit, kClosing},
+    {"UPGRADES", MainButton::Upgrades, kInScreen},
+    {"SKINS", MainButton::Skins, kInScreen},
+    {"SETTINGS", MainButton::Settings, kHeld},
+    {"SETTINGS_EXIT", MainButton::SettingsExit, kClosing},
+    {"GDPR_AGREE", MainButton::GdprAgree, kHeld},
+    {"GDPR_DISAGREE", MainButton::GdprDisagree, kHeld},
+    {"GDPR_EXIT", MainButton::GdprExit, kClosing},
+    {"OrderOfNumber", MainButton::OrderOfNumber, kInScreen},
+    {"Exit_OrderOfNumber", MainButton::ExitOrderOfNumber, kInScreen},  // its action releases the guard
+    {"Stellix", MainButton::Stellix, kHeld},
+    {"LEADERBOARD", MainButton::Leaderboard, kHeld},
+    {"LEADERBOARD_EXIT", MainButton::LeaderboardExit, kClosing},
+    {"RESET", MainButton::Reset, kHeld},
+    {"EXIT_RESET", MainButton::ExitReset, kClosing},
+    {"RESET_SUCCESSFULLY", MainButton::ResetSuccessfully, kHeld},
+    {"CLAIM_X1", MainButton::ClaimX1, kInScreen},
+    {"CLAIM_X2", MainButton::ClaimX2, kInScreen},
+    {"BOOSTER_1", MainButton::Booster1, kHeld},
+    {"BOOSTER_2", MainButton::Booster2, kHeld},
+    {"BOOSTER_3", MainButton::Booster3, kHeld},
 }};
 
 constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsButtons{{
@@ -50,23 +60,30 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsB
 constexpr std::array<std::string_view, 5> kGuardExceptions{"EXIT", "CLAIM", "UPGRADES", "SKINS",
                                                            "OrderOfNumber"};
 
-template <class Table>
-auto Find(const Table& table, std::string_view name)
-    -> std::optional<typename Table::value_type::second_type> {
-  for (const auto& [entry, action] : table) {
-    if (entry == name)
-      return action;
+}  // namespace
+
+PressGuard GuardOf(MainButton button) {
+  for (const MainButtonEntry& entry : kMainButtons) {
+    if (entry.button == button)
+      return entry.guard;
+  }
+  throw std::logic_error("a main-screen action without a routing entry");
+}
+
+std::optional<MainButton> FindMainButton(std::string_view name) {
+  for (const MainButtonEntry& entry : kMainButtons) {
+    if (entry.name == name)
+      return entry.button;
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<MainButton> FindMainButton(std::string_view name) {
-  return Find(kMainButtons, name);
-}
 std::optional<SettingsButton> FindSettingsButton(std::string_view name) {
-  return Find(kSettingsButtons, name);
+  for (const auto& [entry, action] : kSettingsButtons) {
+    if (entry == name)
+      return action;
+  }
+  return std::nullopt;
 }
 
 bool PassesPressGuard(std::string_view name) {
@@ -77,15 +94,20 @@ bool PassesPressGuard(std::string_view name) {
   return false;
 }
 
-void RequireMainButton(std::string_view name) {
-  if (!FindMainButton(name))
-    throw std::invalid_argument("unknown button name \"" + std::string(name) + "\"");
+PressGuard GuardOfName(std::string_view name) {
+  return {PassesPressGuard(name), name.find("EXIT") != std::string_view::npos};
 }
 
-void RequireSettingsButton(std::string_view name) {
-  if (!FindSettingsButton(name)) {
-    throw std::invalid_argument("unknown settings button name \"" + std::string(name) + "\"");
-  }
+MainButton RequireMainButton(std::string_view name) {
+  if (const std::optional<MainButton> button = FindMainButton(name))
+    return *button;
+  throw std::invalid_argument("unknown button name \"" + std::string(name) + "\"");
+}
+
+SettingsButton RequireSettingsButton(std::string_view name) {
+  if (const std::optional<SettingsButton> button = FindSettingsButton(name))
+    return *button;
+  throw std::invalid_argument("unknown settings button name \"" + std::string(name) + "\"");
 }
 
 }  // namespace quenvale

@@ -14,14 +14,15 @@ void OpenHyperLinks::Start() {
 
 void OpenHyperLinks::OnPointerClick(const PointerEvent& event) {
   // The answered popup takes no taps while it hides.
-  if (!theText || (GameManager::Instance && GameManager::Instance->ConsentAnswered()))
+  if (!theText || (TheGame && TheGame->ConsentAnswered()))
     return;
   const std::optional<std::string> link = theText->FindLinkAt(event.canvasPosition);
   if (!link || link->empty())
     return;
-  if (GameManager* game = GameManager::Instance)
-    game->pausedThroughGDPR = true;
-  GameManager::DoHaptic(HapticType::Light);
+  if (TheGame) {
+    TheGame->pausedThroughGDPR = true;
+    TheGame->DoHaptic(HapticType::Light);
+  }
   if (IUrlOpener* opener = engine().GetService<IUrlOpener>())
     opener->OpenUrl(*link);
 }

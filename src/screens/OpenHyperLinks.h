@@ -5,6 +5,8 @@
 
 namespace quenvale {
 
+class GameManager;
+
 class Text;
 
 // Sits on a consent text: a tap on a link in it opens the link's address in the system browser, and tells
@@ -13,6 +15,9 @@ class Text;
 class OpenHyperLinks : public ComponentBase<OpenHyperLinks>, public IPointerClickHandler {
  public:
   Text* theText = nullptr;
+  // The controller whose consent the links belong to (set by the scene): its answered consent takes no
+  // taps, and a link opened from it is remembered as the reason of the trip out of the app.
+  GameManager* TheGame = nullptr;
 
   void Start() override;
   void OnPointerClick(const PointerEvent& event) override;

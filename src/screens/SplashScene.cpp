@@ -11,11 +11,9 @@
 
 namespace quenvale {
 
-bool SplashScene::UntilWhite = false;
-
 void SplashScene::Start() {
   // Each start of the intro tells the game scene about this hand-over, not an earlier one's.
-  UntilWhite = false;
+  Process().UntilWhite = false;
 
   // The game scene's controller, which usually opens the store, is not loaded yet.
   store_ = engine().GetService<SecureStore>();
@@ -74,7 +72,7 @@ bool SplashScene::StartLoadingOnTouchOrTime() {
   if (!skipped) {
     if (PrimaryPointerDown()) {
       if (VideoTime() > kWhiteTime)
-        UntilWhite = true;
+        Process().UntilWhite = true;
       skipped = true;
       selfSkipped = true;
       StartLoadingGameScene();
@@ -83,7 +81,7 @@ bool SplashScene::StartLoadingOnTouchOrTime() {
     } else if (VideoTime() >= kWhiteTime) {
       if (GameObject* logo = Vostrel.get())
         logo->SetActive(false);
-      UntilWhite = true;
+      Process().UntilWhite = true;
       skipped = true;
       StartLoadingGameScene();
     }
@@ -110,7 +108,7 @@ void SplashScene::ActivateWhenReady() {
   if (!asyncLoad || asyncLoad->progress < 0.9f || !(VideoTime() > kHandOverTime || selfSkipped))
     return;
   if (VideoTime() > kHandOverTime)
-    UntilWhite = true;
+    Process().UntilWhite = true;
   sceneChanged = true;
   asyncLoad->allowSceneActivation = true;
   // Once is enough: the later frames of this step would only hide the same logo again.

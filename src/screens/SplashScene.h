@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/GameProcess.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Trackable.h"
 
@@ -29,10 +30,6 @@ class SplashScene : public ComponentBase<SplashScene> {
   static constexpr float kLogoDelay = 0.25f;
   static constexpr float kHideLogoDelay = 0.2f;
 
-  // The intro had reached its white end when the game scene took over; the game scene reads it as it
-  // loads.
-  static bool UntilWhite;
-
   bool skipped = false;       // loading of the game scene has begun
   bool sceneChanged = false;  // the game scene may activate
   bool selfSkipped = false;   // the player touched to skip
@@ -58,6 +55,11 @@ class SplashScene : public ComponentBase<SplashScene> {
   void Update() override;
 
  private:
+  // The process values, where the intro tells the game scene whether it had reached its white end when
+  // the game scene took over ("UntilWhite").
+  GameProcess& Process() { return ProcessOf(engine(), ownProcess_); }
+  GameProcess ownProcess_;
+
   // The frame step's parts, in their order.
   void ShowLogoOnceThePictureRuns();
   // False while the intro still plays on its own (nothing else happens in that frame).

@@ -21,8 +21,6 @@
 
 namespace quenvale {
 
-int Leaderboard::LastEventCounterResponse = 0;
-
 namespace {
 
 void SetText(Text* text, std::string value) {
@@ -114,7 +112,7 @@ void Leaderboard::SelectList(ListType type, const char* title) {
     return;
   currentLeaderboardActiveType = type;
   if (UniqueIDText) {
-    const GameManager* game = GameManager::Instance;
+    const GameManager* game = TheGame;
     const bool event = type == Stellix;
     if (event && game && game->secureStore)
       UniqueIDText->SetText("ID: " + game->secureStore->GetString(keys::UniquePlayerID, "").substr(0, 8));
@@ -128,7 +126,8 @@ void Leaderboard::SelectList(ListType type, const char* title) {
   if (TheScrollRect)
     TheScrollRect->StopMovement();
 
-  GameManager::DoHaptic(HapticType::Light);
+  if (const GameManager* game = TheGame)
+    game->DoHaptic(HapticType::Light);
   SetActive(LoadingBar, true);
   SetActive(ContentContainer, false);
   // A switch asks at once: only the opening waits for the screen's animation.
@@ -140,16 +139,19 @@ void Leaderboard::OnAnimationFinishedInvoke() {
 }
 
 void Leaderboard::PostUpload() {
-  GameManager* game = GameManager::Instance;
+  GameManager* game = TheGame;
   if (!game)
     return;
   ++uploadsPosted;
   WeakRef<Leaderboard> self(this);
-  game->StartPostRequest(GameManager::UPLOAD_SAVE, game->GetGameStateJson(),
-                         [self](const std::string& answer) {
-                           if (Leaderboard* screen = self.get())
-                             screen->OnGameStateResponse(answer);
-                         });
+  ServerTraffic* traffic = game->traffic();
+  if (!traffic)
+    return;
+  traffic->StartPostRequest(ServerTraffic::UPLOAD_SAVE, game->GetGameStateJson(),
+                            [self](const std::string& answer) {
+                              if (Leaderboard* screen = self.get())
+                                screen->OnGameStateResponse(answer);
+                            });
 }
 
 void Leaderboard::OnGameStateResponse(const std::string& response) {
@@ -159,7 +161,7 @@ void Leaderboard::OnGameStateResponse(const std::string& response) {
 }
 
 void Leaderboard::RequestLeaderboard() {
-  GameManager* game = GameManager::Instance;
+  GameManager* game = TheGame;
   if (!game)
     return;
   static constexpr std::int32_t kRequestTypes[] = {kPlayersList, kRegionsList, kEventList};
@@ -169,15 +171,17 @@ void Leaderboard::RequestLeaderboard() {
   request.RequestType = kRequestTypes[currentLeaderboardActiveType];
   ++listRequestsPosted;
   WeakRef<Leaderboard> self(this);
-  game->StartPostRequest(GameManager::GET_LEADERBOARD, WriteLeaderboardRequest(request),
-                         [self](const std::string& answer) {
-                           if (Leaderboard* screen = self.get())
-                             screen->OnLeaderboardResponse(answer);
-                         });
+  if (ServerTraffic* traffic = game->traffic()) {
+    traffic->StartPostRequest(ServerTraffic::GET_LEADERBOARD, WriteLeaderboardRequest(request),
+                              [self](const std::string& answer) {
+                                if (Leaderboard* screen = self.get())
+                                  screen->OnLeaderboardResponse(answer);
+                              });
+  }
 }
 
 void Leaderboard::FillEmptyPlayerDatas() {
-  const GameManager* game = GameManager::Instance;
+  const GameManager* game = TheGame;
   const SecureStore* store = game ? game->secureStore : nullptr;
   const PlainStore* plain = game ? game->plainStore : nullptr;
   const bool regions = currentLeaderboardActiveType == Regions;
@@ -197,7 +201,7 @@ void Leaderboard::FillEmptyPlayerDatas() {
 }
 
 SpriteRef Leaderboard::GetFlagSprite(const std::string& countryCode) const {
-  const GameManager* game = GameManager::Instance;
+  const GameManager* game = TheGame;
   if (!game || game->FlagsSprites.empty())
     return nullptr;
   const std::vector<SpriteRef>& flags = game->FlagsSprites;

@@ -13,6 +13,8 @@
 
 namespace quenvale {
 
+class GameManager;
+
 class GameObject;
 class Image;
 class ScrollView;
@@ -30,9 +32,9 @@ void RequireLeaderboardButton(std::string_view name);
 // closes; every list it asks for follows an upload of the player's state.
 class Leaderboard : public ComponentBase<Leaderboard> {
  public:
-  // Round number of the last partner-event answer that announced a new round. It lives for the whole
-  // process, so the event reset after the scene reload still finds it.
-  static int LastEventCounterResponse;
+  // The controller of the game scene the screen belongs to (set by the scene): its stores, its upload and
+  // the player's total.
+  GameManager* TheGame = nullptr;
 
   static constexpr int ROW_COUNT = 100;
   static constexpr float UPDATE_TIMER_INTERVALL = 0.1f;

@@ -32,8 +32,7 @@ std::optional<std::string> Shown(const std::string& amount) {
   }
 }
 
-std::string ShownLifetimeTotal() {
-  const GameManager* game = GameManager::Instance;
+std::string ShownLifetimeTotal(const GameManager* game) {
   return MyUtils::Format(game ? game->overallToiletPaperCount : BigRational(), true, true, true);
 }
 
@@ -120,10 +119,11 @@ void Leaderboard::ShowPlayersList(const LeaderboardResponse& answer) {
   // Any rank below 0 means the player has no entry; a rank past the list shows the own lifetime total.
   const int rank = answer.PlayerRank;
   if (rank < 0) {
-    view->score = ShownLifetimeTotal();
+    view->score = ShownLifetimeTotal(TheGame);
   } else {
     view->rank = "Rank: " + std::to_string(static_cast<long long>(rank) + 1);
-    view->score = view->ownRow >= 0 ? view->rows[static_cast<std::size_t>(rank)].score : ShownLifetimeTotal();
+    view->score =
+        view->ownRow >= 0 ? view->rows[static_cast<std::size_t>(rank)].score : ShownLifetimeTotal(TheGame);
   }
   ShowList(*view, answer.ListEndTime);
 }
@@ -173,12 +173,13 @@ void Leaderboard::ShowEventList(const LeaderboardResponse& answer) {
 }
 
 void Leaderboard::OfferNewRound(const LeaderboardResponse& answer) {
-  GameManager* game = GameManager::Instance;
+  GameManager* game = TheGame;
   const int stored =
       game && game->secureStore ? game->secureStore->GetInt(keys::Last_Stellix_Event_Counter, -1) : -1;
   if (answer.ListEndTime <= 0 || answer.StellixEventCounter <= stored)
     return;
-  LastEventCounterResponse = answer.StellixEventCounter;
+  if (GameProcess* process = engine().GetService<GameProcess>())
+    process->LastEventCounterResponse = answer.StellixEventCounter;
   if (!ResetTexts.empty() && ResetTexts[0])
     ResetTexts[0]->SetText(answer.LeaderboardResetText);
   FitResetContent();

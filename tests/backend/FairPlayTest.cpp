@@ -208,11 +208,13 @@ TEST_F(Cheats, EachAttackIsFlaggedOrGainsNothing) {
 // A player with a million joins the round with 999,999, as if reset, keeping levels that paid for most of
 // it: the join counts from its total, so the round ranks only what is earned after.
 TEST_F(Cheats, AJoinWithoutAResetCountsFromItsTotal) {
+  // The round runs before the veteran's last upload, so the join's time since it is the clock's five
+  // seconds however slowly the server picks the round up.
+  ASSERT_EQ(server.Admin({"start-round", "5", "3600", "Round 5"}).first, 0);
+  ASSERT_TRUE(Eventually([&] { return server.List(kEventList, "EMPTY").StellixEventCounter == 5; }));
   GameState s = Veteran(1, "1000000");
   s.CurrentToiletPaperPerSecond[0] = 9;  // 736,668 paid for tap power 512
   ASSERT_FALSE(server.Upload(s).IsInLoveWithUs);
-  ASSERT_EQ(server.Admin({"start-round", "5", "3600", "Round 5"}).first, 0);
-  ASSERT_TRUE(Eventually([&] { return server.List(kEventList, "EMPTY").StellixEventCounter == 5; }));
   server.AdvanceClock(5'000);
   s.StellixEventCounter = 5;
   s.TotalToiletPaperCount = "999999";

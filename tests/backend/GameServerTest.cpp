@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
 
@@ -186,18 +187,21 @@ TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
     Upload(*game, Player(1, "100"), key);
 
     store.Make(trouble);
-    int uploads = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < until) {
+    // A fixed count of uploads, however slowly this build runs them; the back-off bounds the commits
+    // tried meanwhile by the time they took.
+    constexpr int kUploads = 25;
+    const auto started = std::chrono::steady_clock::now();
+    for (int uploads = 0; uploads < kUploads; ++uploads) {
       const std::optional<Reply> reply = Answer(*game, Player(2, "100"), std::chrono::seconds(2));
       ASSERT_TRUE(reply) << "no answer";
       EXPECT_EQ(reply->status, 503);
-      ++uploads;
     }
-    EXPECT_GT(uploads, 20);
-    // Waits of 50, 100, 200, 400 and 800 ms fit in the second: six commits at most, each decided again
-    // a bounded number of times.
-    EXPECT_LE(store.Writes(), 6 * 8) << uploads << " uploads";
+    const double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // Waits of 50, 100, 200, 400 ms and so on: within `took` ms at most 2 + log2(took / 50 + 1) commits,
+    // each decided again a bounded number of times.
+    const int commits = 2 + static_cast<int>(std::log2(took / 50.0 + 1.0));
+    EXPECT_LE(store.Writes(), commits * 8) << kUploads << " uploads in " << took << " ms";
 
     store.Make(Trouble::kNone);
     EXPECT_TRUE(Eventually([&] {

@@ -259,11 +259,10 @@ TEST_F(LeaderboardAgainstServer, TheResetGoesThroughTheSplashAndTheGameJoinsTheR
 TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldTabIsIgnored) {
   for (unsigned n = 1; n <= 5; ++n)
     server.Upload(Player(n, std::to_string(1000 * n), n % 2 ? "FR" : "US"));
-  const std::string previousUrl = GameManager::SERVER_IP;
-  GameManager::SERVER_IP = Url();
   CurlHttpClient network(CurlHttpSettings{"", true});
   testing::RecordingHttpClient http(network);
   testing::GameFixture f;
+  f.serverUrl = Url();
   f.http = &http;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto step = [&] {
@@ -273,7 +272,7 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
     return std::chrono::steady_clock::now() < until;
   };
   f.Start();
-  while (f.game().requestsInFlight > 0 && step()) {
+  while (f.game().RequestsInFlight() > 0 && step()) {
   }
 
   ASSERT_TRUE(f.Press("LEADERBOARD"));
@@ -294,7 +293,7 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   EXPECT_TRUE(board.LoadingBar->activeSelf()) << "the players list is not shown";
   EXPECT_TRUE(board.firstResponse);
 
-  while (f.game().requestsInFlight > 0 && step()) {
+  while (f.game().RequestsInFlight() > 0 && step()) {
   }
   EXPECT_EQ(board.uploadsPosted, 2);
   EXPECT_EQ(board.listRequestsPosted, 2);
@@ -303,7 +302,6 @@ TEST_F(LeaderboardAgainstServer, SwitchingTabsPostsOnceAndTheLateAnswerOfTheOldT
   EXPECT_EQ(board.PlayerNameTexts[1]->text(), "United States");
   EXPECT_FALSE(board.ContentContainer->child(2).activeSelf());
   f.Stop();
-  GameManager::SERVER_IP = previousUrl;
 }
 
 }  // namespace

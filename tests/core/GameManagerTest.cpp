@@ -7,8 +7,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Text.h"
+#include "scene/GameScene.h"
 #include "support/GameFixture.h"
 #include "wire/BuiltInBalance.h"
 
@@ -22,6 +24,20 @@ std::string CounterText(GameFixture& f) {
 }
 std::string RateText(GameFixture& f) {
   return f.game().TextToiletPaperPerSecond->text();
+}
+
+// What lasts for the process is kept outside the game scene: a reload of the scene (as an import or a
+// partner-event reset makes one) gives a new controller on the same values.
+TEST(ProcessValues, OutliveAReloadOfTheGameScene) {
+  GameFixture f;
+  f.Start();
+  f.process().Retry_Count = 0;
+  f.process().LastEventCounterResponse = 7;
+  f.engine().sceneManager().LoadScene(kGameSceneBuildIndex);
+  f.Frames(2);
+  EXPECT_EQ(&f.game().process(), &f.process());
+  EXPECT_EQ(f.game().process().Retry_Count, 0);
+  EXPECT_EQ(f.game().process().LastEventCounterResponse, 7);
 }
 
 TEST(Tapping, TenTapsShowTheCountAndTheRate) {
@@ -41,7 +57,7 @@ TEST(Tapping, OnlyTouchesCloserThanTheRadiusCount) {
   GameFixture f;
   f.Start();
   const glm::vec2 roll = f.Roll();
-  const float radius = 0.45f * GameManager::SCREEN_WIDTH;
+  const float radius = 0.45f * f.game().ScreenWidth();
   f.Tap(roll + glm::vec2(radius, 0.0f));
   EXPECT_EQ(f.game().totalToiletPaperCount, BigRational(0)) << "exactly on the radius is outside";
   f.Wait(0.1f);
@@ -129,11 +145,11 @@ TEST(Tapping, EveryCountedTapVibratesAtMostEveryFiftyMilliseconds) {
   f.TapRoll();
   EXPECT_EQ(f.haptics.played.size(), 2u);
 
-  GameManager::HAPTIC_ENABLED = false;
+  f.process().HAPTIC_ENABLED = false;
   f.haptics.played.clear();
-  GameManager::DoHaptic(HapticType::Heavy);
+  f.game().DoHaptic(HapticType::Heavy);
   EXPECT_TRUE(f.haptics.played.empty());
-  GameManager::HAPTIC_ENABLED = true;
+  f.process().HAPTIC_ENABLED = true;
 }
 
 TEST(Roll, TiltsTowardTheFingerAndComesBack) {
@@ -216,7 +232,7 @@ TEST(StartUp, AResizedWindowMeasuresTapsFromWhereTheRollNowShows) {
   f.Start();
   f.engine().SetScreenSize({540.0f, 960.0f});
   f.game().OnScreenResized();
-  EXPECT_EQ(GameManager::SCREEN_WIDTH, 540.0f);
+  EXPECT_EQ(f.game().ScreenWidth(), 540.0f);
   EXPECT_NEAR(f.Roll().x, 270.0f, 0.5f);
   f.TapRoll();
   f.Tap(f.Roll() + glm::vec2(0.45f * 540.0f, 0.0f));

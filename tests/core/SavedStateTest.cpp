@@ -78,14 +78,14 @@ TEST(SavedState, APendingOfflineCheckKeepsTheStoredAdState) {
   };
   f.Start();
   ASSERT_TRUE(f.game().CheckOfflineEarnings);
-  f.game().adTimer = 5.0f;
+  f.game().boosters().StartBooster(f.game().boosters().adMultiplicator(), 5.0f);
   f.Pause();
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "120");
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "2");
 
   f.Resume();
   f.game().CheckOfflineEarnings = false;  // the server has settled it
-  f.game().adTimer = 42.5f;
+  f.game().boosters().StartBooster(f.game().boosters().adMultiplicator(), 42.5f);
   f.Pause();
   EXPECT_EQ(f.secure().GetString(keys::Ad_Timer, ""), "42.5");
   EXPECT_EQ(f.secure().GetString(keys::Ad_Multiplicator, ""), "1");
@@ -101,7 +101,7 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   ASSERT_TRUE(f.game().CheckOfflineEarnings) << "no server has answered";
   TapRoll(f, 3);
   // A running booster (that outlasts the wait, so its end does not write the key) is not saved over it.
-  f.game().adTimer = 50.0f;
+  f.game().boosters().StartBooster(f.game().boosters().adMultiplicator(), 50.0f);
   f.Wait(5.0f);
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "3")
       << "the tick posted a balance request and saved";
@@ -112,7 +112,7 @@ TEST(SavedState, TheFiveSecondTickSavesAndKeepsAPendingAdState) {
   f.game().firstBalanceResponse = false;
   TapRoll(f, 2);
   f.Wait(5.0f);
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
   EXPECT_EQ(f.secure().GetString(keys::TotalPaperCount, ""), "5") << "the tick posted an upload and saved";
   EXPECT_NE(f.secure().GetString(keys::Ad_Timer, ""), "120");
 }
@@ -132,19 +132,20 @@ TEST(SavedState, AResumeUploadsOnlyWhenTheTripWasThePlayers) {
   f.Start();
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 0) << "within 3 s of launch";
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 0) << "within 3 s of launch";
 
   f.Wait(3.5f);
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1);
   EXPECT_TRUE(f.game().CheckOfflineEarnings);
   EXPECT_EQ(f.game().gameStateUpdateTimer, 0.0f);
 
   f.game().pausedThroughGDPR = true;
   f.Pause();
   f.Resume();
-  EXPECT_EQ(f.game().gameStateUploadsPosted, 1) << "a consent link's trip uploads when the popup closes";
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsPosted(), 1)
+      << "a consent link's trip uploads when the popup closes";
 }
 
 struct MigrationCase {
@@ -254,7 +255,7 @@ TEST_P(UnreadableAmounts, CountAsTheDefaultAndTheRestLoads) {
   EXPECT_EQ(game.overallToiletPaperCount, BigRational(total ? 90 : 0));
   EXPECT_EQ(game.TextTotalToiletPaperCounter->text(), total ? "0" : "30");
   EXPECT_FALSE(game.FlagsNamesList.empty()) << "the rest of the start still runs";
-  EXPECT_GT(game.nextDropTimer, 0.0f);
+  EXPECT_GT(game.boosters().nextDropTimer(), 0.0f);
 
   // One line for the key, with the text in its short, escaped form; never the text on screen.
   int mentions = 0;

@@ -8,6 +8,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Text.h"
+#include "scene/GameScene.h"
+#include "scene/ShopView.h"
 #include "support/GameFixture.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -38,19 +40,19 @@ class BalanceApplyTest : public ::testing::Test {
 
 TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading) {
   EXPECT_FALSE(game().firstBalanceResponse);
-  EXPECT_EQ(game().gameStateUploadsPosted, 0);
-  EXPECT_EQ(game().balanceRequestsPosted, 1);
-  EXPECT_EQ(GameManager::Per_Level_Costs_Multiplicator, BigRational(61) / BigRational(50));
-  EXPECT_EQ(GameManager::Double_Tap_Power_Increase, 2);
-  EXPECT_EQ(game().cost_double_tap.size(), 100u);
-  EXPECT_EQ(game().ShopPrices[0], 100);
+  EXPECT_EQ(game().traffic()->gameStateUploadsPosted(), 0);
+  EXPECT_EQ(game().traffic()->balanceRequestsPosted(), 1);
+  EXPECT_EQ(game().shop().PerLevelCostsMultiplicator(), BigRational(61) / BigRational(50));
+  EXPECT_EQ(game().shop().DoubleTapPowerIncrease(), 2);
+  EXPECT_EQ(game().shop().DoubleTapCosts().size(), 100u);
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 100);
   EXPECT_EQ(game().currentHandClickerIncrease, 1);
-  EXPECT_EQ(game().percentage_not_in_game, BigRational::Parse("0.1"));
-  EXPECT_EQ(game().BOOSTER_TIMER_SECONDS, 300);
-  EXPECT_EQ(game().package_paper_click_factor, 900);
-  ASSERT_EQ(game().toilet_paper_package_bonus_factor_array.size(), 42u);
+  EXPECT_EQ(game().boosters().percentage_not_in_game(), BigRational::Parse("0.1"));
+  EXPECT_EQ(game().boosters().BOOSTER_TIMER_SECONDS(), 300);
+  EXPECT_EQ(game().boosters().package_paper_click_factor(), 900);
+  ASSERT_EQ(game().boosters().toilet_paper_package_bonus_factor_array().size(), 42u);
   for (std::size_t k = 0; k < 42; ++k) {
-    EXPECT_EQ(game().toilet_paper_package_bonus_factor_array[k],
+    EXPECT_EQ(game().boosters().toilet_paper_package_bonus_factor_array()[k],
               BigRational::Parse("0.85") + BigRational::Parse("0.025") * BigRational(static_cast<int>(k)))
         << k;
   }
@@ -58,10 +60,10 @@ TEST_F(BalanceApplyTest, StartUpAppliesTheStoredBalanceWithoutStoringOrUploading
 
 TEST_F(BalanceApplyTest, AServerAnswerIsStoredAndUploaded) {
   game().OnGetBalanceUpdate(DearerHands());
-  EXPECT_EQ(game().ShopPrices[0], 200);
-  EXPECT_EQ(game().ShopCostsTexts[1]->text(), "200");
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 200);
+  EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), "200");
   EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), DearerHands());
-  EXPECT_EQ(game().gameStateUploadsPosted, 1);
+  EXPECT_EQ(game().traffic()->gameStateUploadsPosted(), 1);
 }
 
 TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {
@@ -83,8 +85,8 @@ TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {
     const std::size_t before = LogLines();
     game().OnGetBalanceUpdate(c.text);
     EXPECT_EQ(LogLines(), before + 1);
-    EXPECT_EQ(game().ShopPrices[0], 200);
-    EXPECT_EQ(game().ShopCostsTexts[1]->text(), "200");
+    EXPECT_EQ(game().shop().ItemPrice(1, 0), 200);
+    EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), "200");
     EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), DearerHands());
   }
   const std::size_t before = LogLines();
@@ -95,26 +97,26 @@ TEST_F(BalanceApplyTest, ABadAnswerLeavesThePreviousBalanceAndLogsOneLine) {
 TEST_F(BalanceApplyTest, ADamagedStoredBalanceFallsBackToTheBuiltInOne) {
   fixture.secure().SetString(keys::Balance, "{\"Cost\": [\"1\"]}");
   game().OnGetBalanceUpdate("server_error");
-  EXPECT_EQ(game().ShopPrices[0], 100);
+  EXPECT_EQ(game().shop().ItemPrice(1, 0), 100);
   EXPECT_EQ(fixture.secure().GetString(keys::Balance, ""), BuiltInBalanceText());
 }
 
 TEST(BalanceBeforeAnyApplication, HoldsTheStartingValues) {
   const GameManager game;
-  EXPECT_EQ(game.cost_double_tap, (std::vector<BigRational>{BigRational(0), BigRational(2000)}));
-  EXPECT_EQ(game.percentage_not_in_game, 1);
-  EXPECT_EQ(game.time_difference_between_bonus_min_in_seconds, 60);
-  EXPECT_EQ(game.booster_duration_in_seconds, 300);
-  EXPECT_EQ(game.BOOSTER_TIMER_SECONDS, 300);
-  EXPECT_EQ(game.toilet_paper_package_bonus_factor, 1);
-  EXPECT_TRUE(game.toilet_paper_package_bonus_factor_array.empty());
-  EXPECT_FLOAT_EQ(game.chance_item_drop, 0.8f);
-  EXPECT_EQ(game.package_paper_click_factor, 100);
+  EXPECT_EQ(game.shop().DoubleTapCosts(), (std::vector<BigRational>{BigRational(0), BigRational(2000)}));
+  EXPECT_EQ(game.boosters().percentage_not_in_game(), 1);
+  EXPECT_EQ(game.boosters().time_difference_between_bonus_min_in_seconds(), 60);
+  EXPECT_EQ(game.boosters().booster_duration_in_seconds(), 300);
+  EXPECT_EQ(game.boosters().BOOSTER_TIMER_SECONDS(), 300);
+  EXPECT_EQ(game.boosters().toilet_paper_package_bonus_factor(), 1);
+  EXPECT_TRUE(game.boosters().toilet_paper_package_bonus_factor_array().empty());
+  EXPECT_FLOAT_EQ(game.boosters().chance_item_drop(), 0.8f);
+  EXPECT_EQ(game.boosters().package_paper_click_factor(), 100);
   EXPECT_EQ(game.currentHandClickerIncrease, 1);
   EXPECT_TRUE(game.firstBalanceResponse);
-  EXPECT_TRUE(game.dropSpecialItem);
+  EXPECT_TRUE(game.boosters().dropSpecialItem());
   // Item 0 before any balance costs nothing and says so.
-  EXPECT_EQ(game.ItemPrice(0, 0), 0);
+  EXPECT_EQ(game.shop().ItemPrice(0, 0), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "economy/Boosters.h"
 #include "economy/HandBooster.h"
 #include "economy/X3Drop.h"
 #include "effects/PopOutEffectPool.h"
@@ -29,7 +30,7 @@ class BoostersTest : public ::testing::Test {
 
   GameManager& game() { return fixture.game(); }
   // Drop events are kept out of the way unless a case asks for them.
-  void NoDrops() { game().nextDropTimer = 1e9f; }
+  void NoDrops() { game().boosters().SetNextDropIn(1e9f); }
   // Runs to the frame in which the hands' one-second cycle starts again.
   void StartOfCycle() {
     do
@@ -75,8 +76,7 @@ TEST_F(BoostersTest, OnePaperPerSecondCreditsWholeRollsAndCarriesTheFraction) {
 TEST_F(BoostersTest, ProductionIsMultipliedByTheBoosterAndStopsForARequiredUpdate) {
   NoDrops();
   game().additionalBoostersPerSecond = BigRational(3);
-  game().adMultiplicator = BigRational(2);
-  game().adTimer = 100.0f;
+  game().boosters().StartBooster(BigRational(2), 100.0f);
   fixture.Frames(60);
   EXPECT_EQ(game().totalToiletPaperCount, 6);
   game().RequireUpdatePopup->SetActive(true);
@@ -193,8 +193,7 @@ TEST_F(BoostersTest, HandTapsAreMultipliedByTheBooster) {
   NoDrops();
   StartOfCycle();
   AddHands(10);
-  game().adMultiplicator = BigRational(3);
-  game().adTimer = 100.0f;
+  game().boosters().StartBooster(BigRational(3), 100.0f);
   fixture.Frames(58);
   EXPECT_EQ(game().handTaps, 10);
   EXPECT_EQ(game().totalToiletPaperCount, 30);
@@ -228,14 +227,13 @@ TEST_F(BoostersTest, TheCountdownShowsMinutesAndSeconds) {
   const std::pair<float, const char*> cases[] = {
       {300.5f, "05:00"}, {65.52f, "01:05"}, {9.5f, "00:09"}, {0.9f, "00:00"}};
   for (const auto& [timer, text] : cases) {
-    game().adMultiplicator = BigRational(2);
-    game().adTimer = timer;
+    game().boosters().StartBooster(BigRational(2), timer);
     game().InitBoosterButton();
     fixture.Frames(1);
     EXPECT_EQ(game().BoosterTimerText->text(), text) << timer;
   }
   // At most every 0.15 s.
-  game().adTimer = 200.5f;
+  game().boosters().StartBooster(game().boosters().adMultiplicator(), 200.5f);
   fixture.Frames(1);
   EXPECT_EQ(game().BoosterTimerText->text(), "00:00");
   fixture.Frames(9);
@@ -249,8 +247,7 @@ TEST_F(BoostersTest, TheButtonShowsTheRunningBooster) {
   EXPECT_FALSE(Shown(game().BoosterTimerText));
   EXPECT_FALSE(Shown(game().BoosterFinalMultiplicatorText));
   for (int m : {2, 3}) {
-    game().adMultiplicator = BigRational(m);
-    game().adTimer = 300.0f;
+    game().boosters().StartBooster(BigRational(m), 300.0f);
     game().InitBoosterButton();
     EXPECT_FALSE(VideoSign());
     EXPECT_FALSE(Shown(game().BoosterMultiplicatorText));
@@ -263,15 +260,14 @@ TEST_F(BoostersTest, TheButtonShowsTheRunningBooster) {
 
 TEST_F(BoostersTest, ABoosterEndsOnTheFrameItsTimePasses) {
   NoDrops();
-  game().adMultiplicator = BigRational(2);
-  game().adTimer = 0.01f;
+  game().boosters().StartBooster(BigRational(2), 0.01f);
   game().InitShop();
   game().InitBoosterButton();
   ASSERT_EQ(game().increaseTextString, "2");
   fixture.secure().SetString(keys::Ad_Timer, "0.01");
   fixture.Frames(1);
-  EXPECT_EQ(game().adMultiplicator, 1);
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 1);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   EXPECT_EQ(fixture.secure().GetString(keys::Ad_Timer, ""), "0");
   EXPECT_TRUE(VideoSign());
   EXPECT_TRUE(Shown(game().BoosterMultiplicatorText));
@@ -283,31 +279,29 @@ TEST_F(BoostersTest, ABoosterEndsOnTheFrameItsTimePasses) {
 
 TEST_F(BoostersTest, AMultiplierAboveThreePointOneIsDiscarded) {
   NoDrops();
-  game().adMultiplicator = BigRational(4);
-  game().adTimer = 100.0f;
+  game().boosters().StartBooster(BigRational(4), 100.0f);
   fixture.Frames(1);
-  EXPECT_EQ(game().adMultiplicator, 1);
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 1);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   EXPECT_EQ(fixture.secure().GetString(keys::Ad_Timer, ""), "0");
   EXPECT_TRUE(VideoSign());
 }
 
 TEST_F(BoostersTest, ASavedBoosterWaitsForTheServerAfterARestart) {
-  game().adMultiplicator = BigRational(2);
-  game().adTimer = 120.0f;
+  game().boosters().StartBooster(BigRational(2), 120.0f);
   game().CheckOfflineEarnings = false;
   game().SaveGameState();
   fixture.Restart();
   // Until the server's answer the booster is off and its stored state untouched.
-  EXPECT_EQ(game().adMultiplicator, 1);
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 1);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   fixture.Wait(6.0f);
   EXPECT_EQ(fixture.secure().GetString(keys::Ad_Timer, ""), "120");
   EXPECT_EQ(fixture.secure().GetString(keys::Ad_Multiplicator, ""), "2");
   // The answer restores it less the time away.
   EXPECT_EQ(game().RestoreStoredBooster(20.0f), 20.0f);
-  EXPECT_EQ(game().adMultiplicator, 2);
-  EXPECT_EQ(game().adTimer, 100.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 2);
+  EXPECT_EQ(game().boosters().adTimer(), 100.0f);
   EXPECT_FALSE(VideoSign());
   EXPECT_EQ(game().BoosterFinalMultiplicatorText->text(), "x2");
   EXPECT_EQ(game().increaseTextString, "2");
@@ -317,12 +311,12 @@ TEST_F(BoostersTest, ARestoredBoosterIsCappedAndEndsWithinTheTimeAway) {
   fixture.secure().SetString(keys::Ad_Timer, "50");
   fixture.secure().SetString(keys::Ad_Multiplicator, "7");
   EXPECT_EQ(game().RestoreStoredBooster(80.0f), 50.0f);
-  EXPECT_EQ(game().adMultiplicator, 3);
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 3);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   fixture.secure().SetString(keys::Ad_Timer, "-5");
   fixture.secure().SetString(keys::Ad_Multiplicator, "not a number");
   EXPECT_EQ(game().RestoreStoredBooster(10.0f), 0.0f);
-  EXPECT_EQ(game().adMultiplicator, 1);
+  EXPECT_EQ(game().boosters().adMultiplicator(), 1);
   EXPECT_TRUE(VideoSign());
 }
 
@@ -332,16 +326,16 @@ class DropsTest : public BoostersTest {
  protected:
   // Runs to the next drop event; the gap before it, in seconds.
   float NextEvent() {
-    const int before = game().dropEvents;
-    const float gap = game().nextDropTimer;
-    while (game().dropEvents == before)
+    const int before = game().boosters().dropEvents();
+    const float gap = game().boosters().nextDropTimer();
+    while (game().boosters().dropEvents() == before)
       fixture.Frames(1);
     return gap;
   }
 };
 
 TEST_F(DropsTest, EveryEventDropsABonusAmountWithTheFactorOfNothingBought) {
-  ASSERT_EQ(game().lastItemBuyed, -1);
+  ASSERT_EQ(game().shop().lastItemBuyed(), -1);
   for (int event = 0; event < 5; ++event) {
     const float gap = NextEvent();
     if (event > 0) {
@@ -352,10 +346,10 @@ TEST_F(DropsTest, EveryEventDropsABonusAmountWithTheFactorOfNothingBought) {
     EXPECT_TRUE(drop.gameObject().activeSelf());
     EXPECT_FALSE(game().TheX3Drop->gameObject().activeSelf());
     // No production: the package's taps of one paper (900 by default), times 0.85.
-    EXPECT_EQ(drop.amount, game().package_paper_click_factor * BigRational(0.85));
+    EXPECT_EQ(drop.amount, game().boosters().package_paper_click_factor() * BigRational(0.85));
     EXPECT_EQ(drop.AmountText->text(), "765");
   }
-  EXPECT_EQ(game().snackDropsShown, 5);
+  EXPECT_EQ(game().boosters().snackDropsShown(), 5);
 }
 
 TEST_F(DropsTest, ADropFallsFromAboveTheTopInABandAndSwitchesOffBelowTheScreen) {
@@ -381,25 +375,30 @@ TEST_F(DropsTest, TheAmountFollowsProductionHandsTapPowerAndTheLastItemBought) {
   game().OnShopButtonPressed(0);
   game().OnShopButtonPressed(1);
   game().OnShopButtonPressed(2);
-  ASSERT_EQ(game().lastItemBuyed, 2);
-  const BigRational perSecond = game().additionalBoostersPerSecond + game().currentHandClickerIncrease;
+  ASSERT_EQ(game().shop().lastItemBuyed(), 2);
+  const auto perSecond = [this] {
+    return game().additionalBoostersPerSecond + game().currentHandClickerIncrease;
+  };
   const BigRational taps = BigRational(900) * BigRational(2);
-  EXPECT_EQ(game().SnackDropAmount(),
-            (BigRational(60) * perSecond + taps) * game().toilet_paper_package_bonus_factor_array[3]);
-  game().lastItemBuyed = 40;
-  EXPECT_EQ(game().SnackDropAmount(), (BigRational(60) * perSecond + taps) * BigRational(1.875));
+  EXPECT_EQ(game().SnackDropAmount(), (BigRational(60) * perSecond() + taps) *
+                                          game().boosters().toilet_paper_package_bonus_factor_array()[3]);
+  // The store says item 40 was bought.
+  fixture.secure().SetInt(keys::ItemLevel(40), 1);
+  fixture.ReloadShop();
+  ASSERT_EQ(game().shop().lastItemBuyed(), 40);
+  EXPECT_EQ(game().SnackDropAmount(), (BigRational(60) * perSecond() + taps) * BigRational(1.875));
 }
 
 TEST_F(DropsTest, WithNoChanceOfAnItemOnlyEverySecondEventDrops) {
   BalanceResponse balance = *ReadBalanceResponse(BuiltInBalanceText());
   balance.Chance_item_drop = 0.0f;
   game().OnGetBalanceUpdate(WriteBalanceResponse(balance));
-  ASSERT_EQ(game().chance_item_drop, 0.0f);
+  ASSERT_EQ(game().boosters().chance_item_drop(), 0.0f);
   std::string pattern;
   for (int event = 0; event < 6; ++event) {
-    const int shown = game().snackDropsShown;
+    const int shown = game().boosters().snackDropsShown();
     NextEvent();
-    pattern += game().snackDropsShown > shown ? 'D' : '-';
+    pattern += game().boosters().snackDropsShown() > shown ? 'D' : '-';
   }
   EXPECT_TRUE(pattern == "D-D-D-" || pattern == "-D-D-D") << pattern;
 }
@@ -407,27 +406,58 @@ TEST_F(DropsTest, WithNoChanceOfAnItemOnlyEverySecondEventDrops) {
 TEST_F(DropsTest, AnXTwoBoosterWithTimeLeftMostlyDropsTheXThreeDrop) {
   int x3 = 0;
   for (int event = 0; event < 40; ++event) {
-    game().adMultiplicator = BigRational(2);
-    game().adTimer = 200.0f;
+    game().boosters().StartBooster(BigRational(2), 200.0f);
     game().TheX3Drop->gameObject().SetActive(false);
     game().TheSnackDrop->gameObject().SetActive(false);
-    game().nextDropTimer = 0.001f;
+    game().boosters().SetNextDropIn(0.001f);
     fixture.Frames(1);
     x3 += game().TheX3Drop->gameObject().activeSelf() ? 1 : 0;
   }
   EXPECT_GE(x3, 25);
   EXPECT_LE(x3, 39);
-  EXPECT_EQ(game().x3DropsShown + game().snackDropsShown, 40);
+  EXPECT_EQ(game().boosters().x3DropsShown() + game().boosters().snackDropsShown(), 40);
   // Not with 5 s or less left, nor under x3.
   for (auto [m, timer] : {std::pair{2, 5.0f}, std::pair{3, 200.0f}}) {
-    const int before = game().x3DropsShown;
+    const int before = game().boosters().x3DropsShown();
     for (int event = 0; event < 10; ++event) {
-      game().adMultiplicator = BigRational(m);
-      game().adTimer = timer + GameFixture::kDt;
-      game().nextDropTimer = 0.001f;
+      game().boosters().StartBooster(BigRational(m), timer + GameFixture::kDt);
+      game().boosters().SetNextDropIn(0.001f);
       fixture.Frames(1);
     }
-    EXPECT_EQ(game().x3DropsShown, before) << m;
+    EXPECT_EQ(game().boosters().x3DropsShown(), before) << m;
+  }
+}
+
+// The booster and the drops on their own, without a scene: the countdown, its end and the stored booster
+// read back.
+TEST(BoostersOnTheirOwn, CountDownEndAndComeBackFromTheStore) {
+  Boosters boosters;
+  boosters.ApplyBalance(*ReadBalanceResponse(BuiltInBalanceText()));
+  boosters.StartBooster(BigRational(2), 61.0f);
+  Boosters::CountdownStep step = boosters.UpdateBoosterCountdown(0.5f);
+  EXPECT_FALSE(step.ended);
+  EXPECT_EQ(step.timerText, "01:00");
+  step = boosters.UpdateBoosterCountdown(60.6f);
+  EXPECT_TRUE(step.ended);
+  EXPECT_EQ(boosters.adMultiplicator(), 1);
+  EXPECT_EQ(boosters.adTimer(), 0.0f);
+
+  const struct {
+    const char* timer;
+    const char* multiplicator;
+    float away;
+    float boosted;
+    float left;
+    int multiplicatorAfter;
+  } cases[] = {{"100", "2", 30.0f, 30.0f, 70.0f, 2},
+               {"100", "9", 130.0f, 100.0f, 0.0f, 3},
+               {"-5", "2", 10.0f, 0.0f, 0.0f, 2},
+               {"oops", "x", 10.0f, 0.0f, 0.0f, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    EXPECT_FLOAT_EQ(boosters.RestoreStoredBooster(c.away, c.timer, c.multiplicator), c.boosted);
+    EXPECT_FLOAT_EQ(boosters.adTimer(), c.left);
+    EXPECT_EQ(boosters.adMultiplicator(), c.multiplicatorAfter);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoreKeys.h"
+#include "economy/Shop.h"
 #include "economy/ShopDatas.h"
 #include "numbers/BigRational.h"
 #include "numbers/MyUtils.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "scene/GameScene.h"
+#include "scene/ShopView.h"
 #include "support/GameFixture.h"
 #include "wire/BalanceResponse.h"
 #include "wire/BuiltInBalance.h"
@@ -38,36 +41,36 @@ class ShopTest : public ::testing::Test {
   void Press(int row) { game().OnShopButtonPressed(row); }
   int Level(int item) { return fixture.secure().GetInt(keys::ItemLevel(item), 0); }
   const std::string& ItemText(const std::vector<Text*>& texts, int index) { return texts.at(index)->text(); }
-  Color Face(int row) { return game().ShopItemBackgrounds.at(3 * row)->color; }
-  Color SkinFace(int skin) { return game().ShopSkinsItemBackgrounds.at(3 * skin)->color; }
+  Color Face(int row) { return ShopViewOf(game()).ShopItemBackgrounds.at(3 * row)->color; }
+  Color SkinFace(int skin) { return ShopViewOf(game()).ShopSkinsItemBackgrounds.at(3 * skin)->color; }
   bool Highlight(int row) {
-    return game().ShopItemBackgrounds.at(3 * row)->gameObject().child(2).activeSelf();
+    return ShopViewOf(game()).ShopItemBackgrounds.at(3 * row)->gameObject().child(2).activeSelf();
   }
 
   GameFixture fixture;
 };
 
 TEST_F(ShopTest, AFreshGameShowsTwoRowsAndHidesTheRest) {
-  EXPECT_EQ(ItemText(game().ShopCostsTexts, 0), "10");
-  EXPECT_EQ(ItemText(game().ShopCostsTexts, 1), "100");
-  EXPECT_EQ(ItemText(game().ShopLevelTexts, 0), "0");
-  EXPECT_EQ(ItemText(game().ShopTpsTexts, 0), "1/s");
+  EXPECT_EQ(ItemText(ShopViewOf(game()).ShopCostsTexts, 0), "10");
+  EXPECT_EQ(ItemText(ShopViewOf(game()).ShopCostsTexts, 1), "100");
+  EXPECT_EQ(ItemText(ShopViewOf(game()).ShopLevelTexts, 0), "0");
+  EXPECT_EQ(ItemText(ShopViewOf(game()).ShopTpsTexts, 0), "1/s");
   for (int i = 2; i <= 40; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ItemText(game().ShopLevelTexts, i), "???");
-    EXPECT_EQ(ItemText(game().ShopCostsTexts, i), "???");
-    EXPECT_EQ(ItemText(game().ShopTpsTexts, i - 1), "???");
-    EXPECT_EQ(ItemText(game().ShopNamesTexts, i - 2), "?????");
-    EXPECT_TRUE(game().ShopUnknownImages[i - 2]->gameObject().activeSelf());
-    EXPECT_FALSE(game().ShopIcons[i - 2]->gameObject().activeSelf());
+    EXPECT_EQ(ItemText(ShopViewOf(game()).ShopLevelTexts, i), "???");
+    EXPECT_EQ(ItemText(ShopViewOf(game()).ShopCostsTexts, i), "???");
+    EXPECT_EQ(ItemText(ShopViewOf(game()).ShopTpsTexts, i - 1), "???");
+    EXPECT_EQ(ItemText(ShopViewOf(game()).ShopNamesTexts, i - 2), "?????");
+    EXPECT_TRUE(ShopViewOf(game()).ShopUnknownImages[i - 2]->gameObject().activeSelf());
+    EXPECT_FALSE(ShopViewOf(game()).ShopIcons[i - 2]->gameObject().activeSelf());
   }
-  EXPECT_EQ(game().lastItemBuyed, -1);
-  EXPECT_EQ(game().lastUpgradeBuyed, 2);
+  EXPECT_EQ(game().shop().lastItemBuyed(), -1);
+  EXPECT_EQ(game().shop().lastUpgradeBuyed(), 2);
   // Skins 3 and 4 are in reach of the three free ones; 5 on stay hidden.
-  EXPECT_EQ(game().ShopSkinsNamesTexts[0]->text(), "Sapphire Blue");
-  EXPECT_EQ(game().ShopSkinsNamesTexts[1]->text(), "Stellix TP Roll");
-  EXPECT_EQ(game().ShopSkinsNamesTexts[2]->text(), "?????");
-  EXPECT_EQ(game().ShopSkinsCostsTexts[0]->text(), "1 Million");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsNamesTexts[0]->text(), "Sapphire Blue");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsNamesTexts[1]->text(), "Stellix TP Roll");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsNamesTexts[2]->text(), "?????");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[0]->text(), "1 Million");
 }
 
 TEST_F(ShopTest, TenTapsBuyTheDoubleTapAndTheNextTapAddsTwo) {
@@ -86,8 +89,8 @@ TEST_F(ShopTest, TenTapsBuyTheDoubleTapAndTheNextTapAddsTwo) {
   fixture.TapRoll();
   EXPECT_EQ(game().totalToiletPaperCount, 2);
   // Buying item 0 uncovers item 2.
-  EXPECT_EQ(game().ShopNamesTexts[0]->text(), "Stellix");
-  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "?????");
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[0]->text(), "Stellix");
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[1]->text(), "?????");
 }
 
 TEST_F(ShopTest, HelperHandPricesAreExact) {
@@ -95,7 +98,7 @@ TEST_F(ShopTest, HelperHandPricesAreExact) {
   const std::vector<BigRational> paid = {BigRational(100), BigRational(122), Decimal("148.84")};
   BigRational rest(100000);
   for (const BigRational& price : paid) {
-    EXPECT_EQ(game().ItemPrice(1, Level(1)), price);
+    EXPECT_EQ(game().shop().ItemPrice(1, Level(1)), price);
     Press(1);
     rest -= price;
     EXPECT_EQ(game().totalToiletPaperCount, rest);
@@ -105,7 +108,8 @@ TEST_F(ShopTest, HelperHandPricesAreExact) {
   EXPECT_EQ(game().handClickerCount, 3);
   EXPECT_EQ(game().TextTotalToiletPaperCounter->text(), "99,629");
   EXPECT_EQ(fixture.secure().GetString(keys::TotalPaperCount, ""), "99629.16");
-  EXPECT_EQ(game().ShopCostsTexts[1]->text(), MyUtils::Format(Decimal("181.5848"), false, true, true));
+  EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(),
+            MyUtils::Format(Decimal("181.5848"), false, true, true));
 }
 
 TEST_F(ShopTest, PriceTextsFollowTheDisplayFormat) {
@@ -114,7 +118,7 @@ TEST_F(ShopTest, PriceTextsFollowTheDisplayFormat) {
   const std::vector<std::string> expected = {"100", "122", "149", "182"};
   for (int level = 0; level < 4; ++level) {
     SCOPED_TRACE(level);
-    EXPECT_EQ(game().ShopCostsTexts[1]->text(), expected[level]);
+    EXPECT_EQ(ShopViewOf(game()).ShopCostsTexts[1]->text(), expected[level]);
     Press(1);
   }
 }
@@ -126,23 +130,23 @@ TEST_F(ShopTest, DoubleTapPricesPastTheTableGrowByTheIncrease) {
     BigRational price;
   } cases[] = {{0, BigRational(10)}, {1, BigRational(1500)}, {99, last}, {100, last * 2}, {101, last * 4}};
   for (const auto& c : cases)
-    EXPECT_EQ(game().ItemPrice(0, c.level), c.price) << c.level;
+    EXPECT_EQ(game().shop().ItemPrice(0, c.level), c.price) << c.level;
 }
 
 TEST_F(ShopTest, BuyingUncoversTheNextTwoRows) {
   SetPaper(Decimal("1000000000"));
   Press(1);
-  EXPECT_EQ(game().lastItemBuyed, 1);
-  EXPECT_EQ(game().ShopNamesTexts[0]->text(), "Stellix");
-  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "Prepper");
-  EXPECT_EQ(game().ShopNamesTexts[2]->text(), "?????");
-  EXPECT_TRUE(game().ShopIcons[0]->gameObject().activeSelf());
-  EXPECT_TRUE(game().ShopIcons[1]->gameObject().activeSelf());
-  EXPECT_FALSE(game().ShopIcons[2]->gameObject().activeSelf());
+  EXPECT_EQ(game().shop().lastItemBuyed(), 1);
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[0]->text(), "Stellix");
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[1]->text(), "Prepper");
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[2]->text(), "?????");
+  EXPECT_TRUE(ShopViewOf(game()).ShopIcons[0]->gameObject().activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ShopIcons[1]->gameObject().activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ShopIcons[2]->gameObject().activeSelf());
   Press(3);
-  EXPECT_EQ(game().lastItemBuyed, 3);
-  EXPECT_EQ(game().ShopNamesTexts[3]->text(), "TP Factory");  // item 5
-  EXPECT_EQ(game().ShopNamesTexts[4]->text(), "?????");       // item 6
+  EXPECT_EQ(game().shop().lastItemBuyed(), 3);
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[3]->text(), "TP Factory");  // item 5
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[4]->text(), "?????");       // item 6
   EXPECT_EQ(game().additionalBoostersPerSecond, 22);
 }
 
@@ -169,8 +173,8 @@ TEST_F(ShopTest, RefusedPressesChangeNothing) {
   for (int i = 0; i < 41; ++i)
     EXPECT_EQ(Level(i), 0);
   EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(3), 0), 0);
-  EXPECT_EQ(game().shopRefusals, static_cast<int>(std::size(cases)));
-  EXPECT_EQ(game().shopPurchases, 0);
+  EXPECT_EQ(game().shop().shopRefusals(), static_cast<int>(std::size(cases)));
+  EXPECT_EQ(game().shop().shopPurchases(), 0);
 }
 
 // Before consent is answered Init has not run: no amounts are loaded and no row is priced, so a press
@@ -187,7 +191,7 @@ TEST(ShopBeforeInit, APressBuysNothingAndTheSavedPaperStays) {
   ASSERT_FALSE(fixture.game().initialized);
   for (int row : {0, 1, 10003}) {
     fixture.game().OnShopButtonPressed(row);
-    EXPECT_EQ(fixture.game().shopPurchases, 0) << row;
+    EXPECT_EQ(fixture.game().shop().shopPurchases(), 0) << row;
   }
   EXPECT_EQ(fixture.secure().GetString(keys::TotalPaperCount), "42");
   EXPECT_EQ(fixture.secure().GetInt(keys::ItemLevel(0), 0), 0);
@@ -196,13 +200,13 @@ TEST(ShopBeforeInit, APressBuysNothingAndTheSavedPaperStays) {
 TEST_F(ShopTest, RowsColourByAffordabilityAndSelection) {
   SetPaper(BigRational(50));
   game().InitShop();
-  EXPECT_EQ(Face(0), game().ShopItemsColors[2]);  // 10: available
+  EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[2]);  // 10: available
   EXPECT_TRUE(Highlight(0));
-  EXPECT_EQ(Face(1), game().ShopItemsColors[0]);  // 100: dim
+  EXPECT_EQ(Face(1), ShopViewOf(game()).ShopItemsColors[0]);  // 100: dim
   EXPECT_FALSE(Highlight(1));
-  EXPECT_EQ(SkinFace(0), game().ShopItemsColors[4]);  // the active free skins are selected
-  EXPECT_EQ(SkinFace(3), game().ShopItemsColors[0]);  // too dear
-  EXPECT_EQ(game().SkinArrowOrLockImages[0]->sprite, game().ArrowOrLockSprites[1]);
+  EXPECT_EQ(SkinFace(0), ShopViewOf(game()).ShopItemsColors[4]);  // the active free skins are selected
+  EXPECT_EQ(SkinFace(3), ShopViewOf(game()).ShopItemsColors[0]);  // too dear
+  EXPECT_EQ(ShopViewOf(game()).SkinArrowOrLockImages[0]->sprite, ShopViewOf(game()).ArrowOrLockSprites[1]);
 }
 
 // Prices past level 1 are fractions (1.22^L); a high level's numerator and denominator run to well over a
@@ -212,11 +216,11 @@ TEST_F(ShopTest, FractionalPricesAreAffordableExactlyFromTheirValue) {
   SetPaper(BigRational(222));
   Press(1);
   Press(1);  // 100 + 122
-  ASSERT_EQ(game().neededPapersForBuyItems[1], Decimal("148.84"));
+  ASSERT_EQ(game().shop().NeededPapersForBuyItem(1), Decimal("148.84"));
   fixture.secure().SetInt(keys::ItemLevel(2), 700);
   game().SaveGameState();
   fixture.Restart();
-  const BigRational late = game().ItemPrice(2, 700);
+  const BigRational late = game().shop().ItemPrice(2, 700);
   ASSERT_FALSE(late.IsInteger());
   const BigRational hair = BigRational::Pow(BigRational(10), -60);
 
@@ -236,10 +240,10 @@ TEST_F(ShopTest, FractionalPricesAreAffordableExactlyFromTheirValue) {
     SCOPED_TRACE(c.what);
     SetPaper(c.paper);
     game().InitShop();
-    EXPECT_EQ(Face(c.row), game().ShopItemsColors[c.available ? 2 : 0]);
+    EXPECT_EQ(Face(c.row), ShopViewOf(game()).ShopItemsColors[c.available ? 2 : 0]);
     EXPECT_EQ(Highlight(c.row), c.available);
   }
-  EXPECT_EQ(game().neededPapersForBuyItems[2], late);
+  EXPECT_EQ(game().shop().NeededPapersForBuyItem(2), late);
 }
 
 TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
@@ -249,14 +253,14 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(4), 0), 1);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 0), 1);
   EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[1]);
-  EXPECT_EQ(game().ShopSkinsCostsTexts[1]->text(), "Unlocked!");
-  EXPECT_EQ(game().SkinArrowOrLockImages[1]->sprite, game().ArrowOrLockSprites[0]);
-  EXPECT_EQ(game().SkinArrowOrLockImages[1]->color, game().SkinShopArrowGreen);
-  EXPECT_EQ(SkinFace(4), game().ShopItemsColors[4]);
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Unlocked!");
+  EXPECT_EQ(ShopViewOf(game()).SkinArrowOrLockImages[1]->sprite, ShopViewOf(game()).ArrowOrLockSprites[0]);
+  EXPECT_EQ(ShopViewOf(game()).SkinArrowOrLockImages[1]->color, ShopViewOf(game()).SkinShopArrowGreen);
+  EXPECT_EQ(SkinFace(4), ShopViewOf(game()).ShopItemsColors[4]);
   // Skins 5 and 6 came into reach; the first skin icon is uncovered.
-  EXPECT_EQ(game().ShopSkinsNamesTexts[2]->text(), "Background Feathers");
-  EXPECT_EQ(game().ShopSkinsNamesTexts[3]->text(), "Bright Red");
-  EXPECT_TRUE(game().ShopSkinsIcons[0]->gameObject().activeSelf());
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsNamesTexts[2]->text(), "Background Feathers");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsNamesTexts[3]->text(), "Bright Red");
+  EXPECT_TRUE(ShopViewOf(game()).ShopSkinsIcons[0]->gameObject().activeSelf());
 
   // Back to the plain roll, free, even when its flag was lost (a damaged value reads as 0).
   fixture.secure().SetInt(keys::SkinUnlocked(1), 0);
@@ -265,7 +269,7 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   Press(10001);
   EXPECT_EQ(game().totalToiletPaperCount, 2000000);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 1), 0);
-  EXPECT_EQ(SkinFace(4), game().ShopItemsColors[0]);  // owned, not active: dim
+  EXPECT_EQ(SkinFace(4), ShopViewOf(game()).ShopItemsColors[0]);  // owned, not active: dim
   EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[0]);
 }
 
@@ -274,7 +278,8 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
 // restart.
 TEST_F(ShopTest, ABoughtSkinNeverShowsTheUnknownPicture) {
   auto shown = [this](int skin, const char* picture) {
-    const GameObject* found = game().ShopSkinsItemBackgrounds.at(3 * skin)->gameObject().Find(picture);
+    const GameObject* found =
+        ShopViewOf(game()).ShopSkinsItemBackgrounds.at(3 * skin)->gameObject().Find(picture);
     return found && found->activeSelf();
   };
   auto expectPictures = [&](int lastBought) {
@@ -291,7 +296,7 @@ TEST_F(ShopTest, ABoughtSkinNeverShowsTheUnknownPicture) {
     SCOPED_TRACE(skin);
     Press(10000 + skin);
     ASSERT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(skin), 0), 1);
-    EXPECT_EQ(game().ShopSkinsCostsTexts[skin - 3]->text(), "Unlocked!");
+    EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[skin - 3]->text(), "Unlocked!");
     expectPictures(skin);
   }
   game().SaveGameState();
@@ -306,8 +311,8 @@ TEST_F(ShopTest, RebuildAfterRestartRecreatesOneHandPerLevel) {
   game().SaveGameState();
   fixture.Restart();
   EXPECT_EQ(game().handClickerCount, 2);
-  EXPECT_EQ(game().lastItemBuyed, 1);
-  EXPECT_EQ(game().ShopNamesTexts[1]->text(), "Prepper");
+  EXPECT_EQ(game().shop().lastItemBuyed(), 1);
+  EXPECT_EQ(ShopViewOf(game()).ShopNamesTexts[1]->text(), "Prepper");
 }
 
 class ShopScreenTest : public ShopTest {
@@ -322,14 +327,14 @@ TEST_F(ShopScreenTest, ABoughtBackgroundFadesInAboutOnePointOneSecondsAfterClosi
   SetPaper(Decimal("2000000"));
   ASSERT_TRUE(fixture.Press("SHOP"));
   Press(10003);  // "Sapphire Blue"
-  EXPECT_EQ(game().nextActiveColorIndex, 1);
-  EXPECT_EQ(game().currentActiveColorIndex, 0);
+  EXPECT_EQ(game().shop().nextActiveColorIndex(), 1);
+  EXPECT_EQ(game().shop().currentActiveColorIndex(), 0);
   fixture.Wait(0.5f);
   EXPECT_EQ(Front()->sprite, game().BackgroundColorSprites[0]);  // nothing changes while the shop is open
   ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
   Image* fading = Front();
   EXPECT_EQ(fading->sprite, game().BackgroundColorSprites[1]);
-  EXPECT_EQ(game().currentActiveColorIndex, 1);
+  EXPECT_EQ(game().shop().currentActiveColorIndex(), 1);
   fixture.Wait(0.5f);
   EXPECT_GT(fading->color.a, 0.3f);
   EXPECT_LT(fading->color.a, 0.7f);
@@ -346,7 +351,7 @@ TEST_F(ShopScreenTest, TwoBackgroundsChosenBeforeClosingFadeOnlyToTheLast) {
   ASSERT_TRUE(fixture.Press("SHOP"));
   Press(10003);
   Press(10006);
-  EXPECT_EQ(game().nextActiveColorIndex, 2);
+  EXPECT_EQ(game().shop().nextActiveColorIndex(), 2);
   Image* back = game().BackgroundImages[0];
   Image* front = game().BackgroundImages[1];
   ASSERT_TRUE(fixture.Press("SHOP_EXIT"));
@@ -364,25 +369,25 @@ TEST_F(ShopScreenTest, TwoBackgroundsChosenBeforeClosingFadeOnlyToTheLast) {
 
 TEST_F(ShopScreenTest, TheBadgeShowsWithTheShopClosedOnceTheCheapestPriceIsReached) {
   ASSERT_FALSE(game().TheShop->activeSelf());
-  EXPECT_FALSE(game().ShopAttention->activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ShopAttention->activeSelf());
   for (int i = 0; i < 9; ++i)
     fixture.TapRoll();
-  EXPECT_FALSE(game().ShopAttention->activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ShopAttention->activeSelf());
   fixture.TapRoll();
-  EXPECT_TRUE(game().ShopAttention->activeSelf());
+  EXPECT_TRUE(ShopViewOf(game()).ShopAttention->activeSelf());
   // Only a rebuild that finds nothing affordable hides it.
   Press(0);
-  EXPECT_FALSE(game().ShopAttention->activeSelf());
+  EXPECT_FALSE(ShopViewOf(game()).ShopAttention->activeSelf());
 }
 
 TEST_F(ShopScreenTest, AnOpenShopMarksANewlyAffordableRowWithinAThirdOfASecond) {
   ASSERT_TRUE(fixture.Press("SHOP"));
   fixture.Wait(0.3f);
-  EXPECT_EQ(Face(0), game().ShopItemsColors[0]);
+  EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[0]);
   game().totalToiletPaperCount = BigRational(10);
   fixture.Wait(0.4f);
-  EXPECT_EQ(Face(0), game().ShopItemsColors[2]);
-  EXPECT_TRUE(game().alreadyCheckedBuyItems[0]);
+  EXPECT_EQ(Face(0), ShopViewOf(game()).ShopItemsColors[2]);
+  EXPECT_TRUE(game().shop().AlreadyCheckedBuyItem(0));
 }
 
 TEST_F(ShopScreenTest, TabsSwitchListsAndKeepTheGuardWhenAlreadyShown) {
@@ -398,6 +403,42 @@ TEST_F(ShopScreenTest, TabsSwitchListsAndKeepTheGuardWhenAlreadyShown) {
   EXPECT_TRUE(game().ScrollRects[1]->gameObject().activeSelf());
   EXPECT_EQ(game().SkinsButtonImage->color, game().ButtonColors[1]);
   EXPECT_EQ(game().UpgradesButtonImage->color, game().ButtonColors[0]);
+}
+
+// The shop on its own, without a scene or a store: prices, availability and texts come from the balance
+// and the paper alone.
+TEST(ShopWithoutAScreen, PricesAvailabilityAndTextsOfAFreshGame) {
+  Shop shop;
+  shop.ApplyPrices(*ReadBalanceResponse(BuiltInBalanceText()));
+  const struct {
+    const char* paper;
+    ShopRowState tapPower;
+    ShopRowState hand;
+    bool badge;
+  } cases[] = {{"9", ShopRowState::Dim, ShopRowState::Dim, false},
+               {"10", ShopRowState::Available, ShopRowState::Dim, true},
+               {"100", ShopRowState::Available, ShopRowState::Available, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    const ShopRows& rows = shop.Rebuild(Decimal(c.paper), BigRational(1));
+    EXPECT_EQ(rows.items[0].state, c.tapPower);
+    EXPECT_EQ(rows.items[1].state, c.hand);
+    EXPECT_EQ(rows.badge, c.badge);
+    EXPECT_EQ(rows.items[0].price, "10");
+    EXPECT_EQ(rows.items[1].price, "100");
+    EXPECT_EQ(shop.ProductionText(1), "1/s");
+    EXPECT_EQ(rows.items[2].price, "???");
+    EXPECT_EQ(rows.items[2].name, "?????");
+    EXPECT_EQ(rows.lastItemBuyed, -1);
+  }
+  EXPECT_EQ(shop.nextNeededPapersForBuySomething(), 10);
+  EXPECT_EQ(shop.PaperPerTap(), 1);
+  EXPECT_EQ(shop.IncreaseText(), "1");
+  // Without a store nothing is for sale, and the paper stays.
+  BigRational paper(1000);
+  EXPECT_FALSE(shop.BuyItem(0, paper, {}));
+  EXPECT_FALSE(shop.BuyOrSelectSkin(3, paper, {}));
+  EXPECT_EQ(paper, 1000);
 }
 
 TEST(BackgroundIndex, MapsSkinsAndBackgroundNumbersBothWays) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "effects/PopOutEffectPool.h"
 #include "effects/ToiletPaperPool.h"
 #include "platform/render/Camera.h"
@@ -44,14 +45,25 @@ class BackgroundRollTapTest : public ::testing::Test {
     }
   }
 
+  // Selects the falling objects in the shop: 0 the rolls (skin 2), 1 the feathers (skin 5, unlocked in
+  // the store as if bought).
+  void SelectFallingObjects(int value) {
+    if (value == 1) {
+      game.secure().SetInt(keys::SkinUnlocked(5), 1);
+      game.ReloadShop();
+    }
+    game.game().OnShopButtonPressed(Shop::FIRST_SKIN_BUTTON + (value == 1 ? 5 : 2));
+    ASSERT_EQ(game.game().shop().backgroundObjectsTextureIndex(), value);
+  }
+
   GameFixture game;
 };
 
 // The rate follows the paper per second; here the taps alone make it, so nothing else releases rolls.
 struct RateCase {
   const char* name;
-  int paperPerTap;
-  int fewest;  // rolls released by ten taps a second for three seconds
+  int tapPowerLevel;  // 2 to this much paper a tap
+  int fewest;         // rolls released by ten taps a second for three seconds
   int most;
 };
 
@@ -60,7 +72,8 @@ class BackgroundRollRateTest : public BackgroundRollTapTest,
 
 TEST_P(BackgroundRollRateTest, TapsReleaseRollsAtTheRateTheProductionSets) {
   ASSERT_EQ(Rolls().StartSize, 30);
-  game.game().paperPerPlayerClick = BigRational(GetParam().paperPerTap);
+  game.secure().SetInt(keys::ItemLevel(0), GetParam().tapPowerLevel);
+  game.ReloadShop();
   ASSERT_TRUE(Falling().empty());
   TapFor(3.0f);
   // Rolls fall for more than five seconds, so none has come back yet.
@@ -73,12 +86,13 @@ TEST_P(BackgroundRollRateTest, TapsReleaseRollsAtTheRateTheProductionSets) {
 // second on, one every 1/6 s, which with a tap every 0.1 s is every second tap. The first tap finds no
 // production yet and releases the first roll.
 INSTANTIATE_TEST_SUITE_P(Production, BackgroundRollRateTest,
-                         ::testing::Values(RateCase{"ThreePerSecond", 1, 3, 4},
-                                           RateCase{"FullRate", 1000000, 15, 15}),
+                         ::testing::Values(RateCase{"ThreePerSecond", 0, 3, 4},
+                                           RateCase{"FullRate", 20, 15, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
-  game.game().paperPerPlayerClick = BigRational(1000000);
+  game.secure().SetInt(keys::ItemLevel(0), 20);  // a million paper a tap: rolls at the highest rate
+  game.ReloadShop();
   game.game().goldenPaperChance = 1.0f;
   TapFor(0.4f);
   game.game().goldenPaperChance = 0.0f;
@@ -93,14 +107,16 @@ TEST_F(BackgroundRollTapTest, GoldenRollsComeByTheControllersChance) {
 }
 
 TEST_F(BackgroundRollTapTest, RollsShowThePictureOfTheSkinActiveWhenTheyWereReleased) {
-  game.game().paperPerPlayerClick = BigRational(1000000);
+  // Tap power 20: a million paper a tap, so the taps release rolls at the highest rate.
+  game.secure().SetInt(keys::ItemLevel(0), 20);
+  game.ReloadShop();
   const std::vector<SpriteRef>& pictures = Rolls().Sprites;
   ASSERT_EQ(pictures.size(), 3u);
 
   TapFor(1.0f);
   const std::vector<ToiletPaper*> rolls = Falling();
   ASSERT_EQ(rolls.size(), 5u);
-  game.game().backgroundObjectsTextureIndex = 1;  // the feather skin
+  SelectFallingObjects(1);  // the feather skin
   TapFor(3.0f);
   std::vector<ToiletPaper*> feathers;
   for (ToiletPaper* released : Falling()) {
@@ -109,7 +125,7 @@ TEST_F(BackgroundRollTapTest, RollsShowThePictureOfTheSkinActiveWhenTheyWereRele
   }
   ASSERT_EQ(feathers.size(), 15u);
   // Back to rolls while the feathers fall: those in the air keep their pictures.
-  game.game().backgroundObjectsTextureIndex = 0;
+  SelectFallingObjects(0);
   game.Frames(1);
 
   for (const ToiletPaper* roll : rolls)

@@ -46,12 +46,7 @@ class IncreaseScoreTextTest : public ::testing::Test {
     engine.log().SetSilent(true);
     output.engine = &engine;
     engine.SetService<IAudioOutput>(&output);
-    IncreaseScoreText::lastSoundTimePlayed = 1.0f;
-    GameManager::SOUNDS_ENABLED = true;
-  }
-  ~IncreaseScoreTextTest() override {
-    IncreaseScoreText::lastSoundTimePlayed = 1.0f;
-    GameManager::SOUNDS_ENABLED = true;
+    engine.SetService<GameProcess>(&process);
   }
 
   // A text object as the scene makes it: the placed box, its first child with the label, the tick.
@@ -75,6 +70,7 @@ class IncreaseScoreTextTest : public ::testing::Test {
   }
 
   RecordingOutput output;  // outlives the engine, which stops the texts' sounds as it goes
+  GameProcess process;     // the sound setting and the shared time of the last tick
   Engine engine;
   Scene& scene = engine.sceneManager().CreateScene("texts");
 };
@@ -180,7 +176,7 @@ TEST_F(IncreaseScoreTextTest, OneTickPer75MillisecondsAcrossAllTextsAndNoneInThe
   RunUntil(1.0);  // the shared time starts at 1 s: nothing before 1.075 s
   a.SetText("1", Color::white, false, true);
   EXPECT_TRUE(output.played.empty());
-  EXPECT_FLOAT_EQ(IncreaseScoreText::lastSoundTimePlayed, 1.0f);
+  EXPECT_FLOAT_EQ(process.lastSoundTimePlayed, 1.0f);
 
   RunUntil(1.5);
   a.SetText("1", Color::white, false, true);
@@ -189,7 +185,7 @@ TEST_F(IncreaseScoreTextTest, OneTickPer75MillisecondsAcrossAllTextsAndNoneInThe
   ASSERT_EQ(output.played.size(), 1u);
   EXPECT_EQ(output.played[0].clip, "pop");
   EXPECT_DOUBLE_EQ(output.played[0].time, 1.5);
-  EXPECT_FLOAT_EQ(IncreaseScoreText::lastSoundTimePlayed, 1.5f);
+  EXPECT_FLOAT_EQ(process.lastSoundTimePlayed, 1.5f);
 
   Step(0.05f);  // 1.6 s: 0.1 s after the last tick
   c.SetText("1", Color::white, false, true);
@@ -198,13 +194,13 @@ TEST_F(IncreaseScoreTextTest, OneTickPer75MillisecondsAcrossAllTextsAndNoneInThe
   Step(0.25f);  // a text that asks for no sound plays none and leaves the shared time alone
   a.SetText("2", Color::white, false, false);
   EXPECT_EQ(output.played.size(), 2u);
-  EXPECT_NEAR(IncreaseScoreText::lastSoundTimePlayed, 1.6f, 1e-5f);
+  EXPECT_NEAR(process.lastSoundTimePlayed, 1.6f, 1e-5f);
 
-  GameManager::SOUNDS_ENABLED = false;  // sounds off: no tick, and the shared time stays
+  process.SOUNDS_ENABLED = false;  // sounds off: no tick, and the shared time stays
   Step(0.25f);
   b.SetText("2", Color::white, false, true);
   EXPECT_EQ(output.played.size(), 2u);
-  EXPECT_NEAR(IncreaseScoreText::lastSoundTimePlayed, 1.6f, 1e-5f);
+  EXPECT_NEAR(process.lastSoundTimePlayed, 1.6f, 1e-5f);
 
   for (const auto& tick : output.played) {
     EXPECT_GE(tick.pitch, 0.9f);
@@ -255,7 +251,8 @@ class RewardTextColourTest : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(RewardTextColourTest, FollowsTheMultiplier) {
   GameManager game;
   game.BoosterMultiplicatorColors = {Color::FromHex("#FFB020"), Color::FromHex("#E0409A")};
-  game.adMultiplicator = BigRational(GetParam().numerator) / BigRational(GetParam().denominator);
+  game.boosters().StartBooster(BigRational(GetParam().numerator) / BigRational(GetParam().denominator),
+                               game.boosters().adTimer());
   const int index = GetParam().expected;
   EXPECT_EQ(game.RewardTextColor(), index < 0 ? Color::white : game.BoosterMultiplicatorColors[index]);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/StoreKeys.h"
 #include "effects/IncreaseScoreTextPool.h"
 #include "effects/PopOutEffectPool.h"
 #include "platform/render/Camera.h"
@@ -61,8 +62,10 @@ TEST_F(TapScoreTextTest, EveryTapShowsOnePlusOneTextWithin150UnitsOfTheRoll) {
 }
 
 TEST_F(TapScoreTextTest, TheTapTextIsTheControllersAmountTextInTheMultipliersColour) {
-  game.game().adMultiplicator = BigRational(2);
-  game.game().increaseTextString = "16";
+  // Tap power 3 (8 paper a tap) under an x2 booster.
+  game.game().boosters().StartBooster(BigRational(2), game.game().boosters().adTimer());
+  game.secure().SetInt(keys::ItemLevel(0), 3);
+  game.ReloadShop();
   game.TapRoll();
   ASSERT_EQ(Busy().size(), 1u);
   EXPECT_EQ(Busy()[0]->TheText->text(), "+16");

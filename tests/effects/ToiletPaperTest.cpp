@@ -20,8 +20,7 @@
 namespace quenvale {
 namespace {
 
-// The game's camera and screen: 1080x1920, 60 degrees high, 10 units in front of the rolls' plane. Every
-// test in this process measures through the same view, whichever of them releases the first roll.
+// The game's camera and screen: 1080x1920, 60 degrees high, 10 units in front of the rolls' plane.
 constexpr glm::vec2 kScreen{1080.0f, 1920.0f};
 constexpr float kTopAtDepth10 = 5.7735027f;  // 10 * tan(30 degrees)
 constexpr float kRightAtDepth10 = kTopAtDepth10 * 1080.0f / 1920.0f;
@@ -31,6 +30,7 @@ class ToiletPaperTest : public ::testing::Test {
   ToiletPaperTest() {
     engine.log().SetSilent(true);
     engine.SetScreenSize(kScreen);
+    engine.SetService<GameProcess>(&process);
     GameObject& cameraObject = scene.CreateRoot("Main Camera");
     cameraObject.transform.localPosition = {0.0f, 0.0f, -10.0f};
     camera = &cameraObject.AddComponent<Camera>();
@@ -72,6 +72,7 @@ class ToiletPaperTest : public ::testing::Test {
     return glm::degrees(2.0f * std::atan2(q.z, q.w));
   }
 
+  GameProcess process;  // the bounds and drawing order the rolls share
   Engine engine;
   Scene& scene = engine.sceneManager().CreateScene("rolls");
   Camera* camera = nullptr;
@@ -81,24 +82,24 @@ class ToiletPaperTest : public ::testing::Test {
 TEST_F(ToiletPaperTest, TheScreenBoundsAreMeasuredOnceByTheFirstRollOfTheProcess) {
   ToiletPaperPool& pool = MakePool(2);
   Release(pool);
-  ASSERT_TRUE(ToiletPaper::initializedStatic);
+  ASSERT_TRUE(process.rolls.initializedStatic);
   // Left is the negated x of the left edge (so it lies right of the centre), right that x itself; the top
   // is inside the upper half, the bottom 2.5 units below the bottom edge.
-  EXPECT_NEAR(ToiletPaper::SCREEN_LEFT, kRightAtDepth10, 1e-4f);
-  EXPECT_NEAR(ToiletPaper::SCREEN_RIGHT, -kRightAtDepth10, 1e-4f);
-  EXPECT_NEAR(ToiletPaper::SCREEN_TOP, 0.45f * kTopAtDepth10, 1e-4f);
-  EXPECT_NEAR(ToiletPaper::SCREEN_DOWN, -kTopAtDepth10 - 2.5f, 1e-4f);
+  EXPECT_NEAR(process.rolls.SCREEN_LEFT, kRightAtDepth10, 1e-4f);
+  EXPECT_NEAR(process.rolls.SCREEN_RIGHT, -kRightAtDepth10, 1e-4f);
+  EXPECT_NEAR(process.rolls.SCREEN_TOP, 0.45f * kTopAtDepth10, 1e-4f);
+  EXPECT_NEAR(process.rolls.SCREEN_DOWN, -kTopAtDepth10 - 2.5f, 1e-4f);
 
   // Another screen and another camera later in the process change nothing.
-  const float left = ToiletPaper::SCREEN_LEFT;
-  const float down = ToiletPaper::SCREEN_DOWN;
+  const float left = process.rolls.SCREEN_LEFT;
+  const float down = process.rolls.SCREEN_DOWN;
   engine.SetScreenSize({600.0f, 400.0f});
   camera->gameObject().transform.localPosition = {0.0f, 0.0f, -30.0f};
   ToiletPaperPool& other = MakePool(1);
   ToiletPaper& roll = Release(other);
-  EXPECT_EQ(ToiletPaper::SCREEN_LEFT, left);
-  EXPECT_EQ(ToiletPaper::SCREEN_DOWN, down);
-  EXPECT_EQ(roll.gameObject().transform.localPosition.y, ToiletPaper::SCREEN_TOP);
+  EXPECT_EQ(process.rolls.SCREEN_LEFT, left);
+  EXPECT_EQ(process.rolls.SCREEN_DOWN, down);
+  EXPECT_EQ(roll.gameObject().transform.localPosition.y, process.rolls.SCREEN_TOP);
 }
 
 TEST_F(ToiletPaperTest, AReleasedRollStartsAcrossTheTopWithASpeedAndASpinInTheirRanges) {
@@ -109,7 +110,7 @@ TEST_F(ToiletPaperTest, AReleasedRollStartsAcrossTheTopWithASpeedAndASpinInTheir
   for (int release = 0; release < 200; ++release) {
     ToiletPaper& roll = Release(pool);
     const glm::vec3 at = roll.gameObject().transform.localPosition;
-    EXPECT_EQ(at.y, ToiletPaper::SCREEN_TOP);
+    EXPECT_EQ(at.y, process.rolls.SCREEN_TOP);
     EXPECT_EQ(at.z, 0.0f);
     EXPECT_LE(std::abs(at.x), kRightAtDepth10 + 1e-4f);
     leftmost = std::min(leftmost, at.x);
@@ -135,8 +136,8 @@ TEST_F(ToiletPaperTest, ARollFallsStraightDownAndReturnsToThePoolOnceBelowTheScr
   constexpr float kDt = 1.0f / 60.0f;
   // From the top to 2.5 units below the bottom edge at 2 units a second.
   const int framesBelow =
-      static_cast<int>(std::ceil((ToiletPaper::SCREEN_TOP - ToiletPaper::SCREEN_DOWN) / (2.0f * kDt)));
-  float lastY = ToiletPaper::SCREEN_TOP;
+      static_cast<int>(std::ceil((process.rolls.SCREEN_TOP - process.rolls.SCREEN_DOWN) / (2.0f * kDt)));
+  float lastY = process.rolls.SCREEN_TOP;
   int frames = 0;
   while (roll.gameObject().activeSelf() && frames < 1000) {
     engine.Step(kDt);
@@ -146,11 +147,11 @@ TEST_F(ToiletPaperTest, ARollFallsStraightDownAndReturnsToThePoolOnceBelowTheScr
     EXPECT_NEAR(lastY - at.y, 2.0f * kDt, 1e-4f);
     lastY = at.y;
     if (roll.gameObject().activeSelf()) {
-      EXPECT_GE(at.y, ToiletPaper::SCREEN_DOWN);
+      EXPECT_GE(at.y, process.rolls.SCREEN_DOWN);
     }
   }
   EXPECT_NEAR(frames, framesBelow, 1);
-  EXPECT_LT(lastY, ToiletPaper::SCREEN_DOWN);
+  EXPECT_LT(lastY, process.rolls.SCREEN_DOWN);
   EXPECT_EQ(pool.GetNextObject(), &roll);
 }
 
@@ -180,14 +181,14 @@ TEST_F(ToiletPaperTest, EachRollDrawsInFrontOfThoseFirstReleasedBeforeItAndKeeps
     orders.push_back(Release(pool).gameObject().GetComponent<SpriteRenderer>()->sortingOrder);
   for (std::size_t i = 1; i < orders.size(); ++i)
     EXPECT_EQ(orders[i], orders[i - 1] + 1);
-  EXPECT_EQ(ToiletPaper::layerCount, orders.back() + 1);
+  EXPECT_EQ(process.rolls.layerCount, orders.back() + 1);
 
   // A roll handed out again keeps the order it got first, and the counter does not move.
   ToiletPaper& second = *pool.pooledObjects[1];
   second.gameObject().SetActive(false);
   EXPECT_EQ(&Release(pool), &second);
   EXPECT_EQ(second.gameObject().GetComponent<SpriteRenderer>()->sortingOrder, orders[1]);
-  EXPECT_EQ(ToiletPaper::layerCount, orders.back() + 1);
+  EXPECT_EQ(process.rolls.layerCount, orders.back() + 1);
 }
 
 TEST_F(ToiletPaperTest, TheTintReachesTheRollsSpriteBeforeItIsReleased) {

@@ -93,7 +93,7 @@ TEST(ScenarioScript, AHostsCommandCannotTakeAnotherCommandsName) {
   }
   const std::string help = CommandHelp(ScenarioScript(host, out, err, host.Commands()).commands());
   EXPECT_THAT(help, HasSubstr("\n  wait SECONDS "));
-  EXPECT_THAT(help, HasSubstr("\n  beep COUNT                    beeps COUNT times\n"));
+  EXPECT_THAT(help, HasSubstr("\n  beep COUNT                  beeps COUNT times\n"));
 }
 
 TEST(ScenarioScript, ErrorsNameTheirLine) {

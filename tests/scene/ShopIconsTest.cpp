@@ -17,6 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "scene/GameAssets.h"
+#include "scene/GameScene.h"
+#include "scene/ShopView.h"
 #include "support/GameFixture.h"
 
 namespace quenvale {
@@ -57,17 +59,18 @@ class ShopScene : public ::testing::Test {
 };
 
 TEST_F(ShopScene, RowsShowTheirIconsAndHiddenRowsTheUnknownPicture) {
-  ASSERT_EQ(game().ShopIcons.size(), 39u);
-  ASSERT_EQ(game().ShopSkinsIcons.size(), 11u);
+  ASSERT_EQ(ShopViewOf(game()).ShopIcons.size(), 39u);
+  ASSERT_EQ(ShopViewOf(game()).ShopSkinsIcons.size(), 11u);
   for (int i = 2; i < 41; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(game().ShopIcons[i - 2]->sprite->pixelSource(), sprite_names::Icon(shop_icons::kItems[i].name));
-    EXPECT_EQ(game().ShopUnknownImages[i - 2]->sprite->pixelSource(),
+    EXPECT_EQ(ShopViewOf(game()).ShopIcons[i - 2]->sprite->pixelSource(),
+              sprite_names::Icon(shop_icons::kItems[i].name));
+    EXPECT_EQ(ShopViewOf(game()).ShopUnknownImages[i - 2]->sprite->pixelSource(),
               sprite_names::Icon(shop_icons::kUnknown.name));
   }
   for (int j = 3; j < 14; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(game().ShopSkinsIcons[j - 3]->sprite->pixelSource(),
+    EXPECT_EQ(ShopViewOf(game()).ShopSkinsIcons[j - 3]->sprite->pixelSource(),
               sprite_names::Icon(shop_icons::kSkins[j].name));
   }
 }
@@ -104,13 +107,13 @@ TEST_F(ShopScene, TheWheelAndADragScrollTheListWithoutBuyingARow) {
   f.Restart();
   ASSERT_TRUE(f.Press("SHOP"));
   f.Wait(0.5f);
-  ASSERT_TRUE(game().neededPapersForBuyItems[0] <= game().totalToiletPaperCount)
+  ASSERT_TRUE(game().shop().NeededPapersForBuyItem(0) <= game().totalToiletPaperCount)
       << "the first row is for sale";
   GameObject& content = *game().ScrollRects[0]->content;
   const float start = content.rect.anchoredPosition.y;
   // The fixture's screen is the canvas's own size: canvas points are screen pixels. The pointer rests on
   // the first row, which could be bought.
-  const glm::vec2 overList = game().ShopItemBackgrounds[0]->gameObject().CanvasBox().Center();
+  const glm::vec2 overList = ShopViewOf(game()).ShopItemBackgrounds[0]->gameObject().CanvasBox().Center();
   f.engine().input().SetPointer(overList);
   f.engine().input().Scroll(-3.0f);  // three steps down the list
   f.Frames(2);

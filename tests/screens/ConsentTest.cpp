@@ -252,9 +252,9 @@ TEST(Consent, ALinkTripUploadsOnceWhenThePopupCloses) {
 
   f.Pause();
   f.Resume();
-  EXPECT_EQ(game.gameStateUploadsPosted, 0) << "no upload at the return";
+  EXPECT_EQ(game.traffic()->gameStateUploadsPosted(), 0) << "no upload at the return";
   ASSERT_TRUE(f.Press("GDPR_EXIT"));
-  EXPECT_EQ(game.gameStateUploadsPosted, 1) << "one upload at the close";
+  EXPECT_EQ(game.traffic()->gameStateUploadsPosted(), 1) << "one upload at the close";
   EXPECT_FALSE(game.pausedThroughGDPR);
   EXPECT_TRUE(game.CheckOfflineEarnings);
 }

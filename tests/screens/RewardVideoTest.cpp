@@ -72,7 +72,7 @@ class RewardVideo : public ::testing::Test {
   }
   // The pointer where a drop was tapped, this many screen widths right of the roll's centre.
   void PointerFromRoll(float widths) {
-    f.engine().input().SetPointer(f.Roll() + glm::vec2(widths * GameManager::SCREEN_WIDTH, 0.0f));
+    f.engine().input().SetPointer(f.Roll() + glm::vec2(widths * f.game().ScreenWidth(), 0.0f));
     f.Frames(1);  // the pointer moves with the next frame
   }
   GameFixture f;
@@ -80,8 +80,7 @@ class RewardVideo : public ::testing::Test {
 
 TEST_F(RewardVideo, AWatchedBoosterVideoGrantsX2OnceInEitherEventOrder) {
   for (VideoOutcome outcome : {VideoOutcome::RewardFirst, VideoOutcome::CloseFirst}) {
-    game().adTimer = 0.0f;
-    game().adMultiplicator = BigRational(1);
+    game().boosters().StartBooster(BigRational(1), 0.0f);
     const int heavy = Heavy();
     ads().SetOutcome(outcome);
     game().OnButtonPressed("BOOSTER_1");
@@ -89,17 +88,18 @@ TEST_F(RewardVideo, AWatchedBoosterVideoGrantsX2OnceInEitherEventOrder) {
     EXPECT_TRUE(game().buttonPressed) << "the guard holds while the video runs";
     EXPECT_TRUE(game().pausedThroughAdVideo);
     f.Wait(2.0f);
-    EXPECT_EQ(game().adMultiplicator, BigRational(1)) << "nothing before the video's end";
+    EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1)) << "nothing before the video's end";
     f.Wait(3.2f);
     EXPECT_EQ(ads().showing(), nullptr);
-    EXPECT_EQ(game().adMultiplicator, BigRational(2));
-    EXPECT_GT(game().adTimer, 299.0f);
+    EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(2));
+    EXPECT_GT(game().boosters().adTimer(), 299.0f);
     EXPECT_EQ(f.secure().GetString("Ad_Timer", ""), "300");
     EXPECT_EQ(f.secure().GetString("Ad_Multiplicator", ""), "2");
     // Postponed by the balance's interval and up to 9 s more, less the 0.2 s since the reward.
-    const float interval = static_cast<float>(game().time_difference_between_bonus_min_in_seconds);
-    EXPECT_GE(game().nextDropTimer, interval - 0.25f) << "the next drop is postponed";
-    EXPECT_LE(game().nextDropTimer, interval + 9.0f);
+    const float interval =
+        static_cast<float>(game().boosters().time_difference_between_bonus_min_in_seconds());
+    EXPECT_GE(game().boosters().nextDropTimer(), interval - 0.25f) << "the next drop is postponed";
+    EXPECT_LE(game().boosters().nextDropTimer(), interval + 9.0f);
     EXPECT_EQ(Heavy(), heavy + 1) << "granted exactly once";
     EXPECT_FALSE(game().buttonPressed);
     EXPECT_TRUE(game().BoosterFinalMultiplicatorText->gameObject().activeSelf());
@@ -112,8 +112,8 @@ TEST_F(RewardVideo, AVideoClosedEarlyGrantsNothingAndFreesTheButtons) {
   ASSERT_NE(ads().showing(), nullptr);
   f.Wait(5.5f);
   EXPECT_EQ(ads().showing(), nullptr);
-  EXPECT_EQ(game().adMultiplicator, BigRational(1));
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
   EXPECT_NE(f.secure().GetString("Ad_Timer", ""), "300");
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_EQ(Heavy(), 0);
@@ -124,7 +124,7 @@ TEST_F(RewardVideo, AVideoClosedEarlyGrantsNothingAndFreesTheButtons) {
   f.Frames(2);
   ASSERT_TRUE(f.Press("VIDEO_CLOSE"));
   f.Wait(5.5f);
-  EXPECT_EQ(game().adMultiplicator, BigRational(1));
+  EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
   EXPECT_FALSE(game().buttonPressed);
 }
 
@@ -143,7 +143,7 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
       {"bonus drop tapped over the roll", "BOOSTER_3", 0.1f, 0.0f, false},
   };
   for (const Case& c : cases) {
-    game().adTimer = c.adTimer;
+    game().boosters().StartBooster(game().boosters().adMultiplicator(), c.adTimer);
     game().CheckOfflineEarnings = c.offlinePending;
     PointerFromRoll(c.pointerWidths);
     const std::size_t haptics = f.haptics.played.size();
@@ -151,14 +151,14 @@ TEST_F(RewardVideo, RefusedStartsOnlyReleaseTheGuard) {
     EXPECT_EQ(ads().shows(), 0) << c.what;
     EXPECT_FALSE(game().buttonPressed) << c.what;
     EXPECT_EQ(f.haptics.played.size(), haptics + 1) << c.what << ": only the press's haptic";
-    EXPECT_EQ(game().lastVideoAdButtonTypeIndex, 0) << c.what;
+    EXPECT_EQ(game().videos().lastVideoAdButtonTypeIndex(), 0) << c.what;
   }
   // Just outside the roll's reach the x3 drop starts its video.
-  game().adTimer = 0.0f;
+  game().boosters().StartBooster(game().boosters().adMultiplicator(), 0.0f);
   PointerFromRoll(0.29f);
   game().OnButtonPressed("BOOSTER_2");
   EXPECT_EQ(ads().shows(), 1);
-  EXPECT_EQ(game().lastVideoAdButtonTypeIndex, 2);
+  EXPECT_EQ(game().videos().lastVideoAdButtonTypeIndex(), 2);
 }
 
 TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
@@ -180,7 +180,7 @@ TEST_F(RewardVideo, UnavailableAndFailedVideosFreeTheButtons) {
   EXPECT_FALSE(game().buttonPressed);
   EXPECT_EQ(ads().shows(), 0);
   f.Wait(6.0f);
-  EXPECT_EQ(game().adMultiplicator, BigRational(1));
+  EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
 }
 
 TEST_F(RewardVideo, TheBonusDropAndTheClaimAreCreditedAfterTheRewardDelay) {
@@ -193,7 +193,7 @@ TEST_F(RewardVideo, TheBonusDropAndTheClaimAreCreditedAfterTheRewardDelay) {
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(0)) << "credited only after the delay";
   f.Wait(0.8f);
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(1234));
-  EXPECT_EQ(game().adMultiplicator, BigRational(1));
+  EXPECT_EQ(game().boosters().adMultiplicator(), BigRational(1));
 
   game().offlineEarnings = BigRational(500);
   game().OfflineEarning->SetActive(true);

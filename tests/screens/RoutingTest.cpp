@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Config.h"
 #include "core/GameManager.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/GameObject.h"
@@ -37,6 +38,18 @@ TEST(ButtonNames, UnknownNamesFailWhenTheSceneIsBuilt) {
   EXPECT_THROW(RequireMainButton("shop"), std::invalid_argument);
   EXPECT_NO_THROW(RequireSettingsButton("SKIP_LEFT"));
   EXPECT_THROW(RequireSettingsButton("SOUND"), std::invalid_argument);
+}
+
+// Every routed name's action carries the guard the name rule gives it: "Passes a set guard" and the
+// release at once of the names with "EXIT".
+TEST(ButtonNames, EveryActionCarriesTheGuardOfItsName) {
+  const char* names[] = {
+      "SHOP",        "SHOP_EXIT",        "UPGRADES",  "SKINS",         "SETTINGS",           "SETTINGS_EXIT",
+      "GDPR_AGREE",  "GDPR_DISAGREE",    "GDPR_EXIT", "OrderOfNumber", "Exit_OrderOfNumber", "Stellix",
+      "LEADERBOARD", "LEADERBOARD_EXIT", "RESET",     "EXIT_RESET",    "RESET_SUCCESSFULLY", "CLAIM_X1",
+      "CLAIM_X2",    "BOOSTER_1",        "BOOSTER_2", "BOOSTER_3"};
+  for (const char* name : names)
+    EXPECT_EQ(GuardOf(RequireMainButton(name)), GuardOfName(name)) << name;
 }
 
 class Routing : public ::testing::Test {
@@ -81,11 +94,12 @@ TEST_F(Routing, NamesThatPassASetGuard) {
   };
   for (const Case& c : cases) {
     if (!game().TheShop->activeSelf()) {
-      game().buttonPressed = false;
+      game().OnButtonPressed("BOOSTER_EXIT");  // releases the guard, as the end of a video does
       game().OnButtonPressed("SHOP");
       ASSERT_TRUE(game().TheShop->activeSelf());
     }
-    game().buttonPressed = true;
+    game().OnButtonPressed("NOTHING");  // a name outside the table sets the guard, or leaves it set
+    ASSERT_TRUE(game().buttonPressed);
     const std::size_t haptics = Haptics();
     game().OnButtonPressed(c.name);
     EXPECT_EQ(Haptics(), haptics + c.haptics) << c.name << " passed the guard";
@@ -123,7 +137,20 @@ TEST_F(Routing, ThePartnerLinkAndTheUpdateButtonOpenTheirAddresses) {
   EXPECT_FALSE(game().buttonPressed);
   game().OnUpdateNowButtonPressed();
   ASSERT_EQ(f.links.opened.size(), 2u);
-  EXPECT_EQ(f.links.opened[1].rfind("market://details?id=", 0), 0u);
+  EXPECT_EQ(f.links.opened[1], config::kDownloadPageUrl);
+}
+
+// A button is bound to its action when the scene is built: a new name changes neither what it does nor
+// what it does to the guard, even a name the name rule would treat otherwise.
+TEST_F(Routing, RenamingAButtonCannotChangeItsGuard) {
+  f.Find("SHOP")->SetName("SHOP_EXIT_RENAMED");
+  ASSERT_TRUE(f.Press("SHOP_EXIT_RENAMED"));
+  EXPECT_TRUE(game().TheShop->activeSelf());
+  EXPECT_TRUE(game().buttonPressed);  // the opening action keeps the guard set
+  f.Find("SHOP_EXIT")->SetName("CLOSE");
+  ASSERT_TRUE(f.Press("CLOSE"));  // a closing action passes the set guard
+  EXPECT_FALSE(game().TheShop->activeSelf());
+  EXPECT_FALSE(game().buttonPressed);  // and releases it
 }
 
 TEST_F(Routing, SceneButtonsReachTheController) {

@@ -81,24 +81,24 @@ TEST_F(SettingsScreen, UnknownCountryShowsTheLastFlag) {
 TEST_F(SettingsScreen, TogglesFlipStoreAndShowTheirState) {
   f.haptics.played.clear();
   game().OnSettingsButtonPressed("SOUNDS");
-  EXPECT_FALSE(GameManager::SOUNDS_ENABLED);
+  EXPECT_FALSE(f.process().SOUNDS_ENABLED);
   EXPECT_EQ(f.secure().GetInt(keys::SOUNDS_ENABLED, -1), 0);
   EXPECT_EQ(game().SoundImage->sprite, game().SettingsButtonSprites[0]);
   EXPECT_EQ(f.haptics.played.size(), 1u);
 
   game().OnSettingsButtonPressed("HAPTIC");  // off: no confirmation
-  EXPECT_FALSE(GameManager::HAPTIC_ENABLED);
+  EXPECT_FALSE(f.process().HAPTIC_ENABLED);
   EXPECT_EQ(f.haptics.played.size(), 1u);
   game().OnSettingsButtonPressed("HAPTIC");  // on: one light confirmation
-  EXPECT_TRUE(GameManager::HAPTIC_ENABLED);
+  EXPECT_TRUE(f.process().HAPTIC_ENABLED);
   EXPECT_EQ(f.haptics.played.size(), 2u);
   EXPECT_EQ(f.secure().GetInt(keys::HAPTIC_ENABLED, -1), 1);
   game().OnSettingsButtonPressed("SOUNDS");
-  EXPECT_TRUE(GameManager::SOUNDS_ENABLED);
+  EXPECT_TRUE(f.process().SOUNDS_ENABLED);
 
   f.Restart();  // the settings are loaded before the first frame
-  EXPECT_TRUE(GameManager::SOUNDS_ENABLED);
-  EXPECT_TRUE(GameManager::HAPTIC_ENABLED);
+  EXPECT_TRUE(f.process().SOUNDS_ENABLED);
+  EXPECT_TRUE(f.process().HAPTIC_ENABLED);
 }
 
 TEST_F(SettingsScreen, TheNameFieldKeepsOnlyAcceptedNames) {

@@ -57,7 +57,6 @@ class SplashRun {
         store.SetInt(keys::HAPTIC_ENABLED, hapticStored);
     };
   }
-  ~SplashRun() { SplashScene::UntilWhite = false; }
 
   GameFixture& fixture() { return fixture_; }
   SplashScene* splash() {
@@ -129,7 +128,7 @@ class SplashRun {
     const Scene* game =
         fixture_.engine().sceneManager().GetSceneByBuildIndex(SplashScene::kGameSceneBuildIndex);
     state.gameLoaded = game && game->isLoaded();
-    state.untilWhite = SplashScene::UntilWhite;
+    state.untilWhite = fixture_.process().UntilWhite;
     if (state.gameLoaded && GameManager::Instance)
       state.coverWhite = CoverIsWhite(fixture_);
     frames.push_back(state);
@@ -225,9 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SplashCase>& info) { return std::string(info.param.name); });
 
 TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
-  const int savedCounter = Leaderboard::LastEventCounterResponse;
-  Leaderboard::LastEventCounterResponse = 0;  // a new run of the app, which has heard of no round yet
-  SplashRun run;
+  SplashRun run;  // a new run of the app, which has heard of no round yet
   run.fixture().beforeStart = [](SecureStore& store, PlainStore&) {
     for (int item = 0; item <= keys::kLastItemIndex; ++item)
       store.SetInt(keys::ItemLevel(item), item + 1);
@@ -242,7 +239,6 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
     store.SetInt(keys::Pending_Stellix_Event_Counter, 12);
   };
   run.Run(1.0);
-  Leaderboard::LastEventCounterResponse = savedCounter;
 
   SecureStore& store = run.fixture().secure();
   for (int item = 0; item <= keys::kLastItemIndex; ++item)
@@ -260,7 +256,7 @@ TEST(SplashReset, ClearsTheProgressInOneGoBeforeTheGameSceneReadsIt) {
   EXPECT_EQ(game.totalToiletPaperCount, BigRational(0));
   EXPECT_EQ(game.overallToiletPaperCount, BigRational(0));
   for (int item = 0; item <= keys::kLastItemIndex; ++item)
-    EXPECT_EQ(game.shopLevels[item], 0) << item;
+    EXPECT_EQ(game.shop().Level(item), 0) << item;
 }
 
 TEST(SplashReset, WithoutTheMarkOrAfterTheResetNothingIsReset) {
@@ -283,7 +279,7 @@ TEST(SplashReset, WithoutTheMarkOrAfterTheResetNothingIsReset) {
     run.Run(1.0);
     EXPECT_EQ(run.fixture().secure().GetInt(keys::ItemLevel(3)), 4);
     EXPECT_EQ(run.fixture().secure().GetInt(keys::Last_Stellix_Event_Counter), 12);
-    EXPECT_EQ(run.fixture().game().shopLevels[3], 4);
+    EXPECT_EQ(run.fixture().game().shop().Level(3), 4);
     EXPECT_GE(run.fixture().game().totalToiletPaperCount, BigRational(77)) << "and has produced since";
     EXPECT_EQ(run.fixture().secure().GetInt(keys::RESET, 0), 0) << "the game scene took the mark";
   }

@@ -57,7 +57,6 @@ LeaderboardResponse Entries(int n, std::int32_t type, int rank, std::int64_t end
 class LeaderboardScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    Leaderboard::LastEventCounterResponse = 0;
     f.http = &http;
     f.beforeStart = [](SecureStore& s, PlainStore& p) {
       s.SetString(keys::Country_Code, "DE");
@@ -490,7 +489,7 @@ TEST_F(LeaderboardRound, ANewRoundOffersTheResetUntilThePlayerTakesIt) {
 
   AnswerList(NewRound());
   ASSERT_TRUE(PopupShown());
-  EXPECT_EQ(Leaderboard::LastEventCounterResponse, 4);
+  EXPECT_EQ(f.process().LastEventCounterResponse, 4);
   EXPECT_EQ(board().ResetTexts[0]->text(), "Round 4 is on! <b>Win</b> a year of paper.");
   EXPECT_FALSE(game().buttonPressed) << "the popup's buttons must pass";
   EXPECT_FALSE(game().TheOutline->activeSelf());
@@ -529,14 +528,15 @@ TEST_F(LeaderboardRound, TheResetGoesThroughTheStartUpSceneAndOpensTheRoundJoine
   OfferTheRoundToAPlayerWithProgress();
   ASSERT_TRUE(PopupShown());
   f.engine().sceneManager().Register(GameManager::STARTUP_SCENE_BUILD_INDEX, "start-up", BuildStartUpStandIn);
-  game().balanceRequestsPosted = 1000;  // marks this controller
+  for (int i = 0; i < 1000; ++i)
+    game().traffic()->CountBalanceRequest();  // marks this controller
 
   ASSERT_TRUE(f.Press("RESET"));
   f.Frames(2);
-  ASSERT_LT(game().balanceRequestsPosted, 1000) << "the game scene started again";
+  ASSERT_LT(game().traffic()->balanceRequestsPosted(), 1000) << "the game scene started again";
   EXPECT_EQ(game().totalToiletPaperCount, BigRational(0));
   EXPECT_EQ(game().overallToiletPaperCount, BigRational(0));
-  EXPECT_EQ(game().shopLevels[2], 0);
+  EXPECT_EQ(game().shop().Level(2), 0);
   EXPECT_EQ(f.secure().GetInt(keys::RESET, -1), 0);
   EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 4);
 
@@ -571,7 +571,6 @@ TEST_F(LeaderboardRound, AnAppEndedDuringTheIntroAfterTheResetJoinsTheAnnouncedR
   // The app ends during the intro; the next process has heard of no round, and its stores are all it has.
   f.beforeStart = nullptr;
   http.posted.clear();
-  Leaderboard::LastEventCounterResponse = 0;
   f.RestartWithIntro();
   EXPECT_EQ(f.secure().GetInt(keys::Last_Stellix_Event_Counter, -1), 4) << "the round joined, kept";
   f.Wait(4.0f);

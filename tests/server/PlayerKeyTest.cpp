@@ -28,10 +28,7 @@ std::string Answer(std::optional<std::string> key) {
 
 class PlayerKeyClient : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GameManager::Retry_Count = 1;
-    f.http = &http;
-  }
+  void SetUp() override { f.http = &http; }
   void Finish(const std::string& type, HttpResult result) {
     Posted* open = http.OldestOpen(type);
     ASSERT_NE(open, nullptr) << "no open " << type << " request";
@@ -90,14 +87,14 @@ TEST_F(PlayerKeyClient, ARefusedKeyIsNotRetriedAndLeavesTheSharedRetry) {
   EXPECT_EQ(AuthorizationOfNewestUpload(), "Bearer " + kKey);
   Finish("uploadsave", {false, "", 401, "wrong player key"});
   EXPECT_EQ(http.OpenCount("uploadsave"), 0u) << "not retried";
-  EXPECT_EQ(GameManager::Retry_Count, 1);
-  EXPECT_EQ(f.game().gameStateUploadsRefused, 1);
+  EXPECT_EQ(f.process().Retry_Count, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsRefused(), 1);
 
   // The earnings are still to settle, so the tick asks for the balance; its failure gets the one retry.
   f.Frames(6 * 60);
   Finish("getbalance", {true, "Connection refused", 0, ""});
   EXPECT_EQ(http.OpenCount("getbalance"), 1u);
-  EXPECT_EQ(GameManager::Retry_Count, 0);
+  EXPECT_EQ(f.process().Retry_Count, 0);
 }
 
 // Two first uploads crossed: the one the server refuses because the other's answer issued the key
@@ -112,13 +109,13 @@ TEST_F(PlayerKeyClient, AnUploadSentBeforeTheKeyCameIsSentAgainWithIt) {
   Finish("uploadsave", {false, "", 401, "wrong player key"});
   ASSERT_EQ(http.OpenCount("uploadsave"), 1u) << "sent again";
   EXPECT_EQ(AuthorizationOfNewestUpload(), "Bearer " + kKey);
-  EXPECT_EQ(GameManager::Retry_Count, 1);
-  EXPECT_EQ(f.game().gameStateUploadsRefused, 0);
+  EXPECT_EQ(f.process().Retry_Count, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsRefused(), 0);
 
   Finish("uploadsave", {false, "", 401, "wrong player key"});
   EXPECT_EQ(http.OpenCount("uploadsave"), 0u);
-  EXPECT_EQ(f.game().gameStateUploadsRefused, 1);
-  EXPECT_EQ(GameManager::Retry_Count, 1);
+  EXPECT_EQ(f.game().traffic()->gameStateUploadsRefused(), 1);
+  EXPECT_EQ(f.process().Retry_Count, 1);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(ServerTraffic, RequestsGoToTheBaseUrlAndTypeWithTheirHeadersAndRecords) {
   ASSERT_EQ(http.posted.size(), 1u);
   const Posted balance = http.posted[0];
   EXPECT_TRUE(std::string(config::kServerUrl).ends_with("/backend/quenvale")) << "no trailing slash";
-  EXPECT_EQ(balance.url, GameManager::SERVER_IP + "getbalance");
+  EXPECT_EQ(balance.url, f.process().SERVER_IP + "getbalance");
   EXPECT_TRUE(balance.url.ends_with("/backend/quenvalegetbalance"));
   EXPECT_EQ(balance.headers,
             (HttpHeaders{{"Content-Type", "application/json"}, {"content-encoding", "gzip"}}));
@@ -147,7 +147,7 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
   StartAndSettle(1'000'000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameManager::Retry_Count = 1;
+    f.process().Retry_Count = 1;
     game().OnButtonPressed("NOTHING");  // release the guard
     game().gameStateUpdateTimer = 5.1f;
     f.Frames(1);
@@ -158,11 +158,11 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
     f.Frames(1);
     if (!c.retried) {
       EXPECT_EQ(OpenCount("uploadsave"), 0u);
-      EXPECT_EQ(GameManager::Retry_Count, 1);
+      EXPECT_EQ(f.process().Retry_Count, 1);
       continue;
     }
     ASSERT_EQ(OpenCount("uploadsave"), 1u);
-    EXPECT_EQ(GameManager::Retry_Count, 0);
+    EXPECT_EQ(f.process().Retry_Count, 0);
     const auto retry = ReadGameStatePacket(http.Open().back()->body);
     ASSERT_TRUE(retry);
     EXPECT_EQ(retry->TheGameState.SessionPackageID, failed->TheGameState.SessionPackageID + 1);
@@ -171,17 +171,17 @@ TEST_F(ServerTraffic, AFailedUploadIsRetriedOnceWithAFreshPacket) {
     Finish("uploadsave", c.result);
     f.Frames(2);
     EXPECT_EQ(OpenCount("uploadsave"), 0u);
-    EXPECT_EQ(GameManager::Retry_Count, 0);
+    EXPECT_EQ(f.process().Retry_Count, 0);
   }
 }
 
 TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
   StartAndSettle(1'000'000);
-  GameManager::Retry_Count = 1;
+  f.process().Retry_Count = 1;
   game().gameStateUpdateTimer = 5.1f;
   f.Frames(1);
   game().OnButtonPressed("LEADERBOARD");  // any second request will do: post one more upload
-  game().StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
+  game().traffic()->StartPostRequest("getbalance", WriteBalanceRequest({"1"}), nullptr);
   f.Frames(1);
   ASSERT_EQ(http.Open().size(), 2u);
   const std::size_t before = http.posted.size();
@@ -189,16 +189,16 @@ TEST_F(ServerTraffic, TwoFailuresShareOneRetryAndASuccessRestoresIt) {
     request->Finish({true, "refused", 0, ""});
   f.Frames(2);
   EXPECT_EQ(http.posted.size(), before + 1) << "exactly one of the two is retried";
-  EXPECT_EQ(GameManager::Retry_Count, 0);
+  EXPECT_EQ(f.process().Retry_Count, 0);
 
   // A failure now is dropped; a success sets the counter back, and the next failure is retried again.
   OpenRequests().front()->Finish({true, "refused", 0, ""});
   f.Frames(2);
   EXPECT_EQ(http.Open().size(), 0u);
-  game().StartPostRequest("getbalance", "{}", nullptr);
+  game().traffic()->StartPostRequest("getbalance", "{}", nullptr);
   Ok("getbalance", "{}");
-  EXPECT_EQ(GameManager::Retry_Count, 1) << "a success without a handler counts too";
-  game().StartPostRequest("getbalance", "{}", nullptr);
+  EXPECT_EQ(f.process().Retry_Count, 1) << "a success without a handler counts too";
+  game().traffic()->StartPostRequest("getbalance", "{}", nullptr);
   Finish("getbalance", {true, "refused", 0, ""});
   f.Frames(1);
   EXPECT_EQ(OpenCount("getbalance"), 1u);
@@ -208,10 +208,11 @@ TEST_F(ServerTraffic, RequestsInFlightEndWithTheGameScene) {
   f.Start();
   ASSERT_EQ(http.Open().size(), 1u);
   const std::shared_ptr<HttpRequest> balance = http.Open().front()->request;
-  game().balanceRequestsPosted = 1000;  // marks the old controller
+  for (int i = 0; i < 1000; ++i)
+    game().traffic()->CountBalanceRequest();  // marks the old controller
   f.engine().sceneManager().LoadScene(kGameSceneBuildIndex);
   f.Frames(2);
-  ASSERT_LT(game().balanceRequestsPosted, 1000) << "a new controller runs";
+  ASSERT_LT(game().traffic()->balanceRequestsPosted(), 1000) << "a new controller runs";
   const std::size_t before = http.posted.size();
   balance->Finish({false, "", 200, BuiltInBalanceText()});
   f.Frames(2);
@@ -268,12 +269,11 @@ TEST_F(OfflineEarnings, AnHourAwayOffersATenthOfTheProductionAndClaimsItOnce) {
 }
 
 TEST_F(OfflineEarnings, TheBoosterCountsUntilItsEndAndThePlainRateAfter) {
-  game().adTimer = 100.0f;
-  game().adMultiplicator = BigRational(2);
+  game().boosters().StartBooster(BigRational(2), 100.0f);
   CloseForAnHour();
   // 100 s at x2 and 3,500 s plain, a tenth of each.
   EXPECT_EQ(game().offlineEarnings, BigRational(37000));
-  EXPECT_EQ(game().adTimer, 0.0f);
+  EXPECT_EQ(game().boosters().adTimer(), 0.0f);
 }
 
 TEST_F(OfflineEarnings, AnEmulatorAnswerSettlesNothingAndKeepsTheClock) {

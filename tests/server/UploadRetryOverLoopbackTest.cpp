@@ -41,8 +41,8 @@ IntegrityConstants Constants() {
 // The server on a good day: the built-in balance, and an upload answer that ranks the player tenth.
 LoopbackHttpServer::Options Healthy() {
   return LoopbackHttpServer::Answering(200, "{}")
-      .WithBodyFor(std::string(kBase) + GameManager::GET_BALANCE, BuiltInBalanceText())
-      .WithBodyFor(std::string(kBase) + GameManager::UPLOAD_SAVE,
+      .WithBodyFor(std::string(kBase) + ServerTraffic::GET_BALANCE, BuiltInBalanceText())
+      .WithBodyFor(std::string(kBase) + ServerTraffic::UPLOAD_SAVE,
                    WriteGameStateResponse({1'000'000, 10, "#10", false, false, {}}));
 }
 
@@ -56,19 +56,15 @@ class UploadRetryOverLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
     f.http = &http;
-    GameManager::SERVER_IP = healthy.Url(kBase);
+    f.serverUrl = healthy.Url(kBase);
     f.Start();
-    for (int i = 0; i < 3 && game().requestsInFlight > 0; ++i)
+    for (int i = 0; i < 3 && game().RequestsInFlight() > 0; ++i)
       Settle();
-    ASSERT_EQ(game().requestsInFlight, 0);
+    ASSERT_EQ(game().RequestsInFlight(), 0);
     ASSERT_EQ(healthy.requests().size(), 2u);
-    ASSERT_EQ(GameManager::Retry_Count, 1);
+    ASSERT_EQ(f.process().Retry_Count, 1);
   }
-  void TearDown() override {
-    f.Stop();
-    GameManager::SERVER_IP = previousUrl;
-    GameManager::Retry_Count = 1;
-  }
+  void TearDown() override { f.Stop(); }
   GameManager& game() { return f.game(); }
 
   // Lets the real client carry every open exchange to its end, on real time and without framing the game
@@ -91,7 +87,6 @@ class UploadRetryOverLoopback : public ::testing::Test {
     return http.posted.back();
   }
 
-  const std::string previousUrl = GameManager::SERVER_IP;
   LoopbackHttpServer healthy{Healthy()};
   CurlHttpClient network{CurlHttpSettings{"", true}};
   testing::RecordingHttpClient http{network};
@@ -122,11 +117,11 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(GameManager::Retry_Count, 1);
-    GameManager::SERVER_IP = c.base;
+    ASSERT_EQ(f.process().Retry_Count, 1);
+    f.process().SERVER_IP = c.base;
     const Posted sent = Upload();
-    ASSERT_EQ(sent.url, c.base + GameManager::UPLOAD_SAVE);
-    GameManager::SERVER_IP = healthy.Url(kBase);
+    ASSERT_EQ(sent.url, c.base + ServerTraffic::UPLOAD_SAVE);
+    f.process().SERVER_IP = healthy.Url(kBase);
     const std::size_t posted = http.posted.size();
     const std::size_t healthyBefore = healthy.requests().size();
     const auto start = Clock::now();
@@ -139,14 +134,14 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
 
     if (!c.retried) {
       EXPECT_EQ(http.posted.size(), posted) << "nothing is sent again";
-      EXPECT_EQ(GameManager::Retry_Count, 1);
-      EXPECT_EQ(game().requestsInFlight, 0);
+      EXPECT_EQ(f.process().Retry_Count, 1);
+      EXPECT_EQ(game().RequestsInFlight(), 0);
       continue;
     }
     ASSERT_EQ(http.posted.size(), posted + 1) << "one retry, at once";
-    EXPECT_EQ(GameManager::Retry_Count, 0);
+    EXPECT_EQ(f.process().Retry_Count, 0);
     const Posted retry = http.posted.back();
-    EXPECT_EQ(retry.url, healthy.Url(kBase) + GameManager::UPLOAD_SAVE);
+    EXPECT_EQ(retry.url, healthy.Url(kBase) + ServerTraffic::UPLOAD_SAVE);
     const auto failed = ReadGameStatePacket(sent.body);
     const auto fresh = ReadGameStatePacket(retry.body);
     ASSERT_TRUE(failed);
@@ -159,9 +154,9 @@ TEST_F(UploadRetryOverLoopback, AFailedUploadIsRetriedWithAFreshPacketAndItsSucc
     Settle();
     ASSERT_EQ(healthy.requests().size(), healthyBefore + 1);
     EXPECT_EQ(Gunzip(healthy.requests().back().body), retry.body);
-    EXPECT_EQ(GameManager::Retry_Count, 1) << "the retry's success sets it back";
+    EXPECT_EQ(f.process().Retry_Count, 1) << "the retry's success sets it back";
     EXPECT_EQ(http.posted.size(), posted + 1);
-    EXPECT_EQ(game().requestsInFlight, 0);
+    EXPECT_EQ(game().RequestsInFlight(), 0);
   }
 }
 
@@ -176,24 +171,24 @@ TEST_F(UploadRetryOverLoopback, TwoFailuresShareOneRetryWhoseFailureIsDroppedUnt
   const Case cases[] = {{"connection refused", RefusingBase()}, {"500", failing.Url(kBase)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(GameManager::Retry_Count, 1);
-    GameManager::SERVER_IP = c.base;
+    ASSERT_EQ(f.process().Retry_Count, 1);
+    f.process().SERVER_IP = c.base;
     const std::size_t before = http.posted.size();
-    game().StartPostRequest(GameManager::GET_BALANCE, WriteBalanceRequest({"1"}), nullptr);
+    game().traffic()->StartPostRequest(ServerTraffic::GET_BALANCE, WriteBalanceRequest({"1"}), nullptr);
     Upload();
     ASSERT_EQ(http.posted.size(), before + 2);
     Settle();
     EXPECT_EQ(http.posted.size(), before + 3) << "exactly one of the two is retried";
-    EXPECT_EQ(GameManager::Retry_Count, 0);
+    EXPECT_EQ(f.process().Retry_Count, 0);
     Settle();
     EXPECT_EQ(http.posted.size(), before + 3) << "the retry's failure is dropped";
-    EXPECT_EQ(GameManager::Retry_Count, 0);
-    EXPECT_EQ(game().requestsInFlight, 0);
+    EXPECT_EQ(f.process().Retry_Count, 0);
+    EXPECT_EQ(game().RequestsInFlight(), 0);
 
-    GameManager::SERVER_IP = healthy.Url(kBase);
+    f.process().SERVER_IP = healthy.Url(kBase);
     Upload();
     Settle();
-    EXPECT_EQ(GameManager::Retry_Count, 1);
+    EXPECT_EQ(f.process().Retry_Count, 1);
     EXPECT_EQ(http.posted.size(), before + 4);
   }
   EXPECT_EQ(failing.requests().size(), 3u) << "both and the one retry reached the server";

@@ -83,6 +83,8 @@ class GameFixture {
           std::make_unique<SecureStore>(*services_->plain, services_->device.UniqueDeviceId());
     }
     services_->device.regionCode = options_.region;
+    if (!serverUrl.empty())
+      services_->process.SERVER_IP = serverUrl;
     services_->secure->Init();
     if (options_.consented && !services_->secure->HasKey("Initialized")) {
       services_->secure->SetInt("Initialized", 1);
@@ -108,6 +110,12 @@ class GameFixture {
     Frames(1);
   }
 
+  // The shop takes up what a case wrote under its store keys (levels, unlocks, choices) and rebuilds.
+  void ReloadShop() {
+    game().shop().ForgetStoredProgress();
+    game().InitShop();
+  }
+
   // The process ends without a pause (a kill), then starts again on the same folder.
   void Restart() {
     Stop();
@@ -130,6 +138,8 @@ class GameFixture {
   SecureStore& secure() { return *services_->secure; }
   PlainStore& plain() { return *services_->plain; }
   GameManager& game() { return *GameManager::Instance; }
+  // What lasts across reloads of the game scene; a start (after Stop, a new process) makes it afresh.
+  GameProcess& process() { return services_->process; }
 
   void Frames(int n, float dt = kDt) {
     for (int i = 0; i < n; ++i)
@@ -188,6 +198,7 @@ class GameFixture {
   RecordingHaptics haptics;
   RecordingUrlOpener links;
   IHttpClient* http = nullptr;    // the game's network client from the first frame on, when set
+  std::string serverUrl;          // the server's base URL from the first frame on, when set
   IAudioOutput* audio = nullptr;  // the sound output, when set
   std::function<void(SecureStore&, PlainStore&)> beforeStart;
 

@@ -199,7 +199,7 @@ int ScenarioRunner::Start() {
     settings.allowPlainHttp = IsPlainLoopbackUrl(options_.server);
     game->network = std::make_unique<CurlHttpClient>(engine, settings);
     engine.SetService<IHttpClient>(game->network.get());
-    GameManager::SERVER_IP = options_.server;
+    game->services->process.SERVER_IP = options_.server;
   }
   engine.SetService<DumpRegistry>(&game->dump);
   game_ = std::move(game);

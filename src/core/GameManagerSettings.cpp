@@ -33,8 +33,8 @@ void ShowToggle(Image* image, const std::array<SpriteRef, 2>& sprites, bool on) 
 
 void GameManager::ShowSettingsScreen() {
   blurLerpTimer = 0.0f;
-  ShowToggle(SoundImage, SettingsButtonSprites, SOUNDS_ENABLED);
-  ShowToggle(HapticImage, SettingsButtonSprites, HAPTIC_ENABLED);
+  ShowToggle(SoundImage, SettingsButtonSprites, process_->SOUNDS_ENABLED);
+  ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
   if (NameInputField && plainStore)
     NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
 
@@ -55,25 +55,29 @@ void GameManager::ShowSettingsScreen() {
 }
 
 void GameManager::OnSettingsButtonPressed(const std::string& name) {
-  if (name.find("HAPTIC") == std::string::npos)
+  if (const std::optional<SettingsButton> button = FindSettingsButton(name))
+    OnSettingsButtonPressed(*button);
+  else if (name.find("HAPTIC") == std::string::npos)
     DoHaptic(HapticType::Light);
-  const std::optional<SettingsButton> button = FindSettingsButton(name);
-  if (!button)
-    return;
-  switch (*button) {
+}
+
+void GameManager::OnSettingsButtonPressed(SettingsButton button) {
+  if (button != SettingsButton::Haptic)
+    DoHaptic(HapticType::Light);
+  switch (button) {
     case SettingsButton::Sounds:
-      SOUNDS_ENABLED = !SOUNDS_ENABLED;
-      ShowToggle(SoundImage, SettingsButtonSprites, SOUNDS_ENABLED);
+      process_->SOUNDS_ENABLED = !process_->SOUNDS_ENABLED;
+      ShowToggle(SoundImage, SettingsButtonSprites, process_->SOUNDS_ENABLED);
       if (secureStore)
-        secureStore->SetInt(keys::SOUNDS_ENABLED, SOUNDS_ENABLED ? 1 : 0);
+        secureStore->SetInt(keys::SOUNDS_ENABLED, process_->SOUNDS_ENABLED ? 1 : 0);
       break;
     case SettingsButton::Haptic:
-      HAPTIC_ENABLED = !HAPTIC_ENABLED;
-      if (HAPTIC_ENABLED)
+      process_->HAPTIC_ENABLED = !process_->HAPTIC_ENABLED;
+      if (process_->HAPTIC_ENABLED)
         DoHaptic(HapticType::Light);  // the confirmation is the vibration itself
-      ShowToggle(HapticImage, SettingsButtonSprites, HAPTIC_ENABLED);
+      ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
       if (secureStore)
-        secureStore->SetInt(keys::HAPTIC_ENABLED, HAPTIC_ENABLED ? 1 : 0);
+        secureStore->SetInt(keys::HAPTIC_ENABLED, process_->HAPTIC_ENABLED ? 1 : 0);
       break;
     case SettingsButton::SkipLeft:
       StepFlag(true);

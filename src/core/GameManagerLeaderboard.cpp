@@ -37,9 +37,10 @@ void GameManager::StartPartnerEventReset() {
   // joined goes into the store with the mark, so an app that ends before the reset still knows it.
   if (secureStore) {
     SecureStore& store = *secureStore;
-    store.Transaction([&store] {
+    const int round = process_->LastEventCounterResponse;
+    store.Transaction([&store, round] {
       store.SetInt(keys::RESET, 1);
-      store.SetInt(keys::Pending_Stellix_Event_Counter, Leaderboard::LastEventCounterResponse);
+      store.SetInt(keys::Pending_Stellix_Event_Counter, round);
     });
   }
   engine().sceneManager().LoadScene(STARTUP_SCENE_BUILD_INDEX);

@@ -1,4 +1,5 @@
-// Every button of the main screen and its screens comes here with its name.
+// Every button of the main screen and its screens comes here: bound to its action when the scene was built,
+// or by name from code.
 
 #include "Config.h"
 #include "core/GameManager.h"
@@ -9,26 +10,36 @@
 namespace quenvale {
 
 void GameManager::OnButtonPressed(const std::string& name) {
-  // While a screen or a video holds the guard, only closing and in-screen names pass; not even the
+  if (const std::optional<MainButton> button = FindMainButton(name)) {
+    OnButtonPressed(*button);
+    return;
+  }
+  // A name no button carries does the common steps only, with the guard its name gives.
+  const PressGuard guard = GuardOfName(name);
+  if (buttonPressed && !guard.passesSetGuard)
+    return;
+  buttonPressed = !guard.releasesAtOnce;
+  DoHaptic(HapticType::Light);
+}
+
+void GameManager::OnButtonPressed(MainButton button) {
+  // While a screen or a video holds the guard, only closing and in-screen actions pass; not even the
   // haptic plays for the others.
-  if (buttonPressed && !PassesPressGuard(name))
+  const PressGuard guard = GuardOf(button);
+  if (buttonPressed && !guard.passesSetGuard)
     return;
 
   // The consent buttons take one answer per page: a press while the answered popup hides does nothing.
-  const std::optional<MainButton> button = FindMainButton(name);
   const bool consentButton =
       button == MainButton::GdprAgree || button == MainButton::GdprDisagree || button == MainButton::GdprExit;
   if (consentButton && ConsentAnswered())
     return;
 
   // Common steps.
-  buttonPressed = name.find("EXIT") == std::string::npos;
+  buttonPressed = !guard.releasesAtOnce;
   DoHaptic(HapticType::Light);
 
-  // The action of the exact name; any other name ends here.
-  if (!button)
-    return;
-  switch (*button) {
+  switch (button) {
     case MainButton::Shop:
       OpenShop();
       break;
@@ -117,7 +128,7 @@ void GameManager::OpenUrl(const std::string& url) {
 }
 
 void GameManager::OnUpdateNowButtonPressed() {
-  OpenUrl(std::string("market://details?id=") + config::kStorePackageId);
+  OpenUrl(config::kDownloadPageUrl);
 }
 
 }  // namespace quenvale

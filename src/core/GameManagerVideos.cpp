@@ -43,7 +43,7 @@ void GameManager::ClaimOfflineEarningsWithVideo() {
 
 void GameManager::StartBoosterVideo(int booster) {
   if (booster == 1) {
-    if (adTimer > 0.0f || CheckOfflineEarnings) {
+    if (boosters_.adTimer() > 0.0f || CheckOfflineEarnings) {
       buttonPressed = false;
       return;
     }
@@ -72,18 +72,10 @@ void GameManager::StartRewardedVideo(const char* adEventId, int booster) {
   }
 
   SendAdEvent(adEventId);
-  if (booster == 0) {
-    offlineEarningsClaimX2Pressed = true;
-  } else {
-    if (booster == 3 && TheSnackDrop)
-      snackDropStoredPosition = TheSnackDrop->gameObject().WorldPosition();
-    lastVideoAdButtonTypeIndex = static_cast<std::uint8_t>(booster);
-    // A booster video is never taken for the claim of a popup closed before its video ended.
-    offlineEarningsClaimX2Pressed = false;
-  }
-
+  if (booster == 3 && TheSnackDrop)
+    snackDropStoredPosition = TheSnackDrop->gameObject().WorldPosition();
   // The guard stays set until the video's outcome arrives.
-  timeAtRewardedVideoStarted = NowMilliseconds();
+  videos_.Started(booster, NowMilliseconds());
   pausedThroughAdVideo = true;
   ads->ShowRewardedVideo(adEventId);
 
@@ -130,61 +122,56 @@ void GameManager::ApplyVideoReward(bool granted) {
     // On a phone the game stood still behind the video: its production is credited for that time, at the
     // multiplier in force before this reward.
     if (OnAndroid(TheRuntimePlatform)) {
-      const double seconds = static_cast<double>(NowMilliseconds() - timeAtRewardedVideoStarted) / 1000.0;
-      const BigRational gain =
-          (additionalBoostersPerSecond * adMultiplicator + currentHandClickerIncrease * handClickerCount) *
-          BigRational(seconds);
+      const double seconds =
+          static_cast<double>(NowMilliseconds() - videos_.timeAtRewardedVideoStarted()) / 1000.0;
+      const BigRational gain = (additionalBoostersPerSecond * boosters_.adMultiplicator() +
+                                currentHandClickerIncrease * handClickerCount) *
+                               BigRational(seconds);
       totalToiletPaperCount += gain;
       overallToiletPaperCount += gain;
     }
 
-    if (offlineEarningsClaimX2Pressed) {
-      offlineEarningsClaimX2Pressed = false;
-      rewardClaimX2 = true;
-    } else if (lastVideoAdButtonTypeIndex == 3) {
-      booster3Reward = true;
-    } else if (lastVideoAdButtonTypeIndex == 2) {
-      DoHaptic(HapticType::Heavy);
-      if (TheX3Drop)
-        TheX3Drop->gameObject().SetActive(false);
-      GrantBooster(3);
-    } else if (lastVideoAdButtonTypeIndex == 1) {
-      DoHaptic(HapticType::Heavy);
-      GrantBooster(2);
+    switch (videos_.TakeReward()) {
+      case VideoReward::DoubledOfflineEarnings:
+        if (OfflineEarning)
+          OfflineEarning->SetActive(false);
+        Invoke(&GameManager::ClaimX2Invoke, RewardDelaySeconds());
+        break;
+      case VideoReward::BonusDrop:
+        if (TheSnackDrop)
+          TheSnackDrop->gameObject().SetActive(false);
+        Invoke(&GameManager::Booster3RewardInvoke, RewardDelaySeconds());
+        break;
+      case VideoReward::X3Booster:
+        DoHaptic(HapticType::Heavy);
+        if (TheX3Drop)
+          TheX3Drop->gameObject().SetActive(false);
+        GrantBooster(3);
+        break;
+      case VideoReward::X2Booster:
+        DoHaptic(HapticType::Heavy);
+        GrantBooster(2);
+        break;
+      case VideoReward::None:
+        break;
     }
-  }
-
-  if (rewardClaimX2) {
-    offlineEarningsClaimX2Pressed = false;
-    if (OfflineEarning)
-      OfflineEarning->SetActive(false);
-    Invoke(&GameManager::ClaimX2Invoke, RewardDelaySeconds());
-    rewardClaimX2 = false;
-  }
-  if (booster3Reward) {
-    if (TheSnackDrop)
-      TheSnackDrop->gameObject().SetActive(false);
-    Invoke(&GameManager::Booster3RewardInvoke, RewardDelaySeconds());
-    booster3Reward = false;
   }
   buttonPressed = false;
 }
 
 void GameManager::GrantBooster(int multiplicator) {
-  adMultiplicator = BigRational(multiplicator);
-  currentHandClickerIncrease = ShopCPSs[0];
-  adTimer = static_cast<float>(BOOSTER_TIMER_SECONDS);
+  boosters_.StartBooster(BigRational(multiplicator), static_cast<float>(boosters_.BOOSTER_TIMER_SECONDS()));
+  currentHandClickerIncrease = shop_.ItemProduction(1);
   if (secureStore) {
-    secureStore->SetString(keys::Ad_Timer, std::to_string(BOOSTER_TIMER_SECONDS));
-    secureStore->SetString(keys::Ad_Multiplicator, adMultiplicator.ToString());
+    secureStore->SetString(keys::Ad_Timer, std::to_string(boosters_.BOOSTER_TIMER_SECONDS()));
+    secureStore->SetString(keys::Ad_Multiplicator, boosters_.adMultiplicator().ToString());
   }
   InitShop();
   OnButtonPressed("BOOSTER_EXIT");
   InitBoosterButton();
   // Only the x2 booster postpones the next drop: the x3 one came from a drop.
   if (multiplicator == 2)
-    nextDropTimer =
-        static_cast<float>(time_difference_between_bonus_min_in_seconds + engine().random().Range(0, 10));
+    boosters_.ScheduleNextDrop(engine().random());
 }
 
 float GameManager::RewardDelaySeconds() const {
@@ -239,7 +226,6 @@ void GameManager::Booster3RewardInvoke() {
       text->SetPosition(onCanvas - poolOnCanvas);
     }
   }
-  booster3Reward = false;
 }
 
 }  // namespace quenvale

@@ -113,14 +113,16 @@ void GameManager::SettleOfflineEarnings(double offMillis) {
   // The stored booster runs on through the closed time; what is left of that time earns plainly.
   const double offSeconds = offMillis / 1000.0;
   const float boosted = RestoreStoredBooster(static_cast<float>(offSeconds));
-  const double plain = adTimer > 0.0f ? 0.0 : std::max(0.0, offSeconds - static_cast<double>(boosted));
+  const double plain =
+      boosters_.adTimer() > 0.0f ? 0.0 : std::max(0.0, offSeconds - static_cast<double>(boosted));
 
   const BigRational hands = currentHandClickerIncrease * handClickerCount;
-  offlineEarnings = (((additionalBoostersPerSecond + hands) * BigRational(plain) +
-                      (additionalBoostersPerSecond * adMultiplicator + hands * adMultiplicator) *
-                          BigRational(static_cast<double>(boosted))) *
-                     percentage_not_in_game)
-                        .Round();
+  offlineEarnings =
+      (((additionalBoostersPerSecond + hands) * BigRational(plain) +
+        (additionalBoostersPerSecond * boosters_.adMultiplicator() + hands * boosters_.adMultiplicator()) *
+            BigRational(static_cast<double>(boosted))) *
+       boosters_.percentage_not_in_game())
+          .Round();
   if (offlineEarnings.Sign() <= 0)
     return;
 

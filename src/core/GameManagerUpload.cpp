@@ -84,7 +84,7 @@ std::string GameManager::GetGameStateJson() {
   }
   state.PlayerName = name;
 
-  state.CurrentToiletPaperPerSecond.assign(shopLevels.begin(), shopLevels.end());
+  state.CurrentToiletPaperPerSecond.assign(shop_.Levels().begin(), shop_.Levels().end());
   state.CurrentToiletPaperPerSecond2 =
       (additionalBoostersPerSecond + handClickerCount * currentHandClickerIncrease).ToString();
   state.UniqueDeviceID = device ? device->UniqueDeviceId() : std::string();
