@@ -33,7 +33,9 @@ constexpr const char* kAdminUsage =
     "  export-top N                      the N best players as CSV: rank,id,name,country,total\n"
     "  import-sqlite PATH                copy the players and settings of the SQLite database at PATH into\n"
     "                                    the PostgreSQL database --db names\n"
-    "  check-ranks redis://HOST:PORT[/DB]  compare the ranks in Redis with a recount from the database\n";
+    "  check-ranks redis://HOST:PORT[/DB]  compare the ranks in Redis with a recount from the database\n"
+    "  backup PATH                       copy the SQLite database, while in use, into a new file at PATH\n"
+    "                                    (a PostgreSQL database: pg_dump)\n";
 
 // Compares the shared ranks with the database's order of its unflagged players; gives the exit status.
 int CheckRanks(IStorage& storage, const std::string& url, std::ostream& out, std::ostream& err) {
@@ -235,6 +237,11 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << ++rank << "," << Csv(row.id) << "," << Csv(row.name) << "," << Csv(row.country) << ","
             << row.total << "\n";
       }
+    } else if (command == "backup") {
+      if (!wants(1))
+        return 2;
+      storage.Backup(rest[0]);
+      out << "backed up to " << rest[0] << "\n";
     } else if (command == "check-ranks") {
       if (!wants(1))
         return 2;

@@ -519,4 +519,9 @@ std::string PostgresStorage::CheckIntegrity() {
                     : std::to_string(wrong) + " country sums differ from a recount of their players";
 }
 
+void PostgresStorage::Backup(const std::string& /*path*/) {
+  throw std::runtime_error("a PostgreSQL database is backed up with pg_dump, e.g. pg_dump -Fc -f FILE " +
+                           std::string("DBNAME"));
+}
+
 }  // namespace quenvale::backend

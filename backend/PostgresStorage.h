@@ -47,6 +47,7 @@ class PostgresStorage final : public IStorage {
   std::vector<std::string> ServedBalances() override;
   void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
+  void Backup(const std::string& path) override;
 
   std::int64_t RowVersion(const std::string& id) override;
   std::vector<std::pair<std::string, std::string>> CountrySums() override;

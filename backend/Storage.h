@@ -85,6 +85,9 @@ class IStorage {
   // Every balance the server has ever served (BalanceResponse JSON), oldest first; and adds one.
   virtual std::vector<std::string> ServedBalances() = 0;
   virtual void AddServedBalance(const std::string& balance) = 0;
+  // Copies the whole store, consistent as of one moment, into a new file at path while it is in use;
+  // throws std::runtime_error with why not (a store that is no file is backed up by its own tools).
+  virtual void Backup(const std::string& path) = 0;
   // "ok", or what the store's own check found.
   virtual std::string CheckIntegrity() = 0;
   // Why what the store writes would no longer be found where it is kept (its file deleted or replaced

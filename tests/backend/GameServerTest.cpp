@@ -58,6 +58,7 @@ class OperatorBeforeTheBatch final : public IStorage {
   std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
   void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
+  void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
   std::filesystem::path db_;
@@ -162,6 +163,7 @@ class TroubledStore final : public IStorage {
   std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
   void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
   std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
+  void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
   std::unique_ptr<IStorage> inner_;
