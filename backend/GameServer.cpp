@@ -218,6 +218,14 @@ void GameServer::OnStoreLost(std::function<void(const std::string& why)> lost) {
   onStoreLost_ = std::move(lost);
 }
 
+std::size_t GameServer::FlaggedCount() const {
+  std::shared_lock lock(stateMutex_);
+  std::size_t flagged = 0;
+  for (const auto& [id, row] : players_)
+    flagged += row.flagged ? 1 : 0;
+  return flagged;
+}
+
 std::size_t GameServer::PlayerCount() const {
   std::shared_lock lock(stateMutex_);
   return players_.size();
@@ -654,7 +662,9 @@ bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::
   for (int decision = 0; decision < kMostDecisions; ++decision) {
     rows = Decide(batch, now, requiredUpdate, keys, refused, newPerClient);
     try {
+      const auto started = std::chrono::steady_clock::now();
       if (storage_->WritePlayers(rows)) {
+        metrics_.Commit(rows.size(), std::chrono::steady_clock::now() - started);
         if (failedCommits_ > 0)
           std::fprintf(stderr, "writing players works again, after %zu failed commits\n", failedCommits_);
         failedCommits_ = 0;

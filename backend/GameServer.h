@@ -23,6 +23,7 @@
 
 #include "backend/KeyCheck.h"
 #include "backend/LevelPrices.h"
+#include "backend/Metrics.h"
 #include "backend/Plausibility.h"
 #include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
@@ -92,6 +93,9 @@ class GameServer {
                   std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
+  std::size_t FlaggedCount() const;
+  // The counts for the operator's monitoring; the transport records its requests there.
+  ServerMetrics& Metrics() { return metrics_; }
 
   // The web rankings' copy of the lists: reads the state under the shared lock, and what changed.
   friend class LeaderboardMirror;
@@ -160,6 +164,7 @@ class GameServer {
   // Tells the web rankings' copy that row (a value of players_) moved; under the state's unique lock.
   void NotePublicChange(const PlayerRow& row);
 
+  ServerMetrics metrics_;
   std::unique_ptr<IStorage> storage_;  // writer thread only (and the constructor)
   // Several servers' ranks in Redis, or none (the in-memory ranks answer); thread-safe.
   std::unique_ptr<RedisRanks> shared_;
