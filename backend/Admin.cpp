@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "backend/OpenStorage.h"
 #include "backend/PostgresStorage.h"
@@ -22,7 +28,10 @@ namespace {
 
 constexpr const char* kAdminUsage =
     "usage: quenvale-server admin --db PATH COMMAND\n"
-    "  set-balance FILE                  serve the balance in FILE (JSON), once it passes the game's checks\n"
+    "  set-balance FILE [--preview]      serve the balance in FILE (JSON), once it passes the game's "
+    "checks;\n"
+    "                                    --preview plays the stored and the new balance forward a day with\n"
+    "                                    quenvale-sim (beside this program) and applies nothing\n"
     "  set-min-version VERSION           clients below VERSION are told to update (\"\" for none)\n"
     "  start-round NUMBER SECONDS TEXT   start event round NUMBER, ending SECONDS from now, offered with "
     "TEXT\n"
@@ -123,6 +132,94 @@ std::int64_t NowMillis() {
       .count();
 }
 
+extern "C" char** environ;
+
+// Runs quenvale-sim, found beside this program, into folder out (on balance file, none: the built-in one);
+// its summary as it wrote it, or nothing when it failed. No shell: the arguments go to the program as they
+// are.
+std::optional<std::string> Simulate(const std::filesystem::path& balance, const std::filesystem::path& out,
+                                    std::ostream& err) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto sim = self.parent_path() / "quenvale-sim";
+  if (error || !std::filesystem::exists(sim)) {
+    err << "preview: no quenvale-sim beside " << self.string() << "\n";
+    return std::nullopt;
+  }
+  std::vector<std::string> args = {sim.string(), "--hours", "24", "--out", out.string()};
+  if (!balance.empty()) {
+    args.push_back("--balance");
+    args.push_back(balance.string());
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    err << "preview: quenvale-sim failed on " << (balance.empty() ? "the built-in balance" : balance.string())
+        << "\n";
+    return std::nullopt;
+  }
+  std::ifstream in(out / "summary.txt");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The stored and the new balance played forward, their summaries side by side; nothing is applied.
+int PreviewBalance(const std::string& stored, const std::filesystem::path& file, std::ostream& out,
+                   std::ostream& err) {
+  std::string folder = (std::filesystem::temp_directory_path() / "quenvale-balance-preview-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    err << "preview: cannot make a folder under " << std::filesystem::temp_directory_path().string() << "\n";
+    return 1;
+  }
+  const std::filesystem::path root = folder;
+  std::filesystem::path storedFile;
+  if (!stored.empty()) {
+    storedFile = root / "stored-balance.json";
+    std::ofstream(storedFile) << stored;
+  }
+  const auto before = Simulate(storedFile, root / "stored", err);
+  const auto after = before ? Simulate(std::filesystem::absolute(file), root / "new", err) : std::nullopt;
+  if (!before || !after)
+    return 1;
+  const std::vector<std::string> left = Lines(*before);
+  const std::vector<std::string> right = Lines(*after);
+  constexpr std::size_t kColumn = 72;
+  const auto cell = [&](const std::vector<std::string>& lines, std::size_t k) {
+    std::string text = k < lines.size() ? lines[k] : "";
+    if (text.size() > kColumn)
+      text = text.substr(0, kColumn - 3) + "...";
+    return text;
+  };
+  out << cell({"stored balance (nothing applied)"}, 0) << std::string(kColumn - 32, ' ')
+      << " | new balance\n";
+  for (std::size_t k = 0; k < std::max(left.size(), right.size()); ++k) {
+    const std::string a = cell(left, k);
+    out << a << std::string(kColumn - a.size(), ' ') << " | " << cell(right, k) << "\n";
+  }
+  out << "full summaries and progression.csv: " << (root / "stored").string() << ", "
+      << (root / "new").string() << "\nplot them: tools/plot_progression.py "
+      << (root / "stored" / "progression.csv").string() << " --compare "
+      << (root / "new" / "progression.csv").string() << " --out " << (root / "progression.png").string()
+      << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -143,7 +240,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     IStorage& storage = *opened;
     Settings settings = storage.LoadSettings();
     if (command == "set-balance") {
-      if (!wants(1))
+      const bool preview = rest.size() == 2 && rest[1] == "--preview";
+      if (!preview && !wants(1))
         return 2;
       std::ifstream in(rest[0], std::ios::binary);
       if (!in) {
@@ -160,6 +258,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "balance refused: " << why << "\n";
         return 1;
       }
+      if (preview)
+        return PreviewBalance(settings.balance, rest[0], out, err);
       settings.balance = WriteBalanceResponse(*balance);
       storage.SaveSettings(settings);
     } else if (command == "set-min-version") {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what only the tests need on top of scripts/install-deps.sh: a headless browser for the web
-# page's tests, an English word list for the name rules' false-refusal check, and the database servers and
+# page's tests, an English word list for the name rules' false-refusal check, matplotlib for the
+# progression plots (tools/plot_progression.py, an operator's tool), and the database servers and
 # load balancer the shared-storage tests and scripts/serve-cluster.sh start in folders of their own. A
 # player's install (scripts/play.sh) never gets these. The packages' own system services stay stopped and
 # disabled: the tests run their own instances on loopback ports.
@@ -12,6 +13,7 @@ bash scripts/install-deps.sh
 packages=(
   chromium
   wamerican
+  python3-matplotlib
   postgresql
   redis-server
   haproxy

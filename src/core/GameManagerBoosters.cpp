@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kHandsPerRing = 36;
 constexpr int kHandsWithEffects = 36;
-constexpr float kHandPhaseSeconds = 0.1f;
-constexpr float kHandCycleSeconds = 1.0f;
+constexpr float kHandPhaseSeconds = Boosters::HAND_PHASE_SECONDS;
+constexpr float kHandCycleSeconds = Boosters::HAND_CYCLE_SECONDS;
 constexpr float kHandReactionPause = 0.3f;
 constexpr float kFeatherDistance = 1.15f;
 constexpr float kFeatherDepth = 1000.0f;

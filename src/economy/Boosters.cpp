@@ -26,6 +26,16 @@ void Boosters::ApplyBalance(const BalanceResponse& balance) {
   BOOSTER_TIMER_SECONDS_ = booster_duration_in_seconds_;
 }
 
+double Boosters::HandCycleSeconds(float frameTime) {
+  float clock = 0.0f;
+  int frames = 0;
+  while (!(clock > HAND_CYCLE_SECONDS)) {
+    clock += frameTime;
+    ++frames;
+  }
+  return frames * static_cast<double>(frameTime);
+}
+
 void Boosters::StartBooster(const BigRational& multiplicator, float seconds) {
   adMultiplicator_ = multiplicator;
   adTimer_ = seconds;

@@ -18,6 +18,13 @@ struct BalanceResponse;
 class Boosters {
  public:
   static constexpr float BOOSTER_TIMER_UPDATE_INTERVALL = 0.15f;
+  // Each helper hand taps once per cycle, hand k a phase of (k mod 10) tenths of a second into it; a cycle
+  // ends at the first frame whose clock has passed a second, so it lasts a whole number of frames.
+  static constexpr float HAND_PHASE_SECONDS = 0.1f;
+  static constexpr float HAND_CYCLE_SECONDS = 1.0f;
+  // How long one hand cycle lasts at a fixed frame time (positive): the frames the hands' clock takes to
+  // pass a second, summed as the frame loop sums them.
+  static double HandCycleSeconds(float frameTime);
 
   // --- the balance -------------------------------------------------------------------------------------
   // Takes the booster and drop values of a balance that passed its checks.
