@@ -39,7 +39,7 @@ stop() {
   if [[ -s $dir/redis/redis.pid ]]; then
     kill "$(cat "$dir/redis/redis.pid")" 2>/dev/null || true
     for _ in $(seq 50); do
-      kill -0 "$(cat "$dir/redis/redis.pid")" 2>/dev/null || break
+      kill -0 "$(cat "$dir/redis/redis.pid" 2>/dev/null)" 2>/dev/null || break
       sleep 0.1
     done
   fi
@@ -53,6 +53,7 @@ case "$command" in
     mkdir -p "$dir/pg" "$dir/redis"
     chmod 755 "$dir"
     [[ $(id -u) -eq 0 ]] && chown postgres: "$dir/pg"
+    as_postgres test -x "$dir/pg" || { echo "the postgres user cannot reach $dir (a folder above it is closed)"; exit 1; }
     as_postgres "$pg_bin/initdb" -D "$dir/pg/data" -U postgres -A trust -E UTF8 --no-sync >"$dir/pg/initdb.log" 2>&1 ||
       { cat "$dir/pg/initdb.log"; exit 1; }
     started=""
