@@ -249,18 +249,14 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
       }
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const std::optional<BalanceResponse> balance = ReadBalanceResponse(text);
-      if (!balance) {
-        err << "balance refused: not a BalanceResponse record\n";
-        return 1;
-      }
-      if (const std::string why = ValidateBalance(*balance); !why.empty()) {
-        err << "balance refused: " << why << "\n";
+      const CheckedBalance balance = ReadCheckedBalance(text);
+      if (!balance.record) {
+        err << "balance refused: " << balance.reason << "\n";
         return 1;
       }
       if (preview)
         return PreviewBalance(settings.balance, rest[0], out, err);
-      settings.balance = WriteBalanceResponse(*balance);
+      settings.balance = WriteBalanceResponse(*balance.record);
       storage.SaveSettings(settings);
     } else if (command == "set-min-version") {
       if (!wants(1))

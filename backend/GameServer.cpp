@@ -114,6 +114,14 @@ std::string Json(const LeaderboardResponse& r) {
   return WriteLeaderboardResponse(r);
 }
 
+// A row as the server holds it in memory: what it only ever writes, never reads back, is left to the store.
+void Held(PlayerRow& row) {
+  std::string().swap(row.levels);
+  std::string().swap(row.production);
+  std::string().swap(row.version);
+  std::string().swap(row.platform);
+}
+
 }  // namespace
 
 std::int64_t ServerClock::NowMillis() const {
@@ -187,16 +195,17 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
   served_ = storage_->ServedBalances();
   ReloadSettings();
   std::size_t clones = 0;
-  for (PlayerRow& row : storage_->LoadPlayers()) {
-    const std::string id = row.id;
-    if (id != CanonicalId(id)) {
+  storage_->ForEachHeldPlayer([&](PlayerRow& row) {
+    if (row.id != CanonicalId(row.id)) {
       ++clones;  // a case variant of an identifier stored before they compared in one case
-      continue;
+      return;
     }
-    auto [it, inserted] = players_.emplace(id, std::move(row));
+    Held(row);
+    std::string id = row.id;
+    auto [it, inserted] = players_.try_emplace(std::move(id), std::move(row));
     if (inserted)
       Place(it->second, nullptr);
-  }
+  });
   if (clones > 0)
     std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
   if (shared_) {
@@ -205,12 +214,18 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
     TendShared();
     FlushShared();
   }
-  writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+  writer_ = std::jthread([this] { WriterLoop(); });
 }
 
 GameServer::~GameServer() {
-  writer_.request_stop();
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+  }
   queueReady_.notify_all();
+  writer_.join();
+  if (commits_ > 0)
+    std::fprintf(stderr, "%zu uploads written in %zu commits\n", uploadsWritten_, commits_);
 }
 
 void GameServer::OnStoreLost(std::function<void(const std::string& why)> lost) {
@@ -238,8 +253,8 @@ bool GameServer::RoundRunning(std::int64_t now) const {
 void GameServer::ReloadSettings() {
   Settings settings = storage_->LoadSettings();
   std::string text = settings.balance.empty() ? BuiltInBalanceText() : settings.balance;
-  std::optional<BalanceResponse> balance = ReadBalanceResponse(text);
-  if (!balance || !ValidateBalance(*balance).empty()) {
+  std::optional<BalanceResponse> balance = ReadCheckedBalance(text).record;
+  if (!balance) {
     std::fprintf(stderr, "stored balance unusable, serving the built-in one\n");
     text = BuiltInBalanceText();
     balance = ReadBalanceResponse(text);
@@ -289,7 +304,7 @@ void GameServer::ReloadFlags() {
     const bool now = flagged.contains(id);
     if (now == row.flagged)
       continue;
-    const PlayerRow before = row;
+    const Standing before{row.flagged, row.country, row.total};
     row.flagged = now;
     row.flagReason = now ? "flagged by the operator" : row.flagReason;
     Place(row, &before);
@@ -308,7 +323,7 @@ void GameServer::NotePublicChange(const PlayerRow& row) {
   publicChanged_.push_back(&row);
 }
 
-void GameServer::Place(const PlayerRow& row, const PlayerRow* before) {
+void GameServer::Place(const PlayerRow& row, const Standing* before) {
   NotePublicChange(row);
   if (shared_)
     sharedPending_.push_back(&row);
@@ -442,20 +457,28 @@ void GameServer::UploadSave(std::string_view body, std::string_view playerKey, s
   upload.playerKey = std::string(playerKey.substr(0, 128));
   upload.client = std::move(client);
   upload.done = std::move(done);
+  bool wake = false;
   {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(upload));
+    // A busy writer takes this upload with its next batch: only a waiting one is woken.
+    wake = std::exchange(writerWaiting_, false);
   }
-  queueReady_.notify_one();
+  if (wake)
+    queueReady_.notify_one();
 }
 
-void GameServer::WriterLoop(std::stop_token stop) {
+void GameServer::WriterLoop() {
   std::deque<Upload> batch;
   while (true) {
     {
       std::unique_lock lock(queueMutex_);
-      queueReady_.wait_for(lock, stop, kSettingsPoll, [this] { return !queue_.empty(); });
-      if (stop.stop_requested() && queue_.empty())
+      if (queue_.empty() && !stopping_) {
+        writerWaiting_ = true;
+        queueReady_.wait_for(lock, kSettingsPoll, [this] { return !queue_.empty() || stopping_; });
+        writerWaiting_ = false;
+      }
+      if (stopping_ && queue_.empty())
         return;
       while (!queue_.empty() && batch.size() < kMaxBatch) {
         batch.push_back(std::move(queue_.front()));
@@ -500,9 +523,11 @@ bool GameServer::StoreLost() {
 void GameServer::Adopt(std::vector<PlayerRow>& rows) {
   for (PlayerRow& row : rows) {
     auto [it, inserted] = players_.try_emplace(row.id);
-    const PlayerRow before = it->second;
-    it->second = std::move(row);
-    Place(it->second, inserted ? nullptr : &before);
+    PlayerRow& held = it->second;
+    const Standing before{held.flagged, std::move(held.country), std::move(held.total)};
+    held = std::move(row);
+    Held(held);
+    Place(held, inserted ? nullptr : &before);
   }
 }
 
@@ -702,6 +727,8 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
     return;
   }
   CountIdentities(newPerClient, now);
+  uploadsWritten_ += batch.size();
+  ++commits_;
 
   std::vector<GameStateResponse> answers(batch.size());
   std::vector<std::optional<std::size_t>> sharedPositions;

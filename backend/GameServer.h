@@ -120,7 +120,7 @@ class GameServer {
     std::size_t count = 0;
   };
 
-  void WriterLoop(std::stop_token stop);
+  void WriterLoop();
   void WriteBatch(std::deque<Upload>& batch);
   // Commits the batch's rows, deciding them again while the operator changes the store; false when the
   // store failed, which starts or lengthens the back-off.
@@ -145,7 +145,13 @@ class GameServer {
   void ReadOperatorChanges();
   void ReloadSettings();
   void ReloadFlags();
-  void Place(const PlayerRow& row, const PlayerRow* before);  // moves a player in the rankings
+  // What Place needs of a player's row before it changed.
+  struct Standing {
+    bool flagged = false;
+    std::string country;
+    std::string total;
+  };
+  void Place(const PlayerRow& row, const Standing* before);  // moves a player in the rankings
   // Puts rows in place of what the server held of those players; under the state's unique lock.
   void Adopt(std::vector<PlayerRow>& rows);
   // The shared ranks (writer thread): rebuilt from the store when Redis lost them, the country sums
@@ -178,6 +184,7 @@ class GameServer {
   mutable std::mt19937 nameNumbers_{std::random_device{}()};  // writer thread only
 
   mutable std::shared_mutex stateMutex_;  // guards everything below; the writer alone takes it to write
+  // Without what is only ever written (Held): levels, production, version and platform stay in the store.
   std::unordered_map<std::string, PlayerRow> players_;
   Ranking global_;
   Ranking event_;
@@ -208,10 +215,16 @@ class GameServer {
   std::chrono::milliseconds retryDelay_{0};
   std::size_t failedCommits_ = 0;
   std::atomic<bool> storeLost_{false};
+  // What the writer committed, told on stopping: how many uploads each commit carried.
+  std::size_t uploadsWritten_ = 0;
+  std::size_t commits_ = 0;
 
   std::mutex queueMutex_;
-  std::condition_variable_any queueReady_;
+  std::condition_variable queueReady_;
   std::deque<Upload> queue_;
+  // Guarded by queueMutex_: the writer waits for uploads (and is woken only then), the server is stopping.
+  bool writerWaiting_ = false;
+  bool stopping_ = false;
   std::function<void(const std::string&)> onStoreLost_;  // guarded by queueMutex_
   std::jthread writer_;                                  // last: stopped and joined before the state goes
 };

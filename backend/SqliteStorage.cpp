@@ -123,6 +123,11 @@ struct SqliteStorage::Statement {
   }
   std::int64_t Int(int i) const { return sqlite3_column_int64(stmt, i); }
   double Real(int i) const { return sqlite3_column_double(stmt, i); }
+  // For text that stays as it is until the statement is done (reset and unbound): not copied.
+  Statement& BindKept(int i, const std::string& text) {
+    sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return *this;
+  }
   Statement& BindBlob(int i, const unsigned char* data, std::size_t size) {
     sqlite3_bind_blob(stmt, i, data, static_cast<int>(size), SQLITE_TRANSIENT);
     return *this;
@@ -305,6 +310,26 @@ std::vector<PlayerRow> SqliteStorage::LoadPlayers() {
   return Prepare(sql.c_str()).Players();
 }
 
+void SqliteStorage::ForEachHeldPlayer(const std::function<void(PlayerRow&)>& take) {
+  // The columns of kPlayerColumns, those the server does not hold read as empty texts, so that the row
+  // reads as any other; one statement streams them.
+  static constexpr const char* sql =
+      "SELECT id, name, country, total, play_time, play_time2, '', '', '', '', event_round, event_score, "
+      "last_seen, flagged, event_base, key_hash, key_issued, allowance, offline_credit, flag_reason "
+      "FROM players";
+  Statement& s = Prepare(sql);
+  try {
+    while (s.Step()) {
+      PlayerRow row = s.Player();
+      take(row);
+    }
+  } catch (...) {
+    s.Done();
+    throw;
+  }
+  s.Done();
+}
+
 std::optional<PlayerRow> SqliteStorage::LoadPlayer(const std::string& id) {
   static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?1";
   Statement& s = Prepare(sql.c_str());
@@ -333,16 +358,19 @@ bool SqliteStorage::WritePlayers(const std::vector<PlayerRow>& rows) {
       return false;
     }
     for (const PlayerRow& r : rows) {
-      insert.Bind(1, r.id).Bind(2, r.name).Bind(3, r.country).Bind(4, r.total).Bind(5, r.playTime);
-      insert.Bind(6, r.playTime2).Bind(7, r.levels).Bind(8, r.production).Bind(9, r.version);
-      insert.Bind(10, r.platform).Bind(11, static_cast<std::int64_t>(r.eventRound)).Bind(12, r.eventScore);
-      insert.Bind(13, r.lastSeenMillis).Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0));
-      insert.Bind(15, r.eventBase);
+      // The rows outlive each step, after which the statement is reset and unbound: bound, not copied.
+      insert.BindKept(1, r.id).BindKept(2, r.name).BindKept(3, r.country).BindKept(4, r.total);
+      insert.Bind(5, r.playTime).Bind(6, r.playTime2).BindKept(7, r.levels).BindKept(8, r.production);
+      insert.BindKept(9, r.version)
+          .BindKept(10, r.platform)
+          .Bind(11, static_cast<std::int64_t>(r.eventRound));
+      insert.BindKept(12, r.eventScore).Bind(13, r.lastSeenMillis);
+      insert.Bind(14, static_cast<std::int64_t>(r.flagged ? 1 : 0)).BindKept(15, r.eventBase);
       if (r.hasKey)
         insert.BindBlob(16, r.keyHash.data(), r.keyHash.size()).Bind(17, r.keyIssuedMillis);
       else
         insert.Bind(17, std::int64_t{0});
-      insert.Bind(18, r.allowance).Bind(19, r.offlineCredit).Bind(20, r.flagReason);
+      insert.BindKept(18, r.allowance).BindKept(19, r.offlineCredit).BindKept(20, r.flagReason);
       insert.Run();
     }
     commit.Run();

@@ -32,6 +32,7 @@ class SqliteStorage final : public IStorage {
   SqliteStorage& operator=(const SqliteStorage&) = delete;
 
   std::vector<PlayerRow> LoadPlayers() override;
+  void ForEachHeldPlayer(const std::function<void(PlayerRow&)>& take) override;
   std::optional<PlayerRow> LoadPlayer(const std::string& id) override;
   bool WritePlayers(const std::vector<PlayerRow>& rows) override;
   void SetFlagged(const std::string& id, bool flagged) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +56,13 @@ class IStorage {
   virtual ~IStorage() = default;
 
   virtual std::vector<PlayerRow> LoadPlayers() = 0;
+  // Gives take every player in turn, for the server's start: what the server never reads back from its
+  // memory (levels, production, version and platform) may be left empty, and the rows need not all be
+  // held at once. take may move from the row it is given.
+  virtual void ForEachHeldPlayer(const std::function<void(PlayerRow&)>& take) {
+    for (PlayerRow& row : LoadPlayers())
+      take(row);
+  }
   virtual std::optional<PlayerRow> LoadPlayer(const std::string& id) = 0;
   // Writes every row (insert or replace) in one transaction and gives true; gives false, having written
   // nothing, when another process changed the store since the last ChangedElsewhere(). That is checked

@@ -1,10 +1,11 @@
 // A small load generator for quenvale-server on loopback: C keep-alive connections, each sending one
 // request after another for S seconds; prints answers a second and p50/p99 latency.
 //
-//   bench_server_load PORT bare|upload CONNECTIONS SECONDS [PLAYERS] [IDLE]
+//   bench_server_load PORT bare|upload|seed CONNECTIONS SECONDS [PLAYERS] [IDLE]
 //
 // "bare" asks GET /healthz; "upload" posts game-state uploads for PLAYERS distinct players (seeded first
-// when the server has none). IDLE extra connections are opened and left idle for the whole run.
+// when the server has none); "seed" uploads each of them once and stops, within SECONDS. IDLE extra
+// connections are opened and left idle for the whole run.
 
 #include <utility>  // before Asio, whose awaitable.hpp uses std::exchange
 
@@ -41,11 +42,12 @@ struct Worker {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s PORT bare|upload CONNECTIONS SECONDS [PLAYERS] [IDLE]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PORT bare|upload|seed CONNECTIONS SECONDS [PLAYERS] [IDLE]\n", argv[0]);
     return 2;
   }
   const auto port = static_cast<unsigned short>(std::stoi(argv[1]));
-  const bool upload = std::string(argv[2]) == "upload";
+  const bool seed = std::string(argv[2]) == "seed";
+  const bool upload = seed || std::string(argv[2]) == "upload";
   const int connections = std::min(std::stoi(argv[3]), 1024);
   const int seconds = std::min(std::stoi(argv[4]), 60);
   const unsigned players = argc > 5 ? static_cast<unsigned>(std::stoul(argv[5])) : 100'000;
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
                                                  upload ? "/backend/quenvaleuploadsave" : "/healthz", 11};
         request.set(http::field::host, "127.0.0.1");
         if (upload) {
+          if (seed && n >= players)
+            return;
           if (n >= players) {
             n %= players;
             ++round;
@@ -105,7 +109,10 @@ int main(int argc, char** argv) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  if (seed)
+    threads.clear();  // each ends once its share of the players has uploaded
+  else
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
   stop = true;
   threads.clear();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();

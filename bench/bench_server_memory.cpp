@@ -2,7 +2,8 @@
 // on its real store (a fresh SQLite file), then the heap in use, the resident size and the database per
 // identity. "ordinary" identities upload what the game sends; "largest" ones fill every field to its
 // limit (and are flagged, as such totals are, but kept). The web rankings' copy of the lists, made once
-// their page is read, is measured apart.
+// their page is read, is measured apart; then a server starts on what was stored, and its time and heap
+// are measured.
 //
 //   bench_server_memory [IDENTITIES] [ordinary|largest]   (default 1000000 ordinary)
 
@@ -131,6 +132,18 @@ int main(int argc, char** argv) {
     mirrorHeap = static_cast<double>(HeapInUse() - before) / identities;
   }
   game.reset();
+  // A start on what was stored: the load of every player and its place in the rankings.
+  malloc_trim(0);
+  const std::size_t heapBeforeStart = HeapInUse();
+  const auto startedAt = std::chrono::steady_clock::now();
+  game = std::make_unique<GameServer>(
+      std::make_unique<SqliteStorage>(dir / "server.db"), Integrity(), [](std::string_view) { return false; },
+      clock);
+  const double startSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+  malloc_trim(0);
+  const double startedHeap = static_cast<double>(HeapInUse() - heapBeforeStart) / identities;
+  game.reset();
   std::uintmax_t disk = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     disk += entry.file_size();
@@ -138,8 +151,9 @@ int main(int argc, char** argv) {
 
   std::printf(
       "%s: %u identities (%zu held, %u refused) in %.1f s: heap %.0f B, resident %.0f B, "
-      "database %.0f B per identity; the web rankings' copy %.0f B more\n",
+      "database %.0f B per identity; the web rankings' copy %.0f B more; a start on them %.2f s, "
+      "heap %.0f B per identity\n",
       largest ? "largest" : "ordinary", identities, players, refused, seconds, heap, resident,
-      static_cast<double>(disk) / identities, mirrorHeap);
+      static_cast<double>(disk) / identities, mirrorHeap, startSeconds, startedHeap);
   return refused == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/GameProcess.h"
+#include "core/KeptSaves.h"
+#include "core/SaveHealth.h"
 #include "economy/Boosters.h"
 #include "economy/Shop.h"
 #include "numbers/BigRational.h"
@@ -99,6 +102,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void AddIngameTime();
   void UpdateBlurEffect();
   void SaveGameState();
+  // The running state's writes of SaveGameState, for a caller that makes them part of its own transaction.
+  void WriteGameState();
+  // After a save's transaction: tells the player in one line when saving has stopped, and takes the line
+  // away when it works again.
+  void AfterSave(bool committed);
+  // A save file deleted while the game runs (or replaced) is written anew, whole, before the next save
+  // goes into it. Outside any store transaction.
+  void RestoreSaveFileIfGone();
 
   // --- tapping ---------------------------------------------------------------------------------------------
   void HandleInput();
@@ -117,6 +128,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void OnSettingsButtonPressed(SettingsButton button);
   void OnSettingsButtonPressed(const std::string& name);
   void OnUpdateNowButtonPressed();
+  // The desktop's Escape: closes the topmost popup as its close button would; on the main screen it saves
+  // and asks whether to quit.
+  void OnEscapeKey();
+  // A text field is being edited (it takes the keys).
+  bool IsTextFieldFocused() const;
   void OnPlayerNameChanged();
   void InitAds(bool accepted);
   void InitAnalytics(bool accepted);
@@ -128,6 +144,13 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   static constexpr int STARTUP_SCENE_BUILD_INDEX = 0;
 
   // --- rewarded videos -------------------------------------------------------------------------------------
+  // Why the video of a booster (1 the x2 booster, 2 the x3 drop, 3 the bonus drop) cannot be shown now, or
+  // nothing when it can.
+  static constexpr std::string_view kOfflineReason = "Offline";
+  static constexpr std::string_view kNoVideoReason = "No video right now";
+  std::optional<std::string_view> VideoUnavailableReason(int booster);
+  // A refused video press says why, for a few seconds.
+  void SayVideoRefused(std::string_view reason);
   // One analytics business event per video the player chose to watch.
   void SendAdEvent(const std::string& id);
   // Colours the four video signs: available, or greyed out.
@@ -155,6 +178,11 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // A save file handed to the game (dropped onto the desktop window), offered as its text is. A refused
   // file says why on the settings screen, which opens for it when no other screen is up.
   bool ImportSaveFromFile(const std::filesystem::path& file);
+  // Looks for saves kept aside beside the data folder that this machine opens, and shows the settings'
+  // row that offers them (hidden when there are none).
+  void ListKeptSaves();
+  // Offers the next kept-aside save in the import popup, with its preview; each press takes the next.
+  void OfferNextKeptSave();
   // Keeps the current save as a dated copy beside the store, replaces every key with the offered save in
   // one transaction and loads the game scene again, so that everything is read afresh.
   void ConfirmSaveImport();
@@ -179,6 +207,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   // Bound to every shop row: items pass their index (0 to 40), skins 10000 + their index.
   void OnShopButtonPressed(int itemIndex);
   void AddBoosterHand();
+  // Adds count hands (a whole number) at once: objects only for those still drawn, the rest to the count.
+  void AddBoosterHands(const BigRational& count);
   // Rebuilds the shop once, 0.15 s after it starts.
   Task InitShopThread();
   // Cross-fades the background to the chosen colour, in 50 steps of 0.022 s.
@@ -325,6 +355,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   const RewardedVideos& videos() const { return videos_; }
   RewardVideoAdapter* TheVideoRewardListener = nullptr;
   Image* ClaimX2ButtonImage = nullptr;
+  // Under the booster button and the two drops (x3, bonus): why their video cannot be shown now.
+  Text* BoosterUnavailableText = nullptr;
+  std::array<Text*, 2> DropUnavailableTexts{nullptr, nullptr};
+  // The notice a refused video press shows, and how long it still shows.
+  GameObject* VideoRefusedNotice = nullptr;
+  Text* VideoRefusedText = nullptr;
+  float videoRefusedTimer = 0.0f;
+  bool boosterSignOffline = false;
   // [0] greyed out, [1] the claim-x2 button when a video is available.
   std::array<Color, 2> AdButtonColors{Color::white, Color::white};
 
@@ -347,7 +385,14 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* HandBoosterTemplate = nullptr;
   X3Drop* TheX3Drop = nullptr;
   X3Drop* TheSnackDrop = nullptr;
-  Text* NoticeText = nullptr;         // the one-line start-up notice, shown by the scene when there is one
+  Text* NoticeText = nullptr;  // the one-line start-up notice, shown by the scene when there is one
+  GameObject* SaveFailedNotice = nullptr;  // the line that says the progress cannot be saved, and its text
+  Text* SaveFailedText = nullptr;
+  GameObject* KeptSaveButton = nullptr;  // the settings' row that offers kept-aside saves, and its caption
+  Text* KeptSaveText = nullptr;
+  GameObject* TapHint = nullptr;  // "Tap the roll!", until the player has tapped a few times
+  static constexpr int TAP_HINT_TAPS = 5;
+  int countedTaps = 0;                // taps on the roll this run that the cap let through
   Animator* FlashAnimator = nullptr;  // the yellow flash on every counted tap
   GameObject* TheShop = nullptr;
   GameObject* Settings = nullptr;
@@ -396,6 +441,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   std::vector<SpriteRef> FlagsSprites;
   std::vector<std::string> FlagsNamesList;
   InputField* NameInputField = nullptr;
+  Text* NameRefusalText = nullptr;  // under the name field: why a typed name was refused
   Animator* GDPRAnimator = nullptr;
   GameObject* GDPRBackground = nullptr;
   GameObject* GDPRExitButton = nullptr;
@@ -407,12 +453,17 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   GameObject* ImportPopup = nullptr;
   Text* ImportPreviewText = nullptr;
   GameObject* CreditsPopup = nullptr;  // opened from the settings screen, over it
+  GameObject* QuitPopup = nullptr;     // asks whether to quit, opened by Escape on the main screen
 
   // --- the save as a text that travels --------------------------------------------------------------------
   std::shared_ptr<const ReadSave> pendingImport;  // offered, not yet confirmed
   bool guardBeforeImport = false;                 // the press guard as it was when the popup opened
   std::filesystem::path lastExportFile;
   std::filesystem::path lastSaveCopy;  // the copy the last import kept of the save it replaced
+
+  // Whether saves reach the disk, and the kept-aside saves the settings found when they last opened.
+  const SaveHealth& saveHealth() const { return saveHealth_; }
+  const KeptSaveList& keptSaves() const { return keptSaves_; }
 
   // Services found in the engine at scene load (any may be missing in a test).
   SecureStore* secureStore = nullptr;
@@ -425,6 +476,7 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   void ForgetOldClicks();
   void UpdateBoosterCountdown(float dt);
   void UpdateDropTimer(float dt);
+  void ShowVideoAvailability(float dt);
   void ComputePaperPerSecond();
   void UpdatePaperPerSecondText(float dt);
   void UpdateShopHints(float dt);
@@ -505,6 +557,8 @@ class GameManager : public ComponentBase<GameManager>, public MyVideoRewardListe
   bool OfferReadSave(SaveReading reading);
 
   Shop shop_;
+  SaveHealth saveHealth_;
+  KeptSaveList keptSaves_;
   Boosters boosters_;
   RewardedVideos videos_;
   ServerTraffic* traffic_ = nullptr;

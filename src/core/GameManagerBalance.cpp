@@ -30,13 +30,13 @@ void GameManager::OnGetBalanceUpdate(const std::string& response) {
 
 bool GameManager::ApplyBalance(const std::string& response) {
   try {
-    const std::optional<BalanceResponse> read = ReadBalanceResponse(response);
-    if (!read)
+    // Checked before anything is written, so a balance outside its ranges never replaces the one in force.
+    const CheckedBalance checked = ReadCheckedBalance(response);
+    if (!checked.readable)
       throw std::runtime_error("BalanceResponse is null!");
-    const BalanceResponse& balance = *read;
-    // Checked before anything is written, so a short array never replaces the balance in force.
-    if (std::string reason = ValidateBalance(balance); !reason.empty())
-      throw std::runtime_error("BalanceResponse rejected: " + reason);
+    if (!checked.record)
+      throw std::runtime_error("BalanceResponse rejected: " + checked.reason);
+    const BalanceResponse& balance = *checked.record;
 
     shop_.ApplyPrices(balance);
     if (shopView_)

@@ -5,6 +5,9 @@
 #include "core/GameManager.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CloseOnEscape.h"
+#include "platform/ui/UiEvents.h"
 #include "screens/ButtonNames.h"
 
 namespace quenvale {
@@ -111,7 +114,35 @@ void GameManager::OnButtonPressed(MainButton button) {
     case MainButton::Booster3:
       StartBoosterVideo(3);
       break;
+    case MainButton::Quit:
+      SaveGameState();
+      engine().RequestQuit();
+      break;
+    case MainButton::QuitExit:
+      if (QuitPopup)
+        QuitPopup->SetActive(false);
+      break;
   }
+}
+
+bool GameManager::IsTextFieldFocused() const {
+  const UiEvents* ui = UiEvents::Current(engine());
+  return ui && ui->focusedField();
+}
+
+void GameManager::OnEscapeKey() {
+  if (CloseOnEscape* topmost = CloseOnEscape::Topmost(engine())) {
+    if (topmost->closeButton)
+      topmost->closeButton->Press();
+    return;
+  }
+  // The main screen: the game is saved first, so whatever the answer nothing is lost.
+  SaveGameState();
+  if (!QuitPopup)
+    return;
+  OnPointerUp();
+  buttonPressed = true;
+  QuitPopup->SetActive(true);
 }
 
 void GameManager::OpenPartnerLink() {

@@ -37,6 +37,7 @@ void GameManager::Update() {
   UpdateBlurEffect();
   UpdateBoosterCountdown(dt);
   UpdateDropTimer(dt);
+  ShowVideoAvailability(dt);
   ComputePaperPerSecond();
   UpdatePaperPerSecondText(dt);
   UpdateShopHints(dt);

@@ -1,5 +1,6 @@
 // The save as a text that travels: export to a file and the clipboard, import with a preview and a
-// confirmation, the replaced save kept as a dated copy.
+// confirmation, the replaced save kept as a dated copy; and saves kept aside at an earlier start, offered
+// back in the settings when this machine opens them again.
 
 #include <fstream>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PlainStore.h"
 #include "platform/storage/SecureStore.h"
@@ -38,10 +40,11 @@ std::string PreviewText(const SaveSummary& summary) {
                      "All paper ever made: <b>" + MyUtils::Format(summary.lifetimePaper, false, false, true) +
                      "</b>\n" + "Items bought: <b>" + std::to_string(summary.itemsBought) + "</b>";
   const std::string& when = summary.exported;
+  const std::string made = summary.keptAside ? "\nKept aside: " : "\nExported: ";
   if (when.size() == 20 && when[10] == 'T' && when.back() == 'Z')  // "2026-12-23T16:50:27Z"
-    text += "\nExported: " + when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
+    text += made + when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
   else if (!when.empty())
-    text += "\nExported: " + when;
+    text += made + when;
   return text;
 }
 
@@ -106,7 +109,7 @@ bool GameManager::ImportSaveFromFile(const std::filesystem::path& file) {
 
 bool GameManager::OfferReadSave(SaveReading reading) {
   if (!reading.save) {
-    ShowSaveTransferMessage(RefusalMessage(reading.refusal));
+    ShowSaveTransferMessage(RefusalMessage(reading.refusal, reading.detail));
     return false;
   }
   if (ImportPreviewText)
@@ -162,6 +165,27 @@ void GameManager::ConfirmSaveImport() {
   initialized = false;
   if (Scene* scene = gameObject().scene())
     engine().sceneManager().LoadSceneAsync(scene->buildIndex());
+}
+
+void GameManager::ListKeptSaves() {
+  keptSaves_.Clear();
+  const Device* device = engine().GetService<Device>();
+  if (device && plainStore)
+    keptSaves_.Find(plainStore->path().parent_path(), device->UniqueDeviceId());
+  if (KeptSaveText && !keptSaves_.empty())
+    KeptSaveText->SetText(keptSaves_.Caption());
+  if (KeptSaveButton)
+    KeptSaveButton->SetActive(!keptSaves_.empty());
+}
+
+void GameManager::OfferNextKeptSave() {
+  if (keptSaves_.empty())
+    return;
+  SaveReading reading;
+  reading.save = keptSaves_.TakeNext();
+  if (KeptSaveText)
+    KeptSaveText->SetText(keptSaves_.Caption());
+  OfferReadSave(std::move(reading));
 }
 
 }  // namespace quenvale

@@ -37,6 +37,8 @@ void GameManager::ShowSettingsScreen() {
   ShowToggle(HapticImage, SettingsButtonSprites, process_->HAPTIC_ENABLED);
   if (NameInputField && plainStore)
     NameInputField->SetText(plainStore->GetString(keys::PlayerName, "Player"));
+  if (NameRefusalText)
+    NameRefusalText->SetText("");
 
   if (!FlagsSprites.empty() && secureStore) {
     // The flag of the stored country, or the unknown-country flag (always the last picture).
@@ -49,6 +51,7 @@ void GameManager::ShowSettingsScreen() {
     secureStore->SetInt(keys::Flag_Index, shown);
   }
   ShowSaveTransferMessage("");
+  ListKeptSaves();
   if (Settings)
     Settings->SetActive(true);
   OnPointerUp();
@@ -100,6 +103,9 @@ void GameManager::OnSettingsButtonPressed(SettingsButton button) {
     case SettingsButton::ImportCancel:
       CancelSaveImport();
       break;
+    case SettingsButton::KeptSave:
+      OfferNextKeptSave();
+      break;
     case SettingsButton::Credits:
       if (CreditsPopup)
         CreditsPopup->SetActive(true);
@@ -147,9 +153,16 @@ void GameManager::OnPlayerNameChanged() {
   const std::string name = NameInputField->text();
   // Only an edit is checked: ending an edit that changed nothing keeps the stored name as it is, even one
   // the rules would no longer accept.
-  if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, ""))
+  if (plainStore->HasKey(keys::PlayerName) && name == plainStore->GetString(keys::PlayerName, "")) {
+    if (NameRefusalText)
+      NameRefusalText->SetText("");
     return;
-  if (IsAcceptedPlayerName(name, engine().GetService<IProfanityFilter>())) {
+  }
+  const std::optional<NameRefusal> refusal = RefusePlayerName(name, engine().GetService<IProfanityFilter>());
+  // The field shows the stored name again; the line under it says why the typed one was refused.
+  if (NameRefusalText)
+    NameRefusalText->SetText(refusal ? std::string(RefusalText(*refusal)) : std::string());
+  if (!refusal) {
     plainStore->SetString(keys::PlayerName, name);
     if (secureStore)
       secureStore->SetInt(keys::Name_Set, 1);

@@ -89,8 +89,8 @@ void GameManager::InitShop() {
     paperPerPlayerClick = shop_.PaperPerTap();
   if (increaseTextString != shop_.IncreaseText())
     increaseTextString = shop_.IncreaseText();
-  for (BigRational missing = BigRational(shop_.Level(1)) - handClickerCount; missing > 0; missing -= 1)
-    AddBoosterHand();
+  if (const BigRational missing = BigRational(shop_.Level(1)) - handClickerCount; missing > 0)
+    AddBoosterHands(missing);
   if (additionalBoostersPerSecond != shop_.Production())
     additionalBoostersPerSecond = shop_.Production();
   if (shopView_)
@@ -100,7 +100,9 @@ void GameManager::InitShop() {
 void GameManager::OnShopButtonPressed(int itemIndex) {
   // Until Init has loaded the amounts and priced the rows nothing is for sale: a purchase would pay with
   // paper that is not the player's and store it over the saved count.
-  const auto save = [this] { SaveGameState(); };
+  // The running state is written with the payment; whether it reached the disk is the player's to know.
+  const Shop::SaveAlongside save{[this] { WriteGameState(); },
+                                 [this](bool committed) { AfterSave(committed); }};
   bool changed = false;
   if (!initialized) {
     changed = false;

@@ -47,8 +47,10 @@ std::string GameManager::GetGameStateJson() {
   // store in one commit, before the packet leaves.
   PlainStore* written = secureStore ? &secureStore->plain() : plainStore;
   std::optional<PlainStore::Batch> batch;
-  if (written)
+  if (written) {
+    RestoreSaveFileIfGone();
     batch.emplace(*written);
+  }
 
   if (secureStore) {
     SecureStore& store = *secureStore;
@@ -103,7 +105,7 @@ std::string GameManager::GetGameStateJson() {
   if (CheckOfflineEarnings)
     AddIngameTime();
   if (batch)
-    batch->Commit();
+    AfterSave(batch->Commit());
 
   GameStatePacket packet;
   packet.AuthorizationCode = AuthorizationCodeOf(state, BuiltIntegrityConstants());

@@ -45,6 +45,8 @@ void GameManager::StartBoosterVideo(int booster) {
   if (booster == 1) {
     if (boosters_.adTimer() > 0.0f || CheckOfflineEarnings) {
       buttonPressed = false;
+      if (CheckOfflineEarnings)
+        SayVideoRefused(kOfflineReason);
       return;
     }
     StartRewardedVideo("X2", 1);
@@ -66,6 +68,7 @@ void GameManager::StartRewardedVideo(const char* adEventId, int booster) {
   if (!ads || !ads->IsRewardedVideoAvailable()) {
     buttonPressed = false;
     OnAvailabilityChanged(false);
+    SayVideoRefused(kNoVideoReason);
     if (booster != 0)
       OnPointerUp();
     return;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/StoreKeys.h"
+#include "core/StoredRanges.h"
 #include "numbers/NumberError.h"
 #include "platform/storage/PortableText.h"
 
@@ -133,6 +134,11 @@ SaveReading ReadSaveText(std::string_view pasted) {
   std::optional<StoreSnapshot> snapshot = SnapshotFromJson(*values);
   if (!snapshot)
     return reading;
+  if (std::string outside = FirstValueOutOfRange(*snapshot); !outside.empty()) {
+    reading.refusal = SaveRefusal::OutOfRange;
+    reading.detail = std::move(outside);
+    return reading;
+  }
 
   ReadSave save;
   save.summary = SummarizeSave(*snapshot);
@@ -141,6 +147,24 @@ SaveReading ReadSaveText(std::string_view pasted) {
   save.values = std::move(*snapshot);
   reading.save = std::move(save);
   return reading;
+}
+
+std::string FirstValueOutOfRange(const StoreSnapshot& values) {
+  for (const auto& [key, value] : values) {
+    // Only what the game reads: sealed values, and the one plain key. Any other value (a plain int, a
+    // sealed text that did not open where it was exported) reads as its key's default.
+    const bool read = value.form == PortableValue::Form::Sealed ||
+                      (value.form == PortableValue::Form::String && key == keys::PlayerName);
+    if (!read)
+      continue;
+    const std::optional<std::string> text = TextOf(values, key);
+    if (!text)
+      continue;
+    const std::optional<StoredJudgement> judgement = JudgeStoredValue(key, *text);
+    if (judgement && judgement->verdict != StoredVerdict::Inside)
+      return DescribeStoredValue(key, *text);
+  }
+  return "";
 }
 
 SaveSummary SummarizeSave(const StoreSnapshot& values) {
@@ -173,8 +197,11 @@ SaveReading ReadSaveFile(const std::filesystem::path& file) {
   return ReadSaveText(text);
 }
 
-std::string RefusalMessage(SaveRefusal refusal) {
+std::string RefusalMessage(SaveRefusal refusal, std::string_view detail) {
   switch (refusal) {
+    case SaveRefusal::OutOfRange:
+      return "Not imported: " + std::string(detail.empty() ? "a value is out of range" : detail) +
+             ". Nothing was changed.";
     case SaveRefusal::Damaged:
       return "Not imported: the save text is damaged (changed or cut short). Nothing was changed.";
     case SaveRefusal::WrongVersion:

@@ -32,6 +32,7 @@ struct SaveSummary {
   BigRational lifetimePaper;  // "OverallPaperCount"
   long long itemsBought = 0;  // the levels of every shop item, summed
   std::string exported;       // when it was made (UTC ISO time), as the text says
+  bool keptAside = false;     // a save the game kept aside at a start, not an export: made when it was kept
 };
 
 // Why a text was not taken as a save.
@@ -40,6 +41,7 @@ enum class SaveRefusal {
   WrongVersion,  // intact, but written by a version of the game this one cannot read
   NotASave,      // not a save text at all (or an intact text whose contents are not a save)
   Unreadable,    // a file that could not be read (missing, a folder, no permission)
+  OutOfRange,    // intact, but a value lies outside its key's range (StoredRanges.h): an edited save
 };
 
 struct ReadSave {
@@ -50,16 +52,23 @@ struct ReadSave {
 struct SaveReading {
   std::optional<ReadSave> save;  // set when the text is a save this game reads
   SaveRefusal refusal = SaveRefusal::NotASave;
+  std::string detail;  // for OutOfRange: which value, as the player reads it ("item 0 has level -1000000")
 };
 
 std::string MakeSaveText(const StoreSnapshot& values, std::string_view exportedUtc);
 // Surrounding blanks and line breaks (as a paste brings them) are ignored; any other difference refuses.
+// Every value is checked against its key's range before the save is offered; keys the save lacks are
+// simply absent (they read as their defaults), so saves of earlier versions keep reading.
 SaveReading ReadSaveText(std::string_view text);
 // A save file, as Export writes it, read as its text; a file larger than kMaxSaveFileSize is no save.
 SaveReading ReadSaveFile(const std::filesystem::path& file);
 SaveSummary SummarizeSave(const StoreSnapshot& values);
-// The one line the player sees for a refused text; it says that nothing was changed.
-std::string RefusalMessage(SaveRefusal refusal);
+// The first value outside its key's range, as the player reads it ("item 0 has level -1000000"); "" when
+// every value the game reads lies inside.
+std::string FirstValueOutOfRange(const StoreSnapshot& values);
+// The one line the player sees for a refused text, with the reading's detail; it says that nothing was
+// changed.
+std::string RefusalMessage(SaveRefusal refusal, std::string_view detail = {});
 
 // "2026-12-23T16:50:27Z" and "20261223-165027" of a unix time.
 std::string UtcIsoTime(double unixSeconds);

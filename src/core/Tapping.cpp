@@ -34,6 +34,12 @@ void GameManager::HandleInput() {
     engine().RequestQuit();
     return;
   }
+  // The desktop's Escape closes the topmost popup, or asks whether to quit; a text field being edited
+  // takes it for itself.
+  if (input.GetKeyDown(Key::Escape) && !IsTextFieldFocused()) {
+    OnEscapeKey();
+    return;
+  }
   const int touches = input.touchCount();
   if (touches == 0) {
     // Presses that never ended (cancelled touches) unwind one per frame.
@@ -69,6 +75,8 @@ void GameManager::OnPointerDown() {
 
   // The press, its time, a light vibration at most every 0.05 s, the flash, and no wobble.
   ++pointerDownCount;
+  if (++countedTaps >= TAP_HINT_TAPS && TapHint && TapHint->activeSelf())
+    TapHint->SetActive(false);
   userClicksTimes.push_back(static_cast<float>(engine().time().time));
   if (lastHapticTimer > 0.05f) {
     DoHaptic(HapticType::Light);

@@ -12,6 +12,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CloseOnEscape.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -111,6 +112,7 @@ DesktopVideoBreak* DesktopVideoBreak::Show(Engine& engine, DesktopAds& ads, floa
   closeFace.raycastTarget = true;
   Picture(closeFace.gameObject(), "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f}, kCardInk, CrossIcon());
   Button& close = closeFace.gameObject().AddComponent<Button>();
+  root.AddComponent<CloseOnEscape>().closeButton = &close;
 
   DesktopVideoBreak& video = root.AddComponent<DesktopVideoBreak>();
   video.ads_ = &ads;

@@ -12,6 +12,7 @@
 #include "numbers/MyUtils.h"
 #include "platform/storage/SecureStore.h"
 #include "wire/BalanceResponse.h"
+#include "wire/Limits.h"
 
 namespace quenvale {
 
@@ -71,6 +72,9 @@ int BackgroundObjectsSkinOf(int value) {
 }
 
 constexpr std::string_view kHiddenText = "???";
+// What an owned skin's row offers: to wear it, or that it is worn.
+constexpr std::string_view kSelectText = "Select";
+constexpr std::string_view kSelectedText = "Selected";
 constexpr std::string_view kHiddenName = "?????";
 
 }  // namespace
@@ -91,6 +95,7 @@ void Shop::ApplyPrices(const BalanceResponse& balance) {
 }
 
 BigRational Shop::ItemPrice(int item, int level) const {
+  level = std::clamp(level, 0, kMaxShopLevel);  // a level from outside never reaches an index or an exponent
   if (item == 0) {
     const int n = static_cast<int>(cost_double_tap.size());
     if (level < n)
@@ -222,6 +227,8 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
 
   for (int j = 0; j < SHOP_SKIN_COUNT; ++j) {
     const bool unlocked = shopSkinUnlocked_[j];
+    // The first three are every player's from the start.
+    const bool owned = j < 3 || unlocked;
     const SkinCategory category = CategoryOf(j);
     const bool active = category == SkinCategory::Roll                ? j == activeRoll
                         : category == SkinCategory::BackgroundObjects ? j == activeObjects
@@ -232,8 +239,9 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
     ShopRowState state = ShopRowState::Dim;
     if (j > lastUpgradeBuyed_ + 2) {
       state = ShopRowState::Dim;
-    } else if (unlocked) {
-      state = active ? ShopRowState::Selected : ShopRowState::Dim;
+    } else if (owned) {
+      // An owned skin is one press from being worn: never greyed like one out of reach.
+      state = active ? ShopRowState::Selected : ShopRowState::Available;
     } else if (j >= 3 && Compare({UpgradePrices[j - 3], shopSkinCache_[j - 3].priceFloor}, paper) > 0) {
       state = ShopRowState::Dim;
     } else {
@@ -242,6 +250,7 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
     ShopSkinRow& row = rows_.skins[j];
     row.state = state;
     row.unlocked = unlocked;
+    row.price = active ? kSelectedText : kSelectText;
 
     if (j >= 3) {
       const int p = j - 3;
@@ -249,9 +258,7 @@ void Shop::RebuildSkins(const BigRational& paperCount, const mpz_class& paperFlo
       if (neededPapersForBuySkins[p] != UpgradePrices[p])
         neededPapersForBuySkins[p] = UpgradePrices[p];
       const bool shown = j <= lastUpgradeBuyed_ + 2;
-      row.price = !shown     ? kHiddenText
-                  : unlocked ? std::string_view("Unlocked!")
-                             : std::string_view(shopSkinCache_[p].priceText);
+      row.price = !shown ? kHiddenText : unlocked ? row.price : std::string_view(shopSkinCache_[p].priceText);
       row.name = shown ? ShopDatas::SKIN_ITEM_NAMES[j] : kHiddenName;
     }
   }
@@ -291,12 +298,17 @@ bool Shop::BuyItem(int item, BigRational& paper, const SaveAlongside& save) {
   if (!shopProgressLoaded_)
     LoadShopProgress();
   const int level = shopLevels[item];
+  // The highest level is the last one sold: a level above it would read back as the highest, paid for
+  // and not had.
+  if (level >= kMaxShopLevel)
+    return false;
   const BigRational price = ItemPrice(item, level);
   if (paper < price)
     return false;
 
   const std::string key = keys::ItemLevel(item);
-  PayAndStore(paper, price, {{key, level + 1}}, save);
+  if (!PayAndStore(paper, price, {{key, level + 1}}, save))
+    return false;
   // Read back: a write the store could not make leaves the level that is really stored.
   shopLevels[item] = store_->GetInt(key, 0);
   return true;
@@ -328,7 +340,9 @@ std::optional<SkinChoice> Shop::BuyOrSelectSkin(int skin, BigRational& paper, co
                                 : category == SkinCategory::Roll     ? keys::Active_ToiletPaper_Index
                                                                      : keys::Active_BackgroundObjects_Index;
   if (!unlocked) {
-    PayAndStore(paper, UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}}, save);
+    if (!PayAndStore(paper, UpgradePrices[skin - 3], {{keys::SkinUnlocked(skin), 1}, {activeKey, value}},
+                     save))
+      return std::nullopt;
     shopSkinUnlocked_[skin] = store.GetInt(keys::SkinUnlocked(skin), 0) == 1;
   } else {
     store.SetInt(activeKey, value);
@@ -351,20 +365,27 @@ std::optional<SkinChoice> Shop::BuyOrSelectSkin(int skin, BigRational& paper, co
   return SkinChoice{category, value, !unlocked};
 }
 
-void Shop::PayAndStore(BigRational& paper, const BigRational& price,
+bool Shop::PayAndStore(BigRational& paper, const BigRational& price,
                        std::initializer_list<std::pair<std::string, int>> bought, const SaveAlongside& save) {
-  paper -= price;
-  // The payment and what it bought are one write: a crash can lose neither without the other.
-  if (store_) {
-    SecureStore& store = *store_;
-    store.Transaction([&] {
-      if (save)
-        save();
-      store.SetString(keys::TotalPaperCount, paper.ToString());
-      for (const auto& [key, value] : bought)
-        store.SetInt(key, value);
-    });
-  }
+  if (!store_)
+    return false;
+  SecureStore& store = *store_;
+  const BigRational left = paper - price;
+  // The payment and what it bought are one write: a crash can lose neither without the other. Until it
+  // has committed nothing changes in memory either, so a disk that refuses it costs no paper.
+  const bool committed = store.Transaction([&] {
+    if (save.alongside)
+      save.alongside();
+    store.SetString(keys::TotalPaperCount, left.ToString());
+    for (const auto& [key, value] : bought)
+      store.SetInt(key, value);
+  });
+  if (save.committed)
+    save.committed(committed);
+  if (!committed)
+    return false;
+  paper = left;
+  return true;
 }
 
 void Shop::ForgetUnaffordable(const BigRational& paper) {

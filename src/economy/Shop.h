@@ -28,7 +28,8 @@ struct ShopItemRow {
   std::string_view name;
 };
 
-// What one rebuild shows in a skin row; the texts belong to the priced skins (3 and up).
+// What one rebuild shows in a skin row: the name belongs to the priced skins (3 and up); the price is
+// "Select" or "Selected" for an owned skin, the price (or "???") for the others.
 struct ShopSkinRow {
   ShopRowState state = ShopRowState::Dim;
   bool unlocked = false;
@@ -96,7 +97,7 @@ class Shop {
   // --- prices ------------------------------------------------------------------------------------------
   // Takes the prices and productions of a balance that passed its checks, and forgets every row's price.
   void ApplyPrices(const BalanceResponse& balance);
-  // The current price of shop item 0 to 40 at a level.
+  // The current price of shop item 0 to 40 at a level (taken as 0 to kMaxShopLevel).
   BigRational ItemPrice(int item, int level) const;
   // The production per second of one level of item 1 to 40.
   const BigRational& ItemProduction(int item) const { return ShopCPSs[item - 1]; }
@@ -142,11 +143,17 @@ class Shop {
   bool BadgeDue(const BigRational& paper) const;
 
   // --- purchases ---------------------------------------------------------------------------------------
-  // Saves the running state inside a purchase's store transaction.
-  using SaveAlongside = std::function<void()>;
-  // One item level, paid from paper when it is in reach and affordable. False when nothing changed.
+  // What the controller does around a purchase's store transaction: writes the running state into it
+  // (alongside), and hears whether the transaction reached the disk (committed). Either may be empty.
+  struct SaveAlongside {
+    std::function<void()> alongside;
+    std::function<void(bool)> committed;
+  };
+  // One item level, paid from paper when it is in reach, below the highest level and affordable, and
+  // when the payment reached the store. False when nothing changed.
   bool BuyItem(int item, BigRational& paper, const SaveAlongside& save);
-  // Unlocks (paying from paper) or selects a skin; nothing when it is hidden, active or unaffordable.
+  // Unlocks (paying from paper) or selects a skin; nothing when it is hidden, active or unaffordable, or
+  // when the payment did not reach the store.
   std::optional<SkinChoice> BuyOrSelectSkin(int skin, BigRational& paper, const SaveAlongside& save);
   // Counts a press that bought or selected something, or one that changed nothing.
   void CountPress(bool changed) { ++(changed ? shopPurchases_ : shopRefusals_); }
@@ -173,8 +180,9 @@ class Shop {
   void ConsiderCheapest(const BigRational& price, const mpz_class& floor);
   const BigRational* cheapest_ = nullptr;
   const mpz_class* cheapestFloor_ = nullptr;
-  // Pays and stores what the payment bought (each key with its integer) in one store transaction.
-  void PayAndStore(BigRational& paper, const BigRational& price,
+  // Pays and stores what the payment bought (each key with its integer) in one store transaction. False,
+  // with nothing paid, when the transaction did not commit.
+  bool PayAndStore(BigRational& paper, const BigRational& price,
                    std::initializer_list<std::pair<std::string, int>> bought, const SaveAlongside& save);
 
   SecureStore* store_ = nullptr;

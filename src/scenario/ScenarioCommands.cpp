@@ -71,7 +71,10 @@ const std::vector<ScenarioCommand>& BuiltInCommands() {
       {"set", "secure|plain KEY int|string VALUE",
        "writes a store key (a string value is the rest of the line)", Run<&BuiltInCall::OnSet>},
       {"type", "TEXT", "types TEXT (the rest of the line) in the next frame", Run<&BuiltInCall::OnType>},
-      {"key", "backspace|enter|escape|back", "presses a key in the next frame", Run<&BuiltInCall::OnKey>},
+      {"key", "backspace|enter|escape|back",
+       "presses a key in the next frame: escape is the desktop's (it closes the topmost popup, on the main "
+       "screen it asks whether to quit), back the phone's (it saves and quits)",
+       Run<&BuiltInCall::OnKey>},
       {"export", "[FILE]",
        "the whole save as the Export button writes it, to FILE or a dated file in the data folder, and to "
        "the clipboard (the dump's game.lastExportFile names it)",

@@ -63,6 +63,16 @@ Text& BadgeLabel(GameObject& parent, std::string name, glm::vec2 position, std::
   return label;
 }
 
+// Why a video button cannot be used now, under it, white with a dark shadow that reads over every
+// background.
+Text& UnavailableLabel(GameObject& parent, std::string name, float y) {
+  Text& label = BadgeLabel(parent, std::move(name), {0.0f, y}, "", 34.0f, Color::white);
+  label.gameObject().rect.size.x = 300.0f;
+  label.shadowColor = Color(0.0f, 0.0f, 0.0f, 0.8f);
+  label.gameObject().SetActive(false);
+  return label;
+}
+
 Image& VideoSign(GameObject& parent, glm::vec2 position, float size) {
   Image& sign = ui::Panel(parent, "VideoAdImage", {0.5f, 0.5f}, position, {size, size}, Color::white,
                           ui::IconSprite("play-button"));
@@ -88,6 +98,19 @@ void BuildBoosterButton(GameObject& canvas, GameManager& game) {
   Text& timer = BadgeLabel(button, "BoosterTimerText", {0.0f, -55.0f}, "05:00", 44.0f, Palette::kAccentInk);
   timer.gameObject().SetActive(false);
   game.BoosterTimerText = &timer;
+  game.BoosterUnavailableText = &UnavailableLabel(button, "BoosterUnavailableText", -125.0f);
+}
+
+// The notice a refused video press shows, over the bottom of the main screen.
+void BuildVideoRefusedNotice(GameObject& canvas, GameManager& game) {
+  Image& panel = ui::Panel(canvas, "VideoRefusedNotice", {0.5f, 0.0f}, {0.0f, 430.0f}, {900.0f, 100.0f},
+                           Palette::kInk.WithAlpha(0.85f), ui::RoundedSprite());
+  panel.raycastTarget = false;
+  game.VideoRefusedText =
+      &ui::Label(panel.gameObject(), "VideoRefusedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 90.0f}, "",
+                 40.0f, Color::white, TextAnchor::MiddleCenter, true);
+  panel.gameObject().SetActive(false);
+  game.VideoRefusedNotice = &panel.gameObject();
 }
 
 X3Drop& BuildDrop(GameObject& canvas, const GameManager& game, std::string name, std::string pressName,
@@ -108,6 +131,7 @@ void BuildDrops(GameObject& canvas, GameManager& game) {
   X3Drop& x3 = BuildDrop(canvas, game, "TheX3Drop", "BOOSTER_2", game.BoosterMultiplicatorColors[1]);
   BadgeLabel(x3.gameObject(), "Label", {0.0f, 25.0f}, "x3", 96.0f, Color::white);
   game.TheX3Drop = &x3;
+  game.DropUnavailableTexts[0] = &UnavailableLabel(x3.gameObject(), "DropUnavailableText", -145.0f);
 
   // A coloured card like the x3 drop's: the video sign is white while a video is available, so a light
   // card would hide it.
@@ -118,6 +142,7 @@ void BuildDrops(GameObject& canvas, GameManager& game) {
   snack.AmountText =
       &BadgeLabel(snack.gameObject(), "AmountText", {0.0f, -18.0f}, "", 40.0f, Palette::kAccentInk);
   game.TheSnackDrop = &snack;
+  game.DropUnavailableTexts[1] = &UnavailableLabel(snack.gameObject(), "DropUnavailableText", -145.0f);
 }
 
 }  // namespace
@@ -126,6 +151,7 @@ void BuildBoosters(Scene& scene, GameObject& canvas, GameManager& game) {
   BuildHands(scene, game);
   BuildBoosterButton(canvas, game);
   BuildDrops(canvas, game);
+  BuildVideoRefusedNotice(canvas, game);
 }
 
 }  // namespace quenvale

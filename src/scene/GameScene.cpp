@@ -140,6 +140,7 @@ void BuildMainScreen(GameObject& canvas, GameManager& game) {
   // White with a soft dark shadow, like the floating amounts: legible on light and dark backgrounds.
   hint.shadowColor = Color::black.WithAlpha(0.35f);
   hint.shadowOffset = {0.0f, -3.0f};
+  game.TapHint = &hint.gameObject();
 }
 
 // Shows the start-up notice for a while, then fades it out; a tap on it hides it at once.
@@ -187,6 +188,19 @@ void BuildStartupNotice(GameObject& canvas, GameManager& game, const StartupNoti
                          notice ? notice->text : "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
   game.NoticeText = &text;
   panel.gameObject().SetActive(notice && !notice->text.empty());
+}
+
+// The line that says the progress cannot be saved: a strip like the start-up notice's, just below it,
+// shown for as long as saving fails. It takes no touches, so play goes on beneath it.
+void BuildSaveFailedNotice(GameObject& canvas, GameManager& game) {
+  Image& panel = ui::Panel(canvas, "SaveFailedNotice", {0.5f, 1.0f}, {0.0f, -108.0f}, {1020.0f, 64.0f},
+                           Palette::kPanel, ui::RoundedSprite());
+  panel.raycastTarget = false;
+  Text& text = ui::Label(panel.gameObject(), "SaveFailedText", {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 56.0f},
+                         "", 30.0f, Palette::kInk, TextAnchor::MiddleCenter);
+  game.SaveFailedNotice = &panel.gameObject();
+  game.SaveFailedText = &text;
+  panel.gameObject().SetActive(false);
 }
 
 void BuildBlur(GameObject& canvas, GameManager& game) {
@@ -343,6 +357,10 @@ void AddDumpContributor(Engine& engine) {
       const bool shown = game->NoticeText && game->NoticeText->gameObject().activeInHierarchy();
       out["notice"] = {{"text", notice->text}, {"keptAt", notice->keptAt}, {"shown", shown}};
     }
+    if (game->SaveFailedNotice && game->SaveFailedText) {
+      out["saveFailed"] = {{"shown", game->SaveFailedNotice->activeInHierarchy()},
+                           {"text", game->SaveFailedText->text()}};
+    }
     out["game"] = {
         {"initialized", game->initialized},
         {"totalToiletPaperCount", game->totalToiletPaperCount.ToString()},
@@ -381,6 +399,7 @@ void AddDumpContributor(Engine& engine) {
     out["shop"] = ShopDump(*game);
     out["boosters"] = BoosterDump(*game);
     if (const SecureStore* store = engine.GetService<SecureStore>(); store && store->IsInitialized()) {
+      // What the store holds, as it holds it: the game itself reads these through their ranges.
       nlohmann::json keys = nlohmann::json::object();
       for (const char* key :
            {keys::Initialized, keys::TotalPaperCount, keys::OverallPaperCount, keys::Overall_Playtime,
@@ -390,18 +409,18 @@ void AddDumpContributor(Engine& engine) {
             keys::Active_ToiletPaper_Index, keys::Active_BackgroundObjects_Index, keys::Ad_Timer,
             keys::Ad_Multiplicator}) {
         if (store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       if (const PlainStore* plain = engine.GetService<PlainStore>()) {
         keys[keys::PlayerName] = plain->GetString(keys::PlayerName, "Player");
       }
       for (int i = 0; i < GameManager::SHOP_ITEM_COUNT; ++i) {
         if (const std::string key = keys::ItemLevel(i); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       for (int j = 0; j < GameManager::SHOP_SKIN_COUNT; ++j) {
         if (const std::string key = keys::SkinUnlocked(j); store->HasKey(key))
-          keys[key] = store->GetString(key, "");
+          keys[key] = store->OpenStored(key).value_or("");
       }
       out["stored"] = std::move(keys);
     }
@@ -443,8 +462,10 @@ void BuildGameScene(Scene& scene, Engine& engine) {
   BuildOrderOfNumberPopup(canvas, game);
   BuildRequireUpdatePopup(canvas, game);
   BuildConsentPopup(canvas, game);
+  BuildQuitPopup(canvas, game);
   // Last, so that it shows over the blur and the consent popup of the new game that follows it.
   BuildStartupNotice(canvas, game, engine.GetService<StartupNotice>());
+  BuildSaveFailedNotice(canvas, game);
   BuildSplashCover(canvas, game);
 
   WireMainButtons(canvas, game);

@@ -42,6 +42,7 @@ ShopView& ShopViewOf(GameManager& game);
 void BuildShopBadge(GameObject& shopButton, GameManager& game);
 void BuildBackgrounds(Scene& scene, GameManager& game);
 void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game);
+void BuildQuitPopup(GameObject& canvas, GameManager& game);
 // The live rank under the counter, hidden until the first answer or tap shows it (LiveRankScene.cpp).
 void BuildLiveRank(GameObject& canvas, GameManager& game);
 

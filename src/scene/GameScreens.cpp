@@ -47,9 +47,11 @@ Popup MakePopup(GameObject& canvas, std::string name, glm::vec2 panelSize, std::
   return {&root, &panel.gameObject()};
 }
 
-void AddCloseButton(GameObject& panel, const std::string& name) {
-  ui::IconButton(panel, name, {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel", Palette::kQuiet,
-                 Palette::kSoftInk);
+// The cross in the panel's corner, which Escape presses too.
+void AddCloseButton(const Popup& popup, const std::string& name) {
+  Button& close = ui::IconButton(*popup.panel, name, {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel",
+                                 Palette::kQuiet, Palette::kSoftInk);
+  ui::CloseOnEscapeWith(*popup.root, close);
 }
 
 std::string PrivacyLink(const std::string& caption) {
@@ -127,9 +129,9 @@ void AddToggleKnob(GameObject& toggle) {
 }  // namespace
 
 void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::filesystem::path& flagFolder) {
-  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1640.0f}, "Settings", true);
+  const Popup popup = MakePopup(canvas, "Settings", {920.0f, 1780.0f}, "Settings", true);
   GameObject& panel = *popup.panel;
-  AddCloseButton(panel, "SETTINGS_EXIT");
+  AddCloseButton(popup, "SETTINGS_EXIT");
 
   game.SettingsButtonSprites = {MakeSprite(sprite_names::Art(ProceduralArt::kToggleOff), kToggleSize),
                                 MakeSprite(sprite_names::Art(ProceduralArt::kToggleOn), kToggleSize)};
@@ -175,13 +177,26 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
             Palette::kSoftInk, TextAnchor::MiddleCenter);
   Image& field = ui::Panel(panel, "NameInputField", {0.5f, 1.0f}, {0.0f, -980.0f}, {640.0f, 110.0f},
                            Palette::kQuiet, ui::RoundedSprite());
-  ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
-            Palette::kInk, TextAnchor::MiddleCenter);
+  Text& typed = ui::Label(field.gameObject(), "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {580.0f, 100.0f}, "", 52.0f,
+                          Palette::kInk, TextAnchor::MiddleCenter);
+  // A long text shrinks to the field rather than running out of it.
+  typed.wrap = false;
+  typed.fitWidth = true;
+  typed.fitMaxWidth = 580.0f;
+  game.NameRefusalText = &ui::Label(panel, "NameRefusalText", {0.5f, 1.0f}, {0.0f, -1060.0f}, {820.0f, 46.0f},
+                                    "", 32.0f, Color::FromHex("#C8323C"), TextAnchor::MiddleCenter, true);
   InputField& input = field.gameObject().AddComponent<InputField>();
   // No character limit: a cut would turn a name that is too long into an accepted shorter one, and would
   // shorten a longer stored name just by showing it. The name rules reject what is too long.
   input.onEndEdit = [&game](const std::string&) { game.OnPlayerNameChanged(); };
   game.NameInputField = &input;
+
+  // Saves kept aside at an earlier start that this machine can open again; shown only when there are.
+  Button& kept = ui::TextButton(panel, "KEPT_SAVE", {0.5f, 0.0f}, {0.0f, 640.0f}, {820.0f, 100.0f}, "",
+                                Palette::kQuiet, Palette::kInk);
+  game.KeptSaveButton = &kept.gameObject();
+  game.KeptSaveText = kept.gameObject().child(0).GetComponent<Text>();
+  kept.gameObject().SetActive(false);
 
   // The whole save as a text to take to another device, and back.
   ui::Label(panel, "SaveCaption", {0.5f, 0.0f}, {0.0f, 520.0f}, {780.0f, 70.0f}, "Your save", 46.0f,
@@ -206,7 +221,7 @@ void BuildSettingsScreen(GameObject& canvas, GameManager& game, const std::files
 void BuildCreditsPopup(GameObject& canvas, GameManager& game) {
   const Popup popup = MakePopup(canvas, "CreditsPopup", {940.0f, 1560.0f}, "Credits", false);
   GameObject& panel = *popup.panel;
-  AddCloseButton(panel, "CREDITS_EXIT");
+  AddCloseButton(popup, "CREDITS_EXIT");
   GameObject& viewport =
       ui::Box(panel, "CreditsScrollRect", {0.5f, 1.0f}, {0.0f, -790.0f}, {820.0f, 1300.0f});
   GameObject& content = ui::Box(viewport, "Content", {0.5f, 1.0f}, {0.0f, 0.0f}, {820.0f, 1700.0f});
@@ -233,8 +248,9 @@ void BuildImportPopup(GameObject& canvas, GameManager& game) {
             Palette::kSoftInk, TextAnchor::MiddleCenter);
   ui::TextButton(panel, "IMPORT_REPLACE", {0.5f, 0.0f}, {0.0f, 250.0f}, {640.0f, 130.0f}, "Replace my save",
                  Palette::kAccent, Palette::kAccentInk);
-  ui::TextButton(panel, "IMPORT_CANCEL", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f}, "Cancel",
-                 Palette::kQuiet, Palette::kInk);
+  Button& cancel = ui::TextButton(panel, "IMPORT_CANCEL", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f},
+                                  "Cancel", Palette::kQuiet, Palette::kInk);
+  ui::CloseOnEscapeWith(*popup.root, cancel);
   game.ImportPopup = popup.root;
   WireSettingsButtons(panel, game);
 }
@@ -280,6 +296,8 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
   Button& exit = ui::IconButton(box, "GDPR_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel",
                                 Palette::kQuiet, Palette::kSoftInk);
   exit.gameObject().SetActive(false);
+  // Only while its close button shows: the first start's popup must be answered.
+  ui::CloseOnEscapeWith(root, exit);
 
   Animator& animator = root.AddComponent<Animator>(MakePopupController());
   root.SetActive(false);
@@ -294,7 +312,7 @@ void BuildConsentPopup(GameObject& canvas, GameManager& game) {
 void BuildOrderOfNumberPopup(GameObject& canvas, GameManager& game) {
   const Popup popup = MakePopup(canvas, "OrderOfNumberPopup", {920.0f, 1280.0f}, "Big numbers", true);
   GameObject& panel = *popup.panel;
-  AddCloseButton(panel, "Exit_OrderOfNumber");
+  AddCloseButton(popup, "Exit_OrderOfNumber");
 
   // Generated from the same table the counter's format uses, so the two can never disagree.
   std::string table;
@@ -317,8 +335,10 @@ void BuildOfflineEarningPopup(GameObject& canvas, GameManager& game) {
   const Popup offline = MakePopup(canvas, "OfflineEarning", {900.0f, 900.0f}, "Welcome back!", false);
   game.CollectedText = &ui::Label(*offline.panel, "CollectedText", {0.5f, 0.5f}, {0.0f, 110.0f},
                                   {780.0f, 260.0f}, "", 54.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
-  ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f}, "Claim",
-                 Palette::kAccent, Palette::kAccentInk);
+  Button& claim = ui::TextButton(*offline.panel, "CLAIM_X1", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 120.0f},
+                                 "Claim", Palette::kAccent, Palette::kAccentInk);
+  // Closing it any other way would leave the earnings unclaimed.
+  ui::CloseOnEscapeWith(*offline.root, claim);
   game.OfflineEarning = offline.root;
 }
 
@@ -331,6 +351,19 @@ void BuildRequireUpdatePopup(GameObject& canvas, GameManager& game) {
                                   "Update now", Palette::kAccent, Palette::kAccentInk);
   update.AddListener([&game](const std::string&) { game.OnUpdateNowButtonPressed(); });
   game.RequireUpdatePopup = popup.root;
+}
+
+void BuildQuitPopup(GameObject& canvas, GameManager& game) {
+  const Popup popup = MakePopup(canvas, "QuitPopup", {860.0f, 760.0f}, "Quit Quenvale?", false);
+  ui::Label(*popup.panel, "Message", {0.5f, 0.5f}, {0.0f, 60.0f}, {740.0f, 200.0f},
+            "Your paper is saved. The helpers keep rolling while you are away.", 44.0f, Palette::kInk,
+            TextAnchor::MiddleCenter);
+  ui::TextButton(*popup.panel, "QUIT", {0.5f, 0.0f}, {0.0f, 250.0f}, {640.0f, 130.0f}, "Quit",
+                 Palette::kAccent, Palette::kAccentInk);
+  Button& stay = ui::TextButton(*popup.panel, "QUIT_EXIT", {0.5f, 0.0f}, {0.0f, 100.0f}, {640.0f, 110.0f},
+                                "Keep playing", Palette::kQuiet, Palette::kInk);
+  ui::CloseOnEscapeWith(*popup.root, stay);
+  game.QuitPopup = popup.root;
 }
 
 }  // namespace quenvale

@@ -44,6 +44,8 @@ GameServices::~GameServices() = default;
 
 void GameServices::Register(Engine& engine, Device* replacement) {
   plain->SetLog(&engine.log());
+  ranges = std::make_unique<StoredRanges>(&engine.log());
+  secure->SetRules(ranges.get());
   engine.SetService<PlainStore>(plain.get());
   engine.SetService<SecureStore>(secure.get());
   engine.SetService<Device>(replacement ? replacement : &device);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameProcess.h"
+#include "core/StoredRanges.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/WordListProfanityFilter.h"
 #include "platform/services/Device.h"
@@ -51,6 +52,8 @@ struct GameServices {
   std::filesystem::path dataFolder;
   GameAssets assets = GameAssets::Find();
   HeadlessDevice device;
+  // What the secure store's values may be; made by Register, which gives it the engine's log.
+  std::unique_ptr<StoredRanges> ranges;
   std::unique_ptr<PlainStore> plain;
   std::unique_ptr<SecureStore> secure;
   DesktopAds ads;

@@ -225,11 +225,12 @@ void BuildResetPopup(GameObject& screen, Leaderboard& board) {
   scroll.content = &content;
   Text& offer = PlainLabel(content, "ResetText", {0.5f, 1.0f}, {0.0f, 0.0f}, {780.0f, 100.0f}, 46.0f,
                            Palette::kInk, TextAnchor::UpperCenter, true);
-  Text& terms =
-      ui::Label(content, "ResetTerms", {0.5f, 1.0f}, {0.0f, 0.0f}, {780.0f, 100.0f},
-                "Joining starts you afresh: your paper and every item you bought go back to zero, and "
-                "every roll you make from then on counts for the Stellix ranking of this round.",
-                38.0f, Palette::kSoftInk, TextAnchor::UpperCenter);
+  Text& terms = ui::Label(
+      content, "ResetTerms", {0.5f, 1.0f}, {0.0f, 0.0f}, {780.0f, 100.0f},
+      "Joining starts you afresh: your paper, your all-time total and every item you bought go back to "
+      "zero, and "
+      "every roll you make from then on counts for the Stellix ranking of this round.",
+      38.0f, Palette::kSoftInk, TextAnchor::UpperCenter);
   for (Text* text : {&offer, &terms})
     text->gameObject().rect.pivot = {0.5f, 1.0f};
   board.ResetTexts = {&offer, &terms};
@@ -237,8 +238,9 @@ void BuildResetPopup(GameObject& screen, Leaderboard& board) {
 
   ui::TextButton(panel, "RESET", {0.5f, 0.0f}, {0.0f, 260.0f}, {700.0f, 130.0f}, "Reset and join",
                  Palette::kAccent, Palette::kAccentInk);
-  ui::TextButton(panel, "EXIT_RESET", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 110.0f}, "Not now",
-                 Palette::kQuiet, Palette::kInk);
+  Button& notNow = ui::TextButton(panel, "EXIT_RESET", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 110.0f},
+                                  "Not now", Palette::kQuiet, Palette::kInk);
+  ui::CloseOnEscapeWith(*panel.parent(), notNow);
   board.TheResetPopup = panel.parent();
 }
 
@@ -249,8 +251,9 @@ void BuildResetSuccessPopup(GameObject& screen, Leaderboard& board) {
             "Your progress starts afresh in the new Stellix round. Every roll you make now counts for its "
             "ranking: good luck!",
             44.0f, Palette::kInk, TextAnchor::MiddleCenter);
-  ui::TextButton(panel, "RESET_SUCCESSFULLY", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 130.0f}, "Let's go",
-                 Palette::kAccent, Palette::kAccentInk);
+  Button& go = ui::TextButton(panel, "RESET_SUCCESSFULLY", {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 130.0f},
+                              "Let's go", Palette::kAccent, Palette::kAccentInk);
+  ui::CloseOnEscapeWith(*panel.parent(), go);
   board.TheResetSuccessfullyPopup = panel.parent();
 }
 
@@ -273,19 +276,26 @@ void BuildLeaderboardScreen(GameObject& canvas, GameManager& game) {
   board.LeaderboardHeaderText =
       &ui::Label(panel, "LeaderboardHeaderText", {0.5f, 1.0f}, {20.0f, -82.0f}, {560.0f, 90.0f},
                  "Top 100:", 60.0f, Palette::kInk, TextAnchor::MiddleCenter, true);
-  ui::IconButton(panel, "LEADERBOARD_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel", Palette::kQuiet,
-                 Palette::kSoftInk);
+  ui::CloseOnEscapeWith(root, ui::IconButton(panel, "LEADERBOARD_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f,
+                                             "cancel", Palette::kQuiet, Palette::kSoftInk));
   BuildTabs(panel, board);
 
   // The partner event's round: its countdown on every list, the player's identifier on the event's own.
   Picture(panel, "TimerIcon", {0.0f, 1.0f}, {70.0f, -310.0f}, {52.0f, 52.0f}, Palette::kSoftInk,
           ui::IconSprite("hourglass"));
-  board.TimerText = &ui::Label(panel, "TimerText", {0.0f, 1.0f}, {280.0f, -310.0f}, {340.0f, 60.0f}, "",
+  ui::Label(panel, "TimerCaption", {0.0f, 1.0f}, {220.0f, -310.0f}, {220.0f, 60.0f}, "Round ends in", 32.0f,
+            Palette::kSoftInk, TextAnchor::MiddleLeft);
+  board.TimerText = &ui::Label(panel, "TimerText", {0.0f, 1.0f}, {500.0f, -310.0f}, {340.0f, 60.0f}, "",
                                40.0f, Palette::kInk, TextAnchor::MiddleLeft, true);
   Text& id = PlainLabel(panel, "UniqueIDText", {1.0f, 1.0f}, {-250.0f, -310.0f}, {400.0f, 60.0f}, 36.0f,
                         Palette::kSoftInk, TextAnchor::MiddleRight, false);
   id.gameObject().SetActive(false);
   board.UniqueIDText = &id;
+  Text& hidden = ui::Label(panel, "HiddenScoresNote", {0.5f, 0.0f}, {0.0f, 42.0f}, {kListSize.x, 50.0f},
+                           "? = a top score kept secret until the round ends", 30.0f, Palette::kSoftInk,
+                           TextAnchor::MiddleCenter);
+  hidden.gameObject().SetActive(false);
+  board.HiddenScoresNote = &hidden.gameObject();
 
   BuildList(panel, board);
   BuildOwnRow(panel, board);

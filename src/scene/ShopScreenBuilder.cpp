@@ -180,8 +180,9 @@ void BuildSkinRows(GameObject& content, GameManager& game) {
       NameText(row, std::string(ShopDatas::SKIN_ITEM_NAMES[j]));
       Icon(row, "Icon", icon);
       Marker(row, view.ArrowOrLockSprites[0], view.SkinShopArrowGreen);
-      RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f}, {230.0f, 90.0f}, "Free", 40.0f, Palette::kInk,
-              TextAnchor::MiddleCenter, true);
+      view.DefaultSkinsCostsTexts.push_back(&RowText(row, "Price", {1.0f, 0.5f}, {-140.0f, 0.0f},
+                                                     {230.0f, 90.0f}, "Select", 40.0f, Palette::kInk,
+                                                     TextAnchor::MiddleCenter, true));
       continue;
     }
     view.ShopSkinsNamesTexts.push_back(&NameText(row, "?????"));
@@ -229,8 +230,8 @@ void BuildShopScreen(GameObject& canvas, GameManager& game) {
   GameObject& panel = panelImage.gameObject();
   ui::Label(panel, "Title", {0.5f, 1.0f}, {0.0f, -80.0f}, {800.0f, 90.0f}, "Shop", 64.0f, Palette::kInk,
             TextAnchor::MiddleCenter, true);
-  ui::IconButton(panel, "SHOP_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f, "cancel", Palette::kQuiet,
-                 Palette::kSoftInk);
+  ui::CloseOnEscapeWith(root, ui::IconButton(panel, "SHOP_EXIT", {1.0f, 1.0f}, {-70.0f, -70.0f}, 96.0f,
+                                             "cancel", Palette::kQuiet, Palette::kSoftInk));
   Button& upgrades = ui::TextButton(panel, "UPGRADES", {0.5f, 1.0f}, {-220.0f, -210.0f}, {400.0f, 110.0f},
                                     "Upgrades", Palette::kAccent, Palette::kInk);
   Button& skins = ui::TextButton(panel, "SKINS", {0.5f, 1.0f}, {220.0f, -210.0f}, {400.0f, 110.0f}, "Skins",

@@ -69,8 +69,10 @@ void ShopView::ShowRows(const ShopRows& rows) {
   for (int j = 0; j < ShopRows::kSkins; ++j) {
     const ShopSkinRow& row = rows.skins[j];
     ColorShopRow(ShopSkinsItemBackgrounds, j, row.state);
-    if (j < 3)
+    if (j < 3) {
+      SetText(At(DefaultSkinsCostsTexts, j), row.price);
       continue;
+    }
     const int p = j - 3;
     if (Image* marker = At(SkinArrowOrLockImages, p)) {
       marker->sprite = ArrowOrLockSprites[row.unlocked ? 0 : 1];

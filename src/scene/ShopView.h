@@ -35,6 +35,7 @@ class ShopView : public ComponentBase<ShopView>, public IShopView {
   std::vector<Image*> ShopUnknownImages;         // 39
   std::vector<Image*> ShopSkinsItemBackgrounds;  // 3 per skin row
   std::vector<Text*> ShopSkinsCostsTexts;        // 11, skin j at j - 3
+  std::vector<Text*> DefaultSkinsCostsTexts;     // 3, the skins every player owns
   std::vector<Text*> ShopSkinsNamesTexts;        // 11
   std::vector<Image*> SkinArrowOrLockImages;     // 11
   std::vector<Image*> ShopSkinsIcons;            // 11

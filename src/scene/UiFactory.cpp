@@ -3,6 +3,7 @@
 #include "art/SpriteNames.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CloseOnEscape.h"
 #include "platform/ui/Image.h"
 
 namespace quenvale::ui {
@@ -73,6 +74,10 @@ Button& IconButton(GameObject& parent, std::string name, glm::vec2 anchor, glm::
       Panel(box, "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, {size * 0.62f, size * 0.62f}, ink, IconSprite(icon));
   glyph.raycastTarget = false;
   return box.AddComponent<Button>();
+}
+
+void CloseOnEscapeWith(GameObject& popup, Button& close) {
+  popup.AddComponent<CloseOnEscape>().closeButton = &close;
 }
 
 }  // namespace quenvale::ui

@@ -50,6 +50,9 @@ Button& TextButton(GameObject& parent, std::string name, glm::vec2 anchor, glm::
 Button& IconButton(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position, float size,
                    std::string icon, Color face, Color ink);
 
+// Escape closes popup (while it shows and nothing over it does) as a press of close would.
+void CloseOnEscapeWith(GameObject& popup, Button& close);
+
 // The rounded-rectangle picture panels and buttons use.
 SpriteRef RoundedSprite();
 SpriteRef IconSprite(const std::string& icon);

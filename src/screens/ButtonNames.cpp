@@ -18,7 +18,7 @@ constexpr PressGuard kHeld{false, false};     // ignored under a set guard; leav
 constexpr PressGuard kInScreen{true, false};  // acted on under a set guard; leaves it set for its action
 constexpr PressGuard kClosing{true, true};    // acted on under a set guard; releases it at once
 
-constexpr std::array<MainButtonEntry, 22> kMainButtons{{
+constexpr std::array<MainButtonEntry, 24> kMainButtons{{
     {"SHOP", MainButton::Shop, kHeld},
     {"SHOP_EXIT", MainButton::ShopExit, kClosing},
     {"UPGRADES", MainButton::Upgrades, kInScreen},
@@ -41,9 +41,11 @@ constexpr std::array<MainButtonEntry, 22> kMainButtons{{
     {"BOOSTER_1", MainButton::Booster1, kHeld},
     {"BOOSTER_2", MainButton::Booster2, kHeld},
     {"BOOSTER_3", MainButton::Booster3, kHeld},
+    {"QUIT", MainButton::Quit, kInScreen},
+    {"QUIT_EXIT", MainButton::QuitExit, kClosing},
 }};
 
-constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsButtons{{
+constexpr std::array<std::pair<std::string_view, SettingsButton>, 12> kSettingsButtons{{
     {"SOUNDS", SettingsButton::Sounds},
     {"HAPTIC", SettingsButton::Haptic},
     {"SKIP_LEFT", SettingsButton::SkipLeft},
@@ -53,6 +55,7 @@ constexpr std::array<std::pair<std::string_view, SettingsButton>, 11> kSettingsB
     {"IMPORT_SAVE", SettingsButton::ImportSave},
     {"IMPORT_REPLACE", SettingsButton::ImportReplace},
     {"IMPORT_CANCEL", SettingsButton::ImportCancel},
+    {"KEPT_SAVE", SettingsButton::KeptSave},
     {"CREDITS", SettingsButton::Credits},
     {"CREDITS_EXIT", SettingsButton::CreditsExit},
 }};

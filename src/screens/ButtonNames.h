@@ -31,6 +31,8 @@ enum class MainButton {
   Booster1,
   Booster2,
   Booster3,
+  Quit,
+  QuitExit,
 };
 
 enum class SettingsButton {
@@ -43,6 +45,7 @@ enum class SettingsButton {
   ImportSave,
   ImportReplace,
   ImportCancel,
+  KeptSave,
   Credits,
   CreditsExit
 };

@@ -111,11 +111,14 @@ void Leaderboard::SelectList(ListType type, const char* title) {
   if (currentLeaderboardActiveType == type)
     return;
   currentLeaderboardActiveType = type;
+  if (HiddenScoresNote)
+    HiddenScoresNote->SetActive(false);  // until the event's answer hides a score
   if (UniqueIDText) {
     const GameManager* game = TheGame;
     const bool event = type == Stellix;
     if (event && game && game->secureStore)
-      UniqueIDText->SetText("ID: " + game->secureStore->GetString(keys::UniquePlayerID, "").substr(0, 8));
+      UniqueIDText->SetText("Your ID: " +
+                            game->secureStore->GetString(keys::UniquePlayerID, "").substr(0, 8));
     UniqueIDText->gameObject().SetActive(event);
   }
   Tint(PlayersButtonImage, ButtonColors[type == Players ? 1 : 0]);
@@ -235,7 +238,14 @@ void Leaderboard::WriteCountdownText(double millis, std::string& out) {
     return;
   }
   const auto seconds = static_cast<std::int64_t>(std::ceil(millis / 1000.0));
-  AppendTwoDigits(out, seconds / 3600);
+  // A round of more than a day counts its days apart: "6d 23:59:50", not "167:59:50".
+  if (const std::int64_t days = seconds / 86400; days > 0) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, days);
+    out.append(digits, end);
+    out += "d ";
+  }
+  AppendTwoDigits(out, seconds / 3600 % 24);
   out.push_back(':');
   AppendTwoDigits(out, seconds / 60 % 60);
   out.push_back(':');

@@ -70,8 +70,9 @@ class Leaderboard : public ComponentBase<Leaderboard> {
   // table or a country without a flag of its own.
   SpriteRef GetFlagSprite(const std::string& countryCode) const;
 
-  // The countdown's text for the milliseconds left, into out (cleared first): H:MM:SS with the seconds
-  // counted up, so a round never shows 00:00:00 while it still runs; "Event offline" from 0 on.
+  // The countdown's text for the milliseconds left, into out (cleared first): HH:MM:SS, after the days
+  // when there are any ("6d 23:59:50"), with the seconds counted up, so a round never shows 00:00:00 while
+  // it still runs; "Event offline" from 0 on.
   static void WriteCountdownText(double millis, std::string& out);
   // Rows up to this index show "?" instead of their score on the partner list (-1: none).
   static int HiddenScoresUpTo(std::int64_t listEndTime, int playerRank);
@@ -115,6 +116,8 @@ class Leaderboard : public ComponentBase<Leaderboard> {
   GameObject* TheResetSuccessfullyPopup = nullptr;
   Text* TimerText = nullptr;
   Text* UniqueIDText = nullptr;
+  // Says what a "?" score means, while the event's list hides some.
+  GameObject* HiddenScoresNote = nullptr;
 
  private:
   // What one list answer puts on screen (LeaderboardLists.cpp).

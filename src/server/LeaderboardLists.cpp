@@ -157,9 +157,12 @@ void Leaderboard::ShowRegionsList(const LeaderboardResponse& answer) {
 }
 
 void Leaderboard::ShowEventList(const LeaderboardResponse& answer) {
-  std::optional<ListView> view = RankedRows(answer, HiddenScoresUpTo(answer.ListEndTime, answer.PlayerRank));
+  const int hiddenUpTo = HiddenScoresUpTo(answer.ListEndTime, answer.PlayerRank);
+  std::optional<ListView> view = RankedRows(answer, hiddenUpTo);
   if (!view)
     return;
+  if (HiddenScoresNote)
+    HiddenScoresNote->SetActive(hiddenUpTo >= 0 && !view->rows.empty());
   if (answer.PlayerRank >= 0) {
     view->rank = "SX Rank: " + std::to_string(static_cast<long long>(answer.PlayerRank) + 1);
     if (!answer.SXPlayerScore.empty()) {

@@ -19,6 +19,10 @@ bool IsAcceptedPlayerName(std::string_view utf8, const IProfanityFilter* filter)
   return IsAcceptedPlayerName(utf8, CheckWith(filter));
 }
 
+std::optional<NameRefusal> RefusePlayerName(std::string_view utf8, const IProfanityFilter* filter) {
+  return RefusePlayerName(utf8, CheckWith(filter));
+}
+
 bool IsUploadablePlayerName(std::string_view utf8, const IProfanityFilter* filter) {
   return IsUploadablePlayerName(utf8, CheckWith(filter));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "wire/PlayerNameRules.h"
@@ -11,6 +12,7 @@ class IProfanityFilter;
 // The name rules of wire/PlayerNameRules.h with the game's profanity service, consulted only once it is
 // ready (filter may be null).
 bool IsAcceptedPlayerName(std::string_view utf8, const IProfanityFilter* filter);
+std::optional<NameRefusal> RefusePlayerName(std::string_view utf8, const IProfanityFilter* filter);
 bool IsUploadablePlayerName(std::string_view utf8, const IProfanityFilter* filter);
 
 }  // namespace quenvale

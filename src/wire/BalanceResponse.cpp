@@ -81,36 +81,6 @@ bool ReadValue(const Json& value, std::vector<T>& out) {
   return true;
 }
 
-bool IsDecimalInteger(std::string_view text) {
-  if (!text.empty() && text.front() == '-')
-    text.remove_prefix(1);
-  if (text.empty())
-    return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-  }
-  return true;
-}
-
-// Why `entries` cannot serve as the array `name`, or "" when they can.
-std::string CheckAmounts(const char* name, const std::vector<std::string>& entries, std::size_t minimum,
-                         bool exact) {
-  const std::string field(name);
-  if (entries.empty())
-    return field + " is missing or empty";
-  if (entries.size() < minimum || (exact && entries.size() != minimum)) {
-    return field + " has " + std::to_string(entries.size()) + " entries, needs " +
-           (exact ? "" : "at least ") + std::to_string(minimum);
-  }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!IsDecimalInteger(entries[i])) {
-      return field + "[" + std::to_string(i) + "] is not a decimal integer: \"" + entries[i] + "\"";
-    }
-  }
-  return "";
-}
-
 }  // namespace
 
 std::optional<BalanceResponse> ReadBalanceResponse(std::string_view text) {
@@ -137,15 +107,18 @@ std::string WriteBalanceResponse(const BalanceResponse& record) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string ValidateBalance(const BalanceResponse& record) {
-  for (const std::string& reason :
-       {CheckAmounts("Cost", record.Cost, 40, true), CheckAmounts("Production", record.Production, 40, false),
-        CheckAmounts("SkinsCost", record.SkinsCost, 11, true),
-        CheckAmounts("Cost_double_tap", record.Cost_double_tap, 1, false)}) {
-    if (!reason.empty())
-      return reason;
-  }
-  return "";
+std::string MissingBalanceField(std::string_view text) {
+  const Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  std::string missing;
+  BalanceResponse keys;
+  VisitFields(keys, [&](const char* key, auto&) {
+    if (!missing.empty())
+      return;
+    const auto found = json.is_object() ? json.find(key) : json.end();
+    if (!json.is_object() || found == json.end() || found->is_null())
+      missing = key;
+  });
+  return missing;
 }
 
 }  // namespace quenvale

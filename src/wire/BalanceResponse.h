@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,42 @@ std::optional<BalanceResponse> ReadBalanceResponse(std::string_view text);
 // Compact JSON text with every field, keys in field order; floats in their shortest exact form.
 std::string WriteBalanceResponse(const BalanceResponse& record);
 
-// "" when the record can be applied; otherwise why not. It needs exactly 40 Cost, at least 40
-// Production, exactly 11 SkinsCost and at least one Cost_double_tap entry, each a decimal integer.
+// The first field whose key the JSON text lacks (or holds null), or "" when every field is there. A text
+// that is not a JSON object lacks the first field.
+std::string MissingBalanceField(std::string_view text);
+
+// The range of every field; a record outside any of them is refused as a whole. Amounts (every entry of
+// Cost, SkinsCost, Production and Cost_double_tap) are positive decimal integers of at most
+// kMaxBalanceAmountDigits digits. The limits lie far beyond any balance the game was tuned with, and keep
+// every price, production and drop a positive, finite number of bounded size.
+//
+//   Cost_increase, Double_tap_power_increase          more than 1, at most kMaxBalanceCostIncrease
+//   Cost                                              exactly 40 amounts
+//   SkinsCost                                         exactly 11 amounts
+//   Production                                        40 to kMaxBalanceArrayEntries amounts
+//   Cost_double_tap                                   1 to kMaxBalanceArrayEntries amounts
+//   Percentage_not_in_game, Chance_item_drop          shares, 0 to 1
+//   Time_difference_between_bonus_min_in_seconds,
+//   Booster_duration_in_seconds                       1 to kMaxBalanceSeconds
+//   Toilet_paper_package_bonus_factor                 more than 0, at most kMaxBalanceFactor
+//   Toilet_paper_package_bonus_factor_array           0 to kMaxBalanceArrayEntries such factors
+//   Package_paper_click_factor                        1 to kMaxBalanceClickFactor
+inline constexpr float kMaxBalanceCostIncrease = 10.0f;
+inline constexpr std::size_t kMaxBalanceAmountDigits = 100;
+inline constexpr std::size_t kMaxBalanceArrayEntries = 10001;
+inline constexpr int kMaxBalanceSeconds = 86400;
+inline constexpr float kMaxBalanceFactor = 1000.0f;
+inline constexpr int kMaxBalanceClickFactor = 1000000;
+
+// "" when the record lies within the ranges above; otherwise why not, naming the first field outside.
 std::string ValidateBalance(const BalanceResponse& record);
+
+// A balance text as the game and its server take it: read, every field present, every value in range.
+struct CheckedBalance {
+  std::optional<BalanceResponse> record;  // set when the text is taken
+  bool readable = false;                  // the text is a record at all, taken or not
+  std::string reason;                     // why it is not taken, naming the field
+};
+CheckedBalance ReadCheckedBalance(std::string_view text);
 
 }  // namespace quenvale

@@ -46,19 +46,23 @@ bool IsReservedPrefixOnly(const std::u32string& codePoints) {
          (codePoints[1] == U'x' || codePoints[1] == U'X') && codePoints[2] == U'_';
 }
 
-// The rules shared by the name field and the upload: no bad word, allowed
-// characters only, not "SX_".
-bool PassesContentRules(std::string_view utf8, const std::u32string& codePoints,
-                        const BadWordCheck& containsBadWord) {
+// The rules shared by the name field and the upload: allowed characters only, not "SX_", no bad word.
+std::optional<NameRefusal> RefuseContent(std::string_view utf8, const std::u32string& codePoints,
+                                         const BadWordCheck& containsBadWord) {
   for (const char32_t c : codePoints) {
     if (!IsNameCharacter(c)) {
-      return false;
+      return NameRefusal::Characters;
     }
   }
-  if (IsReservedPrefixOnly(codePoints)) {
-    return false;
+  if (IsReservedPrefixOnly(codePoints) || (containsBadWord && containsBadWord(utf8))) {
+    return NameRefusal::NotAllowed;
   }
-  return !containsBadWord || !containsBadWord(utf8);
+  return std::nullopt;
+}
+
+bool PassesContentRules(std::string_view utf8, const std::u32string& codePoints,
+                        const BadWordCheck& containsBadWord) {
+  return !RefuseContent(utf8, codePoints, containsBadWord);
 }
 
 }  // namespace
@@ -71,15 +75,41 @@ std::optional<std::size_t> Utf16Length(std::string_view utf8) {
   return CountUtf16Units(*codePoints);
 }
 
-bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {
+std::optional<NameRefusal> RefusePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {
   const std::optional<std::u32string> codePoints = DecodeUtf8(utf8);
-  if (!codePoints || codePoints->empty() || CountUtf16Units(*codePoints) > kMaxPlayerNameLength) {
-    return false;
+  if (!codePoints) {
+    return NameRefusal::Characters;
+  }
+  if (codePoints->empty()) {
+    return NameRefusal::Empty;
+  }
+  if (CountUtf16Units(*codePoints) > kMaxPlayerNameLength) {
+    return NameRefusal::TooLong;
   }
   if (codePoints->front() == U' ') {
-    return false;
+    return NameRefusal::LeadingBlank;
   }
-  return PassesContentRules(utf8, *codePoints, containsBadWord);
+  return RefuseContent(utf8, *codePoints, containsBadWord);
+}
+
+bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {
+  return !RefusePlayerName(utf8, containsBadWord);
+}
+
+std::string_view RefusalText(NameRefusal refusal) {
+  switch (refusal) {
+    case NameRefusal::Empty:
+      return "Type a name";
+    case NameRefusal::TooLong:
+      return "At most 13 characters";
+    case NameRefusal::LeadingBlank:
+      return "A name cannot start with a blank";
+    case NameRefusal::Characters:
+      return "Letters A-Z, digits and _ ! \u00A7 $ % & ( ) = ? ^ - only";
+    case NameRefusal::NotAllowed:
+      return "That name is not allowed";
+  }
+  return "That name is not allowed";
 }
 
 bool IsUploadablePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord) {

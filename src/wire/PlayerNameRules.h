@@ -18,10 +18,18 @@ inline constexpr std::size_t kMaxPlayerNameLength = 13;
 // well-formed UTF-8.
 std::optional<std::size_t> Utf16Length(std::string_view utf8);
 
+// Why a typed name is refused.
+enum class NameRefusal { Empty, TooLong, LeadingBlank, Characters, NotAllowed };
+
 // Whether the player may keep utf8 as the display name typed into the settings screen: 1 to 13 UTF-16
 // units of valid UTF-8, no leading blank, no bad word, only blanks, ASCII letters and digits and
-// _ ! § $ % & ( ) = ? ^ -, and not the reserved "SX_".
+// _ ! § $ % & ( ) = ? ^ -, and not the reserved "SX_". Nothing when it may; else the first rule it breaks,
+// in that order (a bad word and "SX_" are both "not allowed").
+std::optional<NameRefusal> RefusePlayerName(std::string_view utf8, const BadWordCheck& containsBadWord);
 bool IsAcceptedPlayerName(std::string_view utf8, const BadWordCheck& containsBadWord);
+
+// The line the settings screen shows under the name field for a refusal.
+std::string_view RefusalText(NameRefusal refusal);
 
 // Whether a stored name may go out with an upload: the content rules above (bad words, characters, "SX_")
 // and neither "" nor the bare default "Player", which the uploader replaces by a numbered one.

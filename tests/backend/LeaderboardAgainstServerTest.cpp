@@ -40,14 +40,19 @@ std::string Tab(const std::string& name) {
   return "press " + name + "\nsettle\nframes 2\n";
 }
 
-// H:MM:SS as seconds.
-long long Seconds(const std::string& countdown) {
+// [Nd ]HH:MM:SS as seconds.
+long long Seconds(std::string countdown) {
+  long long days = 0;
+  if (const std::size_t d = countdown.find("d "); d != std::string::npos) {
+    days = std::stoll(countdown.substr(0, d));
+    countdown = countdown.substr(d + 2);
+  }
   const std::size_t first = countdown.find(':');
   const std::size_t second = countdown.rfind(':');
   if (first == std::string::npos || first == second)
     return -1;
-  return std::stoll(countdown.substr(0, first)) * 3600 + std::stoll(countdown.substr(first + 1, 2)) * 60 +
-         std::stoll(countdown.substr(second + 1));
+  return days * 86400 + std::stoll(countdown.substr(0, first)) * 3600 +
+         std::stoll(countdown.substr(first + 1, 2)) * 60 + std::stoll(countdown.substr(second + 1));
 }
 
 class LeaderboardAgainstServer : public ::testing::Test {
@@ -172,8 +177,8 @@ TEST_F(LeaderboardAgainstServer, ARoundTheOperatorStartsShowsItsCountdownAndOffe
   board = Board(game.Dump());
   EXPECT_EQ(board["header"], "Stellix Ranking:");
   const std::string id = board["uniqueId"];
-  EXPECT_EQ(id.substr(0, 4), "ID: ");
-  EXPECT_EQ(id.size(), 12u);
+  EXPECT_EQ(id.substr(0, 9), "Your ID: ");
+  EXPECT_EQ(id.size(), 17u);
   const long long left = Seconds(board["timer"]);
   EXPECT_LE(left, 3723);
   EXPECT_GE(left, 3713) << board["timer"];

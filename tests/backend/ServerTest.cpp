@@ -235,10 +235,17 @@ TEST_F(Server, TheOperatorSetsAValidatedBalanceShowsPlayersAndExportsTheTop) {
   balance.Cost.pop_back();
   std::ofstream(dir / "short.json") << WriteBalanceResponse(balance);
   std::ofstream(dir / "text.json") << "server_error";
+  balance = *ReadBalanceResponse(BuiltInBalanceText());
+  balance.Cost[0] = "-1000000";
+  std::ofstream(dir / "negative.json") << WriteBalanceResponse(balance);
 
   const auto refused = server.Admin({"set-balance", (dir / "short.json").string()});
   EXPECT_EQ(refused.first, 1);
   EXPECT_NE(refused.second.find("Cost has 39 entries"), std::string::npos) << refused.second;
+  // A price below zero would pay the player for buying; the operator is told which one.
+  const auto negative = server.Admin({"set-balance", (dir / "negative.json").string()});
+  EXPECT_EQ(negative.first, 1);
+  EXPECT_NE(negative.second.find("Cost[0]"), std::string::npos) << negative.second;
   EXPECT_EQ(server.Admin({"set-balance", (dir / "text.json").string()}).first, 1);
   ASSERT_EQ(server.Admin({"set-balance", (dir / "good.json").string()}).first, 0);
   ASSERT_TRUE(Eventually([&] {

@@ -164,8 +164,8 @@ TEST_P(Migration, OldStoresGetTheBuiltInBalanceAndTheFirstSkins) {
       store.SetInt(keys::Last_Running_Version, c.storedVersion);
     store.SetString(keys::Balance, "{\"kept\":true}");
     store.SetInt(keys::Active_Background_Index, 4);
-    store.SetInt(keys::Active_ToiletPaper_Index, 5);
-    store.SetInt(keys::Active_BackgroundObjects_Index, 6);
+    store.SetInt(keys::Active_ToiletPaper_Index, 2);
+    store.SetInt(keys::Active_BackgroundObjects_Index, 1);
     store.SetString(keys::TotalPaperCount, "1234");
     store.SetInt(keys::ItemLevel(3), 9);
   };
@@ -185,8 +185,8 @@ TEST_P(Migration, OldStoresGetTheBuiltInBalanceAndTheFirstSkins) {
     EXPECT_EQ(store.GetString(keys::Balance, ""), "{\"kept\":true}");
     EXPECT_FALSE(store.HasKey(keys::SkinUnlocked(0)));
     EXPECT_EQ(store.GetInt(keys::Active_Background_Index, -1), 4);
-    EXPECT_EQ(store.GetInt(keys::Active_ToiletPaper_Index, -1), 5);
-    EXPECT_EQ(store.GetInt(keys::Active_BackgroundObjects_Index, -1), 6);
+    EXPECT_EQ(store.GetInt(keys::Active_ToiletPaper_Index, -1), 2);
+    EXPECT_EQ(store.GetInt(keys::Active_BackgroundObjects_Index, -1), 1);
   }
 }
 
@@ -308,6 +308,35 @@ TEST(StoredRanges, TheSessionCountStopsAtTheLargestInt) {
   EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
   f.Restart();
   EXPECT_EQ(f.secure().GetInt(keys::Session_Count, 0), INT_MAX);
+}
+
+}  // namespace
+}  // namespace quenvale
+
+namespace quenvale {
+namespace {
+
+// The save file deleted while the game runs: the next save notices and writes the whole state anew, so
+// the next start is the same game, not a new one.
+TEST(SaveFileGone, TheNextSaveWritesTheWholeStateAnew) {
+  GameFixture f;
+  f.beforeStart = [](SecureStore& secure, PlainStore&) { secure.SetString(keys::TotalPaperCount, "1000"); };
+  f.Start();
+  f.beforeStart = nullptr;  // the restart below reads what the game saved
+  f.game().OnShopButtonPressed(1);
+  ASSERT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), 1);
+  const std::string id = f.secure().GetString(keys::UniquePlayerID, "");
+  std::filesystem::remove(f.folder() / "preferences.db");
+  f.TapRoll();
+  f.Wait(6.0f);  // the periodic save
+  ASSERT_TRUE(std::filesystem::exists(f.folder() / "preferences.db"));
+  const BigRational paper = f.game().totalToiletPaperCount;
+
+  f.Restart();
+  EXPECT_TRUE(f.game().initialized);
+  EXPECT_EQ(f.secure().GetInt(keys::ItemLevel(1), 0), 1);
+  EXPECT_EQ(f.secure().GetString(keys::UniquePlayerID, ""), id) << "the same player, not a new one";
+  EXPECT_EQ(f.game().totalToiletPaperCount, paper);
 }
 
 }  // namespace

@@ -253,7 +253,9 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   EXPECT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(4), 0), 1);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 0), 1);
   EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[1]);
-  EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Unlocked!");
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Selected") << "bought and worn";
+  EXPECT_EQ(ShopViewOf(game()).DefaultSkinsCostsTexts[1]->text(), "Select") << "the plain roll, owned";
+  EXPECT_EQ(SkinFace(1), ShopViewOf(game()).ShopItemsColors[2]) << "owned, not greyed like a locked skin";
   EXPECT_EQ(ShopViewOf(game()).SkinArrowOrLockImages[1]->sprite, ShopViewOf(game()).ArrowOrLockSprites[0]);
   EXPECT_EQ(ShopViewOf(game()).SkinArrowOrLockImages[1]->color, ShopViewOf(game()).SkinShopArrowGreen);
   EXPECT_EQ(SkinFace(4), ShopViewOf(game()).ShopItemsColors[4]);
@@ -269,7 +271,10 @@ TEST_F(ShopTest, SkinsAreBoughtOnceThenSelected) {
   Press(10001);
   EXPECT_EQ(game().totalToiletPaperCount, 2000000);
   EXPECT_EQ(fixture.secure().GetInt(keys::Active_ToiletPaper_Index, 1), 0);
-  EXPECT_EQ(SkinFace(4), ShopViewOf(game()).ShopItemsColors[0]);  // owned, not active: dim
+  EXPECT_EQ(SkinFace(4), ShopViewOf(game()).ShopItemsColors[2]) << "owned, not active: selectable";
+  EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[1]->text(), "Select");
+  EXPECT_EQ(ShopViewOf(game()).DefaultSkinsCostsTexts[1]->text(), "Selected");
+  EXPECT_EQ(SkinFace(1), ShopViewOf(game()).ShopItemsColors[4]);
   EXPECT_EQ(game().ToiletPaperMaterial->mainTexture(), game().ToiletPaperTextures[0]);
 }
 
@@ -296,7 +301,7 @@ TEST_F(ShopTest, ABoughtSkinNeverShowsTheUnknownPicture) {
     SCOPED_TRACE(skin);
     Press(10000 + skin);
     ASSERT_EQ(fixture.secure().GetInt(keys::SkinUnlocked(skin), 0), 1);
-    EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[skin - 3]->text(), "Unlocked!");
+    EXPECT_EQ(ShopViewOf(game()).ShopSkinsCostsTexts[skin - 3]->text(), "Selected") << "bought is worn";
     expectPictures(skin);
   }
   game().SaveGameState();

@@ -132,7 +132,7 @@ TEST_F(SdlInputMapperTest, CancelAllLetsGoOfEveryFinger) {
   EXPECT_TRUE(Frame().empty());
 }
 
-TEST_F(SdlInputMapperTest, KeysMapToBackTextAndEditing) {
+TEST_F(SdlInputMapperTest, KeysMapToEscapeBackTextAndEditing) {
   Feed(KeyDown(SDLK_ESCAPE));
   Feed(KeyDown(SDLK_BACKSPACE));
   Feed(KeyDown(SDLK_KP_ENTER));
@@ -141,7 +141,8 @@ TEST_F(SdlInputMapperTest, KeysMapToBackTextAndEditing) {
   std::strcpy(text.text.text, "é!");
   Feed(text);
   Frame();
-  EXPECT_TRUE(input.GetBackKeyDown());
+  EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+  EXPECT_FALSE(input.GetBackKeyDown()) << "Escape is the desktop's key, not the phone's back key";
   EXPECT_TRUE(input.GetKeyDown(Key::Backspace));
   EXPECT_TRUE(input.GetKeyDown(Key::Enter));
   EXPECT_EQ(input.textInput(), "é!");
@@ -151,6 +152,15 @@ TEST_F(SdlInputMapperTest, KeysMapToBackTextAndEditing) {
   Feed(KeyDown(SDLK_AC_BACK));
   Frame();
   EXPECT_TRUE(input.GetBackKeyDown());
+  EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+  Feed(KeyDown(SDLK_ESCAPE, true));  // nor does a held Escape repeat
+  Frame();
+  EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+  // Held Backspace repeats, each repeat one more press of the frame.
+  Feed(KeyDown(SDLK_BACKSPACE));
+  Feed(KeyDown(SDLK_BACKSPACE, true));
+  Frame();
+  EXPECT_EQ(input.KeyPressCount(Key::Backspace), 2);
 }
 
 TEST_F(SdlInputMapperTest, WheelScrollsAndOtherEventsAreNotInput) {

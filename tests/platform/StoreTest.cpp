@@ -145,6 +145,38 @@ TEST_F(PlainStoreTest, ValuesAndAwkwardKeysSurviveReopening) {
   EXPECT_EQ(store->GetInt("max"), INT_MAX) << "the key text must not have reached the SQL";
 }
 
+// The file deleted (or another put in its place) while the store is open: the store writes everything it
+// holds to a new file at its path and goes on there; a file it finds there is kept beside it.
+TEST_F(PlainStoreTest, AFileGoneFromItsPathIsWrittenAnewThere) {
+  auto store = Open();
+  EXPECT_FALSE(store->RecreateIfGone()) << "the file is where it was";
+  store->SetInt("level", 7);
+  store->SetString("paper", "1234.5");
+  fs::remove(DbFile());
+  store->SetInt("after", 1);  // written on into the deleted file
+  ASSERT_TRUE(store->RecreateIfGone());
+  ASSERT_TRUE(fs::exists(DbFile()));
+  store->SetInt("later", 2);
+  EXPECT_EQ(store->GetInt("level"), 7);
+  {
+    PlainStore reader(DbFile());
+    EXPECT_EQ(reader.GetInt("level"), 7);
+    EXPECT_EQ(reader.GetString("paper"), "1234.5");
+    EXPECT_EQ(reader.GetInt("after"), 1);
+    EXPECT_EQ(reader.GetInt("later"), 2);
+  }
+  EXPECT_FALSE(store->RecreateIfGone());
+
+  fs::rename(DbFile(), folder.path() / "moved.sqlite");
+  std::ofstream(DbFile()) << "someone else's file";
+  ASSERT_TRUE(store->RecreateIfGone());
+  EXPECT_EQ(PlainStore(DbFile()).GetInt("later"), 2);
+  int found = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    found += entry.path().filename().string().starts_with("prefs.sqlite.found-") ? 1 : 0;
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(PlainStoreTest, DeleteKeyRemovesOneAndDeleteAllRemovesEvery) {
   auto store = Open();
   store->SetInt("a", 1);

@@ -272,6 +272,19 @@ TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
        Envelope("1", portable_text::ToBase64(SaveJson(1, {{"Item_0_Level", {{"int", 4294967296}}}}))),
        notASave},
       {"empty", "", notASave},
+      {"an edited level below zero",
+       Envelope("1", portable_text::ToBase64(SaveJson(1, {{"Item_0_Level", {{"sealed", "-1000000"}}}}))),
+       "Not imported: item 0 has level -1000000. Nothing was changed."},
+      {"an edited multiplier above its range",
+       Envelope("1", portable_text::ToBase64(SaveJson(1, {{"TotalPaperCount", {{"sealed", "9"}}},
+                                                          {"Ad_Multiplicator", {{"sealed", "7"}}}}))),
+       "Not imported: \"Ad_Multiplicator\" holds 7 (1 to 3). Nothing was changed."},
+      {"an edited amount that is no number",
+       Envelope("1", portable_text::ToBase64(SaveJson(1, {{"TotalPaperCount", {{"sealed", "NaN"}}}}))),
+       "Not imported: \"TotalPaperCount\" holds \"NaN\" (0 or more). Nothing was changed."},
+      {"a name that is no text",
+       Envelope("1", portable_text::ToBase64(SaveJson(1, {{"PlayerName", {{"string-base64", "/w=="}}}}))),
+       "Not imported: \"PlayerName\" holds \"\\xFF\". Nothing was changed."},
   };
 
   GameFixture to;
@@ -296,6 +309,19 @@ TEST(SaveTransfer, ARefusedTextSaysWhyAndChangesNothing) {
   ASSERT_TRUE(to.Press("IMPORT_SAVE"));
   EXPECT_EQ(to.game().SaveTransferMessage->text(),
             "Not imported: copy a save text first. Nothing was changed.");
+}
+
+// A save of an earlier version lacks the keys added since: each reads as its default, and the values it
+// does hold are checked all the same.
+TEST(SaveTransfer, ASaveWithoutTheLaterKeysIsOffered) {
+  GameFixture to;
+  to.Start();
+  const nlohmann::json values = {{"TotalPaperCount", {{"sealed", "9"}}},
+                                 {"Item_3_Level", {{"sealed", "10000"}}}};
+  EXPECT_TRUE(to.game().OfferSaveImport(Envelope("1", portable_text::ToBase64(SaveJson(1, values)))));
+  ASSERT_NE(to.game().pendingImport, nullptr);
+  EXPECT_EQ(to.game().pendingImport->summary.paper, 9);
+  EXPECT_EQ(to.game().pendingImport->summary.itemsBought, 10000);
 }
 
 TEST(SaveTransfer, AGivenSaveFileIsOfferedAsItsTextAndAnyOtherFileIsRefused) {

@@ -26,6 +26,15 @@ class SettingsScreen : public ::testing::Test {
   }
   GameManager& game() { return f.game(); }
   int FlagIndex() { return f.secure().GetInt(keys::Flag_Index, -1); }
+  // Empties the name field, types into it and ends the edit with Enter, a frame for each.
+  void TypeNameAndEnter(const std::string& typed) {
+    game().NameInputField->SetText("");
+    game().NameInputField->Focus();
+    f.engine().input().TypeText(typed);
+    f.Frames(1);
+    f.engine().input().PressKey(Key::Enter);
+    f.Frames(1);
+  }
   GameFixture f;
   int n = 0;
 };
@@ -148,12 +157,7 @@ TEST_F(SettingsScreen, ATypedNameOverTheLimitIsRejectedNotCut) {
   InputField& field = *game().NameInputField;
   const std::string stored = f.plain().GetString(keys::PlayerName, "");
   for (const char* typed : {"Fourteen Lettr", "Much longer than the limit"}) {
-    field.SetText("");
-    field.Focus();
-    f.engine().input().TypeText(typed);
-    f.Frames(1);
-    f.engine().input().PressKey(Key::Enter);
-    f.Frames(1);
+    TypeNameAndEnter(typed);
     EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), stored) << typed;
     EXPECT_EQ(field.text(), stored) << typed;
   }
@@ -164,6 +168,48 @@ TEST_F(SettingsScreen, ATypedNameOverTheLimitIsRejectedNotCut) {
   f.engine().input().PressKey(Key::Enter);
   f.Frames(1);
   EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Thirteen Lttr");
+}
+
+TEST_F(SettingsScreen, ARefusedNameSaysWhyUnderTheFieldUntilANameIsAccepted) {
+  InputField& field = *game().NameInputField;
+  const Text& why = *game().NameRefusalText;
+  const std::string stored = f.plain().GetString(keys::PlayerName, "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Papierk\xc3\xb6nig", "Letters A-Z, digits and _ ! \u00A7 $ % & ( ) = ? ^ - only"},
+      {"abcdefghijklmnopqrstuvwxyz", "At most 13 characters"},
+      {"sX_", "That name is not allowed"},
+  };
+  for (const auto& [typed, reason] : cases) {
+    TypeNameAndEnter(typed);
+    EXPECT_EQ(field.text(), stored) << typed;
+    EXPECT_EQ(why.text(), reason) << typed;
+    EXPECT_TRUE(why.gameObject().activeInHierarchy());
+  }
+  // Three Backspaces in one frame each take a character.
+  field.SetText("");
+  field.Focus();
+  f.engine().input().TypeText("Rollers");
+  f.Frames(1);
+  for (int i = 0; i < 3; ++i)
+    f.engine().input().PressKey(Key::Backspace);
+  f.Frames(1);
+  EXPECT_EQ(field.text(), "Roll");
+  f.engine().input().PressKey(Key::Enter);
+  f.Frames(1);
+  EXPECT_EQ(f.plain().GetString(keys::PlayerName, ""), "Roll");
+  EXPECT_EQ(why.text(), "") << "an accepted name clears the reason";
+}
+
+TEST_F(SettingsScreen, ALongNameStaysInsideTheField) {
+  InputField& field = *game().NameInputField;
+  f.Frames(30);  // the screen's opening animation
+  field.SetText("WWWWWWWWWWWWWWWWWWWWWWWWW");
+  f.Frames(1);
+  const GameObject& box = field.gameObject();
+  const GameObject& text = *box.Find("Text");
+  const float shown = text.rect.size.x * text.rect.scale.x;
+  EXPECT_LE(shown, box.rect.size.x) << "shrunk to the field, not running out of it";
+  EXPECT_GT(shown, 0.5f * box.rect.size.x) << "and still as wide as the field allows";
 }
 
 TEST_F(SettingsScreen, FocusAndEnterKeepALongerStoredName) {

@@ -241,7 +241,7 @@ TEST_F(LeaderboardScreen, EachTabPostsOnceAndItsOwnTabDoesNothing) {
     EXPECT_TRUE(Loading());
     EXPECT_EQ(board().UniqueIDText->gameObject().activeSelf(), c.type == kEventList);
     if (c.type == kEventList) {
-      EXPECT_EQ(board().UniqueIDText->text(), "ID: 1a2b3c4d");
+      EXPECT_EQ(board().UniqueIDText->text(), "Your ID: 1a2b3c4d");
     }
     Ok("uploadsave", UploadAnswer());
     EXPECT_EQ(ListRequest().RequestType, c.type);
@@ -385,6 +385,7 @@ TEST_F(LeaderboardScreen, DuringARoundScoresFarAboveTheOwnShowAQuestionMark) {
     ASSERT_EQ(scores.size(), 100u);
     for (int j = 0; j < 100; ++j)
       EXPECT_EQ(scores[j] == "?", j < c.hiddenRows) << "row " << j << ": " << scores[j];
+    EXPECT_EQ(board().HiddenScoresNote->activeSelf(), c.hiddenRows > 0) << "a \"?\" is explained";
     if (c.rank >= 0) {
       EXPECT_EQ(Own(&Leaderboard::MyRankText), "SX Rank: " + std::to_string(c.rank + 1));
       EXPECT_EQ(Own(&Leaderboard::MyScoreText), "777");
@@ -405,9 +406,10 @@ TEST(LeaderboardCountdown, HoursMinutesAndSecondsLeftCountedUp) {
     const char* text;
   };
   const Case cases[] = {
-      {3'723'000, "01:02:03"},      {3'722'983.3, "01:02:03"}, {360'000'000, "100:00:00"},
-      {359'999'983.3, "100:00:00"}, {59'000, "00:00:59"},      {1, "00:00:01"},
-      {0, "Event offline"},         {-16.7, "Event offline"},  {9 * 3'600'000.0 + 59'999, "09:01:00"},
+      {3'723'000, "01:02:03"},        {3'722'983.3, "01:02:03"}, {360'000'000, "4d 04:00:00"},
+      {359'999'983.3, "4d 04:00:00"}, {59'000, "00:00:59"},      {1, "00:00:01"},
+      {0, "Event offline"},           {-16.7, "Event offline"},  {9 * 3'600'000.0 + 59'999, "09:01:00"},
+      {86'400'000, "1d 00:00:00"},    {86'399'000, "23:59:59"},  {604'790'000, "6d 23:59:50"},
   };
   std::string text = "stale";
   for (const Case& c : cases) {
@@ -431,7 +433,7 @@ TEST_F(LeaderboardScreen, TheCountdownStartsFromEachAnswerAndWritesAtMostTenText
   Switch("REGIONS");
   AnswerList(Entries(1, kRegionsList, 0, 360'000'000));
   f.Frames(1);
-  EXPECT_EQ(board().TimerText->text(), "100:00:00");
+  EXPECT_EQ(board().TimerText->text(), "4d 04:00:00");
 
   // The round runs out while the screen is open.
   Switch("PLAYERS");

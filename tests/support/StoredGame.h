@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "economy/ShopDatas.h"
@@ -68,6 +69,26 @@ inline StoredGame ReadStoredGame(const std::filesystem::path& data) {
   stored.activeRoll = std::stoi(keys.value("Active_ToiletPaper_Index", "0"));
   stored.activeObjects = std::stoi(keys.value("Active_BackgroundObjects_Index", "0"));
   return stored;
+}
+
+// A game that has consented, with paper to spend: the lifetime total counts it as earned. A test that
+// calls it must wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void StartWithPaper(const std::filesystem::path& data) {
+  DriverProcess first(QUENVALE_HEADLESS_EXECUTABLE, data);
+  const std::string start = "1" + std::string(60, '0');
+  first.Send("frames 2\nset secure TotalPaperCount string " + start +
+             "\nset secure OverallPaperCount string " + start +
+             "\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n");
+  ASSERT_TRUE(first.Dump()["game"]["initialized"]);
+}
+
+// Taps between purchases, whose paper is saved with each purchase. The items come round in order, so each
+// purchase uncovers the next ones.
+inline std::string TapAndBuyScript() {
+  std::string script;
+  for (int i = 0; i < 60; ++i)
+    script += "tap 540 1040\nshop " + std::to_string(i % kShopItems) + "\n";
+  return script;
 }
 
 // Plays script in a driver on data and kills it with SIGKILL at a random moment of it. The moment is

@@ -23,24 +23,10 @@
 namespace quenvale {
 namespace {
 
-// A game that has consented, with paper to spend: the lifetime total counts it as earned.
-void StartWithPaper(const std::filesystem::path& data) {
-  testing::DriverProcess first(QUENVALE_HEADLESS_EXECUTABLE, data);
-  const std::string start = "1" + std::string(60, '0');
-  first.Send("frames 2\nset secure TotalPaperCount string " + start +
-             "\nset secure OverallPaperCount string " + start +
-             "\npress GDPR_AGREE\npress GDPR_AGREE\nwait 0.6\n");
-  ASSERT_TRUE(first.Dump()["game"]["initialized"]);
-}
-
 TEST(PurchaseKill, NoTrialTearsAPurchase) {
   const std::filesystem::path data = testing::FreshFolder("purchase-kill");
-  ASSERT_NO_FATAL_FAILURE(StartWithPaper(data));
-  // Taps between purchases: their paper is saved with each purchase. The items come round in order, so
-  // each purchase uncovers the next ones.
-  std::string script;
-  for (int i = 0; i < 60; ++i)
-    script += "tap 540 1040\nshop " + std::to_string(i % testing::kShopItems) + "\n";
+  ASSERT_NO_FATAL_FAILURE(testing::StartWithPaper(data));
+  const std::string script = testing::TapAndBuyScript();
   const std::chrono::microseconds span = testing::MeasureScript(data, script);
   const int trials = testing::KillTrials(200);
   int torn = 0;
@@ -66,7 +52,7 @@ TEST(PurchaseKill, NoTrialTearsAPurchase) {
 
 TEST(PurchaseKill, ASkinBoughtIsPaidForAndShownWhateverTheMomentOfTheKill) {
   const std::filesystem::path base = testing::FreshFolder("skin-kill-start");
-  ASSERT_NO_FATAL_FAILURE(StartWithPaper(base));
+  ASSERT_NO_FATAL_FAILURE(testing::StartWithPaper(base));
   // Each skin uncovers the next; a tap between purchases gives their saves paper of their own.
   std::string script;
   for (int skin = 3; skin < testing::kShopSkins; ++skin)

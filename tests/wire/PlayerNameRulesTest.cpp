@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -37,6 +38,40 @@ INSTANTIATE_TEST_SUITE_P(
                     RankedCase{"big POOP", "(numbered)"}, RankedCase{"x'; DROP--", "(numbered)"},
                     RankedCase{"sX_", "(numbered)"}, RankedCase{" lead", "(numbered)"},
                     RankedCase{"\xc3\xa4rger", "(numbered)"}, RankedCase{"\xff", "(numbered)"}));
+
+// The reason the name field gives is the first rule broken; a name that breaks none is accepted.
+TEST(PlayerNameRules, ARefusedNameSaysWhichRuleItBroke) {
+  WordLists lists;
+  lists.Add("poop");
+  const BadWordCheck check = [&lists](std::string_view t) { return lists.ContainsBadWord(t); };
+  struct Case {
+    const char* typed;
+    std::optional<NameRefusal> refusal;
+  };
+  const Case cases[] = {
+      {"Paper Queen", std::nullopt},
+      {"Exactly13char", std::nullopt},
+      {"Trailing ", std::nullopt},
+      {"", NameRefusal::Empty},
+      {"Fourteen chars", NameRefusal::TooLong},
+      {"abcdefghijklmnopqrstuvwxyz", NameRefusal::TooLong},
+      {"Papierk\xc3\xb6nigin!!!", NameRefusal::TooLong},
+      {" Leading", NameRefusal::LeadingBlank},
+      {"Papierk\xc3\xb6nig", NameRefusal::Characters},
+      {"\xff", NameRefusal::Characters},
+      {"a<b>", NameRefusal::Characters},
+      {"big POOP", NameRefusal::NotAllowed},
+      {"sx_", NameRefusal::NotAllowed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RefusePlayerName(c.typed, check), c.refusal) << c.typed;
+    EXPECT_EQ(IsAcceptedPlayerName(c.typed, check), !c.refusal) << c.typed;
+  }
+  EXPECT_EQ(RefusalText(NameRefusal::Characters),
+            "Letters A-Z, digits and _ ! \u00A7 $ % & ( ) = ? ^ - only");
+  EXPECT_EQ(RefusalText(NameRefusal::TooLong), "At most 13 characters");
+  EXPECT_EQ(RefusalText(NameRefusal::NotAllowed), "That name is not allowed");
+}
 
 TEST(PlayerNameRules, TheNumberedDefaultIsPlayerAndFourOrFiveDigits) {
   for (const char* name : {"Player 1000", "Player 99999"})

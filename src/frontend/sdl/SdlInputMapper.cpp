@@ -92,14 +92,15 @@ bool SdlInputMapper::Handle(const SDL_Event& event) {
 
 void SdlInputMapper::HandleKey(const SDL_KeyboardEvent& key) {
   switch (key.keysym.sym) {
+    // Held keys repeat; these act once per press. Escape is the desktop's key (it closes the topmost popup);
+    // the phone's back key keeps its own rule.
     case SDLK_ESCAPE:
+      if (!key.repeat)
+        input_.PressKey(Key::Escape);
+      break;
     case SDLK_AC_BACK:
-      // Held keys repeat; the back key acts once per press.
-      if (!key.repeat) {
-        if (key.keysym.sym == SDLK_ESCAPE)
-          input_.PressKey(Key::Escape);
+      if (!key.repeat)
         input_.PressBack();
-      }
       break;
     case SDLK_BACKSPACE:
       input_.PressKey(Key::Backspace);

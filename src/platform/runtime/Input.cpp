@@ -24,6 +24,10 @@ bool Input::GetKeyDown(Key key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
+int Input::KeyPressCount(Key key) const {
+  return static_cast<int>(std::count(keys_.begin(), keys_.end(), key));
+}
+
 void Input::PressFinger(int fingerId, glm::vec2 position) {
   queue_.push_back({EventKind::Press, fingerId, position});
 }

@@ -40,6 +40,9 @@ class Input {
   // UTF-8 text typed this frame.
   const std::string& textInput() const { return text_; }
   bool GetKeyDown(Key key) const;
+  // How often the key was pressed this frame (a held key's repeats count, several Backspaces may arrive
+  // between two frames).
+  int KeyPressCount(Key key) const;
   // Scroll wheel movement this frame (positive = up).
   float scrollDelta() const { return scroll_; }
 

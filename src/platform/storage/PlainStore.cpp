@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <exception>
 #include <iostream>
+#include <system_error>
 #include <utility>
 
 #include "platform/runtime/Log.h"
@@ -76,6 +80,19 @@ void PlainStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 }
 
 PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) {
+  OpenFile();
+}
+
+void PlainStore::OpenFile() {
+  // On a full disk the write-ahead log's shared index beside the file cannot be made, and the store would
+  // not open at all; with the file held exclusively the index lives in memory, so the game can still
+  // start and play on from memory until the disk has room for its saves again.
+  if (!Connect(false))
+    Connect(true);
+  PrepareStatements();
+}
+
+bool PlainStore::Connect(bool exclusive) {
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -90,9 +107,24 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 
+  if (exclusive &&
+      sqlite3_exec(db_.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail(sqlite3_errcode(db_.get()));
+  // Whether the failure just met is one that exclusive locking avoids; the connection is closed then.
+  const auto needsExclusive = [this, exclusive] {
+    const int extended = sqlite3_extended_errcode(db_.get());
+    const bool noSharedIndex = extended == SQLITE_IOERR_SHMOPEN || extended == SQLITE_IOERR_SHMSIZE ||
+                               extended == SQLITE_IOERR_SHMMAP || (extended & 0xff) == SQLITE_FULL;
+    if (exclusive || !noSharedIndex)
+      return false;
+    db_.reset();
+    return true;
+  };
   // These touch the file for the first time, so a file that is not a database fails here.
   for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
     if (const int code = sqlite3_exec(db_.get(), setup, nullptr, nullptr, nullptr); code != SQLITE_OK) {
+      if (needsExclusive())
+        return false;
       fail(code);
     }
   }
@@ -103,6 +135,8 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
     int code = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw_check, nullptr);
     Statement check(raw_check);
     if (code != SQLITE_OK) {
+      if (needsExclusive())
+        return false;
       fail(code);
     }
     code = sqlite3_step(check.get());
@@ -113,10 +147,17 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
                          StoreError::Reason::Damaged);
       }
     } else if (code != SQLITE_DONE) {
+      check.reset();
+      if (needsExclusive())
+        return false;
       fail(code);
     }
   }
 
+  return true;
+}
+
+void PlainStore::PrepareStatements() {
   select_ = Prepare("SELECT type, value FROM prefs WHERE key = ?1");
   upsert_ = Prepare(
       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
@@ -130,6 +171,60 @@ PlainStore::PlainStore(std::filesystem::path dbFile) : path_(std::move(dbFile)) 
   savepoint_ = Prepare("SAVEPOINT nested_batch");
   release_ = Prepare("RELEASE nested_batch");
   rollbackTo_ = Prepare("ROLLBACK TO nested_batch");
+  struct stat file {};
+  if (::stat(path_.c_str(), &file) == 0) {
+    device_ = file.st_dev;
+    inode_ = file.st_ino;
+  }
+}
+
+void PlainStore::CloseFile() {
+  for (Statement* statement : {&select_, &upsert_, &delete_, &deleteAll_, &selectAll_, &begin_, &commit_,
+                               &rollback_, &savepoint_, &release_, &rollbackTo_})
+    statement->reset();
+  db_.reset();
+}
+
+bool PlainStore::RecreateIfGone() {
+  if (!db_ || batchDepth_ > 0)
+    return false;
+  struct stat now {};
+  const bool there = ::stat(path_.c_str(), &now) == 0;
+  if (there && now.st_dev == device_ && now.st_ino == inode_)
+    return false;
+  // The open file is still whole (the store writes on into it), so its content goes to a new file beside
+  // the path, which then takes the path's place.
+  std::error_code error;
+  std::filesystem::create_directories(path_.parent_path(), error);
+  const std::filesystem::path fresh = path_.string() + ".restoring";
+  std::filesystem::remove(fresh, error);
+  if (!CopyTo(fresh)) {
+    std::filesystem::remove(fresh, error);
+    return false;
+  }
+  CloseFile();
+  // The write-ahead log and index beside the path were this store's; the copy holds everything in them.
+  for (const char* suffix : {"-wal", "-shm"})
+    std::filesystem::remove(path_.string() + suffix, error);
+  if (there) {
+    // Another file was put in the save's place: kept beside it, never written over.
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::filesystem::rename(path_, path_.string() + ".found-" + std::to_string(stamp), error);
+  }
+  std::filesystem::rename(fresh, path_, error);
+  if (error)
+    Report("moving the new save file into place");
+  try {
+    OpenFile();
+  } catch (const StoreError& failure) {
+    // Every later read gives its default and every write fails, as on a broken disk.
+    CloseFile();
+    Report(std::string("opening the new save file: ") + failure.what());
+    return false;
+  }
+  return true;
 }
 
 PlainStore::~PlainStore() = default;
@@ -166,6 +261,7 @@ PlainStore::Statement PlainStore::Prepare(const char* sql) const {
 }
 
 void PlainStore::Report(std::string_view what) const {
+  diskFull_ = (sqlite3_extended_errcode(db_.get()) & 0xff) == SQLITE_FULL;
   std::string message = "PlainStore: " + std::string(what) + " failed: " + sqlite3_errmsg(db_.get());
   if (log_) {
     log_->Error(std::move(message));
@@ -382,6 +478,7 @@ bool PlainStore::EndBatch(bool commit) {
 
   const bool failed = std::exchange(batchFailed_, false);
   if (commit && !failed && Run(commit_.get(), "committing a batch")) {
+    diskFull_ = false;
     return true;
   }
   if (sqlite3_get_autocommit(db_.get()) == 0) {  // a failed COMMIT may leave the transaction open
@@ -416,9 +513,10 @@ void PlainStore::Batch::Rollback() {
   }
 }
 
-void PlainStore::Transaction(const std::function<void()>& writes) {
+bool PlainStore::Transaction(const std::function<void()>& writes) {
   Batch batch(*this);
   writes();
+  return batch.Commit();
 }
 
 }  // namespace quenvale

@@ -112,8 +112,22 @@ class PlainStore {
     bool open_ = true;
   };
 
-  // Runs writes inside one Batch; an exception from writes rolls it back and propagates.
-  void Transaction(const std::function<void()>& writes);
+  // Runs writes inside one Batch; an exception from writes rolls it back and propagates. True when the
+  // batch committed (inside another batch: when nothing failed so far, as the outermost one decides).
+  bool Transaction(const std::function<void()>& writes);
+
+  // Whether a batch is open: what is written now commits only with the outermost batch.
+  bool InBatch() const { return batchDepth_ > 0; }
+
+  // Whether the last write that failed did so because the disk is full; cleared by the next commit.
+  bool DiskFull() const { return diskFull_; }
+
+  // Whether the file this store has open is still the one at its path. When it is not (deleted while the
+  // game ran, or another file put in its place), everything the store holds is written to a new file at
+  // the path and the store goes on there; another file found at the path is kept beside it as
+  // "<name>.found-<unix time>". True when that happened. Not inside a batch. Should the new file not open,
+  // the failure is logged and the store fails every later read and write, as on a broken disk.
+  bool RecreateIfGone();
 
   // Where failures are reported; without a log they go to stderr. Messages never hold values.
   void SetLog(Log* log) { log_ = log; }
@@ -129,6 +143,13 @@ class PlainStore {
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+  // Opens path_ with the schema and the prepared statements, and notes which file it is.
+  void OpenFile();
+  // Opens the connection and sets the file up; false (closed again) when it cannot without exclusive
+  // locking. Throws StoreError on any other failure.
+  bool Connect(bool exclusive);
+  void PrepareStatements();
+  void CloseFile();
   Statement Prepare(const char* sql) const;
   // Looks the key up and, when it holds a value of the wanted type, hands the row to read.
   bool ReadValue(std::string_view key, ValueType type, const std::function<void(sqlite3_stmt*)>& read) const;
@@ -158,8 +179,11 @@ class PlainStore {
   Statement savepoint_;
   Statement release_;
   Statement rollbackTo_;
+  unsigned long long device_ = 0;  // the open file's identity, to tell when the path names another
+  unsigned long long inode_ = 0;
   int batchDepth_ = 0;
   bool batchFailed_ = false;
+  mutable bool diskFull_ = false;
 };
 
 }  // namespace quenvale

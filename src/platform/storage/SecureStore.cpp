@@ -173,6 +173,9 @@ std::string SecureStore::GetString(std::string_view key, std::string_view def) c
   RequireInit();
   // An absent key, or one holding a plain int or float, reads as "" here, which does not open.
   auto value = Open(key, plain_.GetString(key));
+  if (value && rules_) {
+    value = rules_->Checked(key, std::move(*value));
+  }
   return value ? std::move(*value) : std::string(def);
 }
 
@@ -191,6 +194,9 @@ void SecureStore::SetString(std::string_view key, std::string_view value) {
 int SecureStore::GetInt(std::string_view key, int def) const {
   RequireInit();
   auto text = Open(key, plain_.GetString(key));
+  if (text && rules_) {
+    text = rules_->Checked(key, std::move(*text));
+  }
   if (!text) {
     return def;
   }

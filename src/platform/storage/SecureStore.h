@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/storage/PlainStore.h"
+#include "platform/storage/StoredValueRules.h"
 
 namespace quenvale {
 
@@ -62,8 +63,13 @@ class SecureStore {
   // does not open here (altered, or sealed on another machine).
   std::optional<std::string> OpenStored(std::string_view key) const;
 
-  // Runs writes as one batch of the plain store (see PlainStore::Batch).
-  void Transaction(const std::function<void()>& writes) { plain_.Transaction(writes); }
+  // From now on every GetInt and GetString passes the value it opens through rules (which must outlive
+  // this store, or be replaced first); nullptr reads every value as stored. OpenStored is never checked:
+  // it is how a whole save is copied as it is.
+  void SetRules(const StoredValueRules* rules) { rules_ = rules; }
+
+  // Runs writes as one batch of the plain store (see PlainStore::Transaction); true when it committed.
+  bool Transaction(const std::function<void()>& writes) { return plain_.Transaction(writes); }
 
   PlainStore& plain() const { return plain_; }
 
@@ -83,6 +89,7 @@ class SecureStore {
   std::array<unsigned char, kKeyBytes> key_{};
   bool initialized_ = false;
   bool unreadable_ = false;
+  const StoredValueRules* rules_ = nullptr;
 };
 
 }  // namespace quenvale

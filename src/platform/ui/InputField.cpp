@@ -96,11 +96,11 @@ void InputField::Update() {
 bool InputField::ApplyTyping() {
   const Input& input = engine().input();
   const std::string& typed = input.textInput();
-  const bool backspace = input.GetKeyDown(Key::Backspace);
-  if (typed.empty() && !backspace)
+  const int backspaces = input.KeyPressCount(Key::Backspace);
+  if (typed.empty() && backspaces == 0)
     return false;
   const std::string before = text_;
-  // Typed text first, then Backspace: both arrive once per frame.
+  // Typed text first, then every Backspace of the frame.
   for (std::size_t pos = 0; pos < typed.size();) {
     const std::size_t length = utf8::CodePointLength(typed, pos);
     const std::string_view codePoint = std::string_view(typed).substr(pos, length);
@@ -111,7 +111,7 @@ bool InputField::ApplyTyping() {
       break;
     text_ += codePoint;
   }
-  if (backspace && !text_.empty())
+  for (int i = 0; i < backspaces && !text_.empty(); ++i)
     text_.erase(utf8::PreviousCodePointStart(text_, text_.size()));
   return text_ != before;
 }
