@@ -27,7 +27,8 @@ trap finish EXIT
 bash tests/backend/shared/storage.sh start "$work/store" >/dev/null
 read -r pg_port redis_port <"$work/store/ports"
 
-# Starts a server with the given store options; gives its port.
+# Starts a server with the given store options; sets port to where it listens (not run in a subshell, so
+# the server's process is remembered and stopped).
 start_server() {
   local log="$work/server${#server_pids[@]}.log" out="$work/server${#server_pids[@]}.out"
   "$build/bin/quenvale-server" --listen 127.0.0.1:0 --threads 4 --without-word-lists \
@@ -37,7 +38,7 @@ start_server() {
     grep -q '^listening ' "$out" 2>/dev/null && break
     sleep 0.1
   done
-  sed -n 's/^listening .*:\([0-9]*\)$/\1/p' "$out"
+  port=$(sed -n 's/^listening .*:\([0-9]*\)$/\1/p' "$out")
 }
 
 measure() {
@@ -46,8 +47,8 @@ measure() {
   "$build/bin/bench_server_load" "$port" upload "$connections" "$seconds" 100000
 }
 
-sqlite_port=$(start_server --db "$work/server.db")
-measure "SQLite, 1 server" "$sqlite_port"
+start_server --db "$work/server.db"
+measure "SQLite, 1 server" "$port"
 stop_servers
 
 for n in 1 2 4; do
@@ -55,7 +56,7 @@ for n in 1 2 4; do
   createdb -h 127.0.0.1 -p "$pg_port" -U postgres "$name"
   backends=""
   for ((i = 0; i < n; ++i)); do
-    port=$(start_server --db "postgresql://postgres@127.0.0.1:$pg_port/$name" --ranks "redis://127.0.0.1:$redis_port/$n")
+    start_server --db "postgresql://postgres@127.0.0.1:$pg_port/$name" --ranks "redis://127.0.0.1:$redis_port/$n"
     backends+="  server s$i 127.0.0.1:$port"$'\n'
   done
   front=$((30000 + RANDOM % 2000))
