@@ -1,11 +1,13 @@
 #include "backend/Admin.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "backend/OpenStorage.h"
+#include "backend/PostgresStorage.h"
+#include "backend/RedisRanks.h"
 #include "backend/SqliteStorage.h"
 #include "wire/BalanceResponse.h"
 
@@ -34,7 +39,72 @@ constexpr const char* kAdminUsage =
     "  flag ID | unflag ID               keep a player out of the rankings, or let them back in\n"
     "  show ID                           print what the server keeps of a player\n"
     "  flagged                           the flagged players, each with the upload that tripped the bound\n"
-    "  export-top N                      the N best players as CSV: rank,id,name,country,total\n";
+    "  export-top N                      the N best players as CSV: rank,id,name,country,total\n"
+    "  import-sqlite PATH                copy the players and settings of the SQLite database at PATH into\n"
+    "                                    the PostgreSQL database --db names\n"
+    "  check-ranks redis://HOST:PORT[/DB]  compare the ranks in Redis with a recount from the database\n"
+    "  backup PATH                       copy the SQLite database, while in use, into a new file at PATH\n"
+    "                                    (a PostgreSQL database: pg_dump)\n";
+
+// Compares the shared ranks with the database's order of its unflagged players; gives the exit status.
+int CheckRanks(IStorage& storage, const std::string& url, std::ostream& out, std::ostream& err) {
+  RedisRanks ranks(url);
+  const std::vector<PlayerRow> rows = storage.TopPlayers(std::numeric_limits<std::int32_t>::max());
+  const std::vector<RedisRanks::Entry> entries = ranks.Top(-1, ranks.Count(-1));
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < std::max(rows.size(), entries.size()); ++i) {
+    const bool same = i < rows.size() && i < entries.size() && rows[i].id == entries[i].id &&
+                      rows[i].total == entries[i].score && rows[i].name == entries[i].name &&
+                      rows[i].country == entries[i].country;
+    if (same)
+      continue;
+    if (differ++ == 0)
+      err << "rank " << i + 1 << ": the database has "
+          << (i < rows.size() ? rows[i].id + " " + rows[i].total : "none") << ", Redis "
+          << (i < entries.size() ? entries[i].id + " " + entries[i].score : "none") << "\n";
+  }
+  if (differ > 0) {
+    err << differ << " of " << rows.size() << " ranks differ\n";
+    return 1;
+  }
+  out << "ok: " << rows.size() << " players rank alike in the database and in Redis\n";
+  return 0;
+}
+
+// Rows written per transaction when a database is copied.
+constexpr std::size_t kImportChunk = 1000;
+
+// Copies the SQLite database at path into the shared store; a player already there is replaced.
+int ImportSqlite(IStorage& target, const std::string& path, std::ostream& out, std::ostream& err) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    err << "no SQLite database at " << path << "\n";
+    return 1;
+  }
+  SqliteStorage source(path);
+  const std::vector<PlayerRow> rows = source.LoadPlayers();
+  target.LoadPlayers();  // the versions the rows are written over
+  for (std::size_t at = 0; at < rows.size(); at += kImportChunk) {
+    const std::vector<PlayerRow> chunk(
+        rows.begin() + static_cast<std::ptrdiff_t>(at),
+        rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), at + kImportChunk)));
+    // A server writing meanwhile may move a row under the copy: the copy's row is written over it.
+    int tries = 0;
+    while (!target.WritePlayers(chunk)) {
+      target.ChangedElsewhere();
+      target.TakeChangedPlayers();
+      if (++tries == 8) {
+        err << "the database kept changing during the copy; " << at << " players copied\n";
+        return 1;
+      }
+    }
+  }
+  for (const std::string& balance : source.ServedBalances())
+    target.AddServedBalance(balance);
+  target.SaveSettings(source.LoadSettings());
+  out << "copied " << rows.size() << " players and the settings from " << path << "\n";
+  return 0;
+}
 
 template <typename Int>
 std::optional<Int> Number(const std::string& text) {
@@ -166,7 +236,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return false;
   };
   try {
-    SqliteStorage storage(args[1]);
+    const std::unique_ptr<IStorage> opened = OpenStorage(args[1], false);
+    IStorage& storage = *opened;
     Settings settings = storage.LoadSettings();
     if (command == "set-balance") {
       const bool preview = rest.size() == 2 && rest[1] == "--preview";
@@ -262,6 +333,23 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << ++rank << "," << Csv(row.id) << "," << Csv(row.name) << "," << Csv(row.country) << ","
             << row.total << "\n";
       }
+    } else if (command == "backup") {
+      if (!wants(1))
+        return 2;
+      storage.Backup(rest[0]);
+      out << "backed up to " << rest[0] << "\n";
+    } else if (command == "check-ranks") {
+      if (!wants(1))
+        return 2;
+      return CheckRanks(storage, rest[0], out, err);
+    } else if (command == "import-sqlite") {
+      if (!wants(1))
+        return 2;
+      if (!IsPostgresUrl(args[1])) {
+        err << "import-sqlite copies into a PostgreSQL database: --db postgresql://USER@HOST:PORT/NAME\n";
+        return 2;
+      }
+      return ImportSqlite(storage, rest[0], out, err);
     } else {
       err << "unknown command " << command << "\n" << kAdminUsage;
       return 2;

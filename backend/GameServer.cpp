@@ -184,8 +184,10 @@ int CompareVersions(std::string_view a, std::string_view b) {
 }
 
 GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity,
-                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour)
+                       BadWordCheck containsBadWord, ServerClock& clock, std::size_t newIdentitiesPerHour,
+                       std::unique_ptr<RedisRanks> shared)
     : storage_(std::move(storage)),
+      shared_(std::move(shared)),
       integrity_(integrity),
       containsBadWord_(std::move(containsBadWord)),
       clock_(clock),
@@ -206,6 +208,12 @@ GameServer::GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants int
   });
   if (clones > 0)
     std::fprintf(stderr, "%zu stored players are case variants of others and are not served\n", clones);
+  if (shared_) {
+    // Built again when Redis lost the sets; else every row is placed once more, for rows a server
+    // committed and was killed before it placed (a row no newer than the one placed changes nothing).
+    TendShared();
+    FlushShared();
+  }
   writer_ = std::jthread([this] { WriterLoop(); });
 }
 
@@ -223,6 +231,14 @@ GameServer::~GameServer() {
 void GameServer::OnStoreLost(std::function<void(const std::string& why)> lost) {
   std::lock_guard lock(queueMutex_);
   onStoreLost_ = std::move(lost);
+}
+
+std::size_t GameServer::FlaggedCount() const {
+  std::shared_lock lock(stateMutex_);
+  std::size_t flagged = 0;
+  for (const auto& [id, row] : players_)
+    flagged += row.flagged ? 1 : 0;
+  return flagged;
 }
 
 std::size_t GameServer::PlayerCount() const {
@@ -309,6 +325,8 @@ void GameServer::NotePublicChange(const PlayerRow& row) {
 
 void GameServer::Place(const PlayerRow& row, const Standing* before) {
   NotePublicChange(row);
+  if (shared_)
+    sharedPending_.push_back(&row);
   if (before != nullptr && !before->flagged) {
     auto it = countries_.find(before->country);
     if (it != countries_.end()) {
@@ -359,6 +377,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
   answer.ListEndTime = RoundRunning(now) ? settings_.roundEndMillis - now : -1;
   answer.LeaderboardResetText = settings_.roundText;
   answer.PlayerRank = -1;
+  if (type == kRegionsList && shared_)
+    return SharedRegions(id, std::move(answer), lock);
   if (type == kRegionsList) {
     std::vector<std::pair<const std::string*, const mpz_class*>> sums;
     for (const auto& [code, sum] : countries_)
@@ -376,6 +396,8 @@ Reply GameServer::GetLeaderboard(std::string_view body) const {
     }
     return Reply{200, Json(answer)};
   }
+  if (shared_)
+    return SharedList(id, std::move(answer), lock);
   const Ranking& ranking = type == kPlayersList ? global_ : event_;
   for (const Ranking::Entry& entry : ranking.Top(kListLength)) {
     const PlayerRow& row = players_.at(entry.id);
@@ -465,8 +487,11 @@ void GameServer::WriterLoop() {
     }
     // A lost store is looked for at each turn, so one deleted while no upload comes is noticed too.
     const bool lost = StoreLost();
-    if (!lost && !BackingOff())
+    if (!lost && !BackingOff()) {
       ReadOperatorChanges();
+      if (shared_)
+        TendShared();
+    }
     if (!batch.empty())
       WriteBatch(batch);
     batch.clear();
@@ -495,11 +520,28 @@ bool GameServer::StoreLost() {
   return true;
 }
 
+void GameServer::Adopt(std::vector<PlayerRow>& rows) {
+  for (PlayerRow& row : rows) {
+    auto [it, inserted] = players_.try_emplace(row.id);
+    PlayerRow& held = it->second;
+    const Standing before{held.flagged, std::move(held.country), std::move(held.total)};
+    held = std::move(row);
+    Held(held);
+    Place(held, inserted ? nullptr : &before);
+  }
+}
+
 void GameServer::ReadOperatorChanges() {
   try {
     if (storage_->ChangedElsewhere()) {
       ReloadSettings();
       ReloadFlags();
+    }
+    // Players another server wrote since this one read them: the batch is decided again from these.
+    std::vector<PlayerRow> changed = storage_->TakeChangedPlayers();
+    if (!changed.empty()) {
+      std::unique_lock lock(stateMutex_);
+      Adopt(changed);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "reading the operator's changes failed: %s\n", error.what());
@@ -645,7 +687,9 @@ bool GameServer::Commit(const std::deque<Upload>& batch, std::int64_t now, std::
   for (int decision = 0; decision < kMostDecisions; ++decision) {
     rows = Decide(batch, now, requiredUpdate, keys, refused, newPerClient);
     try {
+      const auto started = std::chrono::steady_clock::now();
       if (storage_->WritePlayers(rows)) {
+        metrics_.Commit(rows.size(), std::chrono::steady_clock::now() - started);
         if (failedCommits_ > 0)
           std::fprintf(stderr, "writing players works again, after %zu failed commits\n", failedCommits_);
         failedCommits_ = 0;
@@ -687,16 +731,27 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
   ++commits_;
 
   std::vector<GameStateResponse> answers(batch.size());
+  std::vector<std::optional<std::size_t>> sharedPositions;
+  if (shared_) {
+    {
+      std::unique_lock lock(stateMutex_);
+      Adopt(rows);
+    }
+    // The rows are committed: placed in the shared ranks before they are answered, from where the
+    // answers' ranks come.
+    std::vector<std::string> ids;
+    for (const Upload& upload : batch)
+      ids.push_back(upload.row.id);
+    if (!FlushShared() || !SharedPositions(ids, sharedPositions)) {
+      for (Upload& upload : batch)
+        upload.done(Refuse(503, "ranks unavailable"));
+      return;
+    }
+  }
   {
     std::unique_lock lock(stateMutex_);
-    for (PlayerRow& row : rows) {
-      auto [it, inserted] = players_.try_emplace(row.id);
-      PlayerRow& held = it->second;
-      const Standing before{held.flagged, std::move(held.country), std::move(held.total)};
-      held = std::move(row);
-      Held(held);
-      Place(held, inserted ? nullptr : &before);
-    }
+    if (!shared_)
+      Adopt(rows);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (keys[i].refused || refused[i])
         continue;
@@ -706,7 +761,7 @@ void GameServer::WriteBatch(std::deque<Upload>& batch) {
       answer.CurrentTimeMillis = now;
       answer.RequiredUpdate = requiredUpdate[i];
       answer.PlayerRank = -1;
-      if (const auto position = global_.PositionOf(batch[i].row.id)) {
+      if (const auto position = shared_ ? sharedPositions[i] : global_.PositionOf(batch[i].row.id)) {
         answer.PlayerRank = static_cast<std::int32_t>(*position);
         answer.LiveRankText = LiveRankText(*position);
       } else {

@@ -23,9 +23,11 @@
 
 #include "backend/KeyCheck.h"
 #include "backend/LevelPrices.h"
+#include "backend/Metrics.h"
 #include "backend/Plausibility.h"
 #include "backend/PlayerKeys.h"
 #include "backend/Ranking.h"
+#include "backend/RedisRanks.h"
 #include "backend/Storage.h"
 #include "wire/Integrity.h"
 #include "wire/PlayerNameRules.h"
@@ -76,7 +78,8 @@ class GameServer {
  public:
   // newIdentitiesPerHour bounds the identities one client address may create in an hour (0: unbounded).
   GameServer(std::unique_ptr<IStorage> storage, IntegrityConstants integrity, BadWordCheck containsBadWord,
-             ServerClock& clock, std::size_t newIdentitiesPerHour = 0);
+             ServerClock& clock, std::size_t newIdentitiesPerHour = 0,
+             std::unique_ptr<RedisRanks> shared = nullptr);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -90,6 +93,9 @@ class GameServer {
                   std::function<void(Reply)> done);
 
   std::size_t PlayerCount() const;
+  std::size_t FlaggedCount() const;
+  // The counts for the operator's monitoring; the transport records its requests there.
+  ServerMetrics& Metrics() { return metrics_; }
 
   // The web rankings' copy of the lists: reads the state under the shared lock, and what changed.
   friend class LeaderboardMirror;
@@ -146,11 +152,31 @@ class GameServer {
     std::string total;
   };
   void Place(const PlayerRow& row, const Standing* before);  // moves a player in the rankings
+  // Puts rows in place of what the server held of those players; under the state's unique lock.
+  void Adopt(std::vector<PlayerRow>& rows);
+  // The shared ranks (writer thread): rebuilt from the store when Redis lost them, the country sums
+  // read again; the players placed since the last flush put there. False when Redis failed.
+  void TendShared();
+  bool FlushShared();
+  void ReadCountrySums();
+  bool SharedPositions(const std::vector<std::string>& ids,
+                       std::vector<std::optional<std::size_t>>& positions);
+  // The lists from the shared ranks; called with the state's shared lock, which they let go.
+  Reply SharedList(const std::string& id, LeaderboardResponse answer,
+                   std::shared_lock<std::shared_mutex>& lock) const;
+  Reply SharedRegions(const std::string& id, LeaderboardResponse answer,
+                      std::shared_lock<std::shared_mutex>& lock) const;
   bool RoundRunning(std::int64_t now) const;
   // Tells the web rankings' copy that row (a value of players_) moved; under the state's unique lock.
   void NotePublicChange(const PlayerRow& row);
 
+  ServerMetrics metrics_;
   std::unique_ptr<IStorage> storage_;  // writer thread only (and the constructor)
+  // Several servers' ranks in Redis, or none (the in-memory ranks answer); thread-safe.
+  std::unique_ptr<RedisRanks> shared_;
+  std::vector<const PlayerRow*> sharedPending_;  // placed, not yet in Redis (writer thread)
+  std::chrono::steady_clock::time_point sharedLooked_{};
+  std::vector<std::pair<std::string, std::string>> sharedCountries_;  // under stateMutex_
   const IntegrityConstants integrity_;
   const BadWordCheck containsBadWord_;
   ServerClock& clock_;

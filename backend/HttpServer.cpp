@@ -183,6 +183,26 @@ namespace {
 
 constexpr auto kSummaryInterval = std::chrono::minutes(1);
 
+ServerMetrics::Route RouteOf(std::string_view target) {
+  using Route = ServerMetrics::Route;
+  if (target == "/healthz")
+    return Route::kHealth;
+  if (target == "/metrics")
+    return Route::kMetrics;
+  if (LeaderboardSite::Handles(target))
+    return Route::kWeb;
+  if (target.starts_with(kBasePath)) {
+    const std::string_view type = target.substr(kBasePath.size());
+    if (type == "getbalance")
+      return Route::kBalance;
+    if (type == "getleaderboard")
+      return Route::kLeaderboard;
+    if (type == "uploadsave")
+      return Route::kUpload;
+  }
+  return Route::kOther;
+}
+
 Response Plain(int status, std::string body, unsigned version, bool keepAlive) {
   Response response{static_cast<http::status>(status), version};
   response.set(http::field::server, "quenvale-server");
@@ -278,20 +298,30 @@ class Session final : public HttpServer::Shared::Connection,
     Dispatch();
   }
 
+  // Records the answer's route, status and time since the request was read whole.
+  void Measure(int status) {
+    shared_->game.Metrics().Request(route_, status, std::chrono::steady_clock::now() - read_);
+  }
+
   void Refuse(int status, std::string why) {
     shared_->Count(status);
+    route_ = ServerMetrics::Route::kOther;
+    read_ = std::chrono::steady_clock::now();
+    Measure(status);
     keepAlive_ = false;
     Send(Plain(status, std::move(why), 11, false), kRefusalWriteTime);
   }
 
   void Answer(Reply reply) {
     shared_->Count(reply.status);
+    Measure(reply.status);
     Send(Plain(reply.status, std::move(reply.body), request_.version(), keepAlive_),
          shared_->limits.readTimeout);
   }
 
   void AnswerWeb(WebReply reply) {
     shared_->Count(reply.status);
+    Measure(reply.status);
     Response response{static_cast<http::status>(reply.status), request_.version()};
     response.set(http::field::server, "quenvale-server");
     response.set(http::field::content_type, reply.contentType);
@@ -306,6 +336,22 @@ class Session final : public HttpServer::Shared::Connection,
   void Dispatch() {
     keepAlive_ = request_.keep_alive() && !draining_;
     const std::string_view target(request_.target().data(), request_.target().size());
+    read_ = std::chrono::steady_clock::now();
+    route_ = RouteOf(target);
+    if (target == "/metrics") {
+      if (request_.method() != http::verb::get)
+        return Answer({405, "method not allowed"});
+      std::size_t connections = 0;
+      {
+        std::lock_guard lock(shared_->connectionsMutex);
+        connections = shared_->connections;
+      }
+      WebReply reply;
+      reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+      reply.body = shared_->game.Metrics().Text(shared_->game.PlayerCount(), shared_->game.FlaggedCount(),
+                                                connections);
+      return AnswerWeb(std::move(reply));
+    }
     if (target == "/healthz") {
       if (request_.method() != http::verb::get)
         return Answer({405, "method not allowed"});
@@ -430,6 +476,8 @@ class Session final : public HttpServer::Shared::Connection,
   Request request_;
   Response response_;
   bool keepAlive_ = true;
+  ServerMetrics::Route route_ = ServerMetrics::Route::kOther;
+  std::chrono::steady_clock::time_point read_{};
   bool reading_ = false;   // a read of the next request is under way
   bool draining_ = false;  // the server is stopping: no request after the one under way
 };

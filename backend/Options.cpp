@@ -41,7 +41,11 @@ std::string Usage() {
          "\n"
          "  --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one,\n"
          "                          printed on the first line of standard output)\n"
-         "  --db PATH               the SQLite database, created when missing\n"
+         "  --db PATH               the SQLite database, created when missing; or "
+         "postgresql://USER@HOST:PORT/NAME,\n"
+         "                          a PostgreSQL database that several servers share\n"
+         "  --ranks redis://HOST:PORT[/DB]\n"
+         "                          the ranks in Redis, shared by several servers (with a PostgreSQL --db)\n"
          "  --tls-cert FILE         certificate chain (PEM); with --tls-key serves HTTPS, else plain HTTP\n"
          "  --tls-key FILE          private key (PEM)\n"
          "  --threads N             network threads (default: one per core, at most 8)\n"
@@ -111,6 +115,14 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       if (!value(v))
         return std::nullopt;
       options.db = v;
+    } else if (arg == "--ranks") {
+      if (!value(v))
+        return std::nullopt;
+      if (!v.starts_with("redis://")) {
+        error = "--ranks wants redis://HOST:PORT[/DB], not " + v;
+        return std::nullopt;
+      }
+      options.ranks = v;
     } else if (arg == "--tls-cert") {
       if (!value(v))
         return std::nullopt;
@@ -173,6 +185,12 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
   }
   if (options.db.empty()) {
     error = "--db PATH is required";
+    return std::nullopt;
+  }
+  const std::string db = options.db.string();
+  const bool postgres = db.starts_with("postgresql://") || db.starts_with("postgres://");
+  if (!options.ranks.empty() && !postgres) {
+    error = "--ranks shares the ranks of servers on one PostgreSQL database: --db postgresql://...";
     return std::nullopt;
   }
   if (options.tlsCert.empty() != options.tlsKey.empty()) {

@@ -15,6 +15,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   unsigned short port = 8443;
   std::filesystem::path db;
+  std::string ranks;  // redis://HOST:PORT[/DB] for ranks shared by several servers; "" for in memory
   std::filesystem::path tlsCert;
   std::filesystem::path tlsKey;
   std::filesystem::path wordLists;  // "" for the data folder beside the program

@@ -494,4 +494,30 @@ std::string SqliteStorage::CheckIntegrity() {
   return result;
 }
 
+void SqliteStorage::Backup(const std::string& path) {
+  // Never over an existing file: a backup is a new file, and what is at path may be the only copy.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+  close(fd);
+  sqlite3* target = nullptr;
+  std::string failure;
+  if (sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    failure = target ? sqlite3_errmsg(target) : "out of memory";
+  } else if (sqlite3_backup* backup = sqlite3_backup_init(target, "main", db_, "main")) {
+    // The whole database in one step: the copy is of one moment, however the server writes meanwhile.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+      failure = sqlite3_errmsg(target);
+  } else {
+    failure = sqlite3_errmsg(target);
+  }
+  sqlite3_close(target);
+  if (!failure.empty()) {
+    unlink(path.c_str());
+    throw std::runtime_error("backup to " + path + " failed: " + failure);
+  }
+}
+
 }  // namespace quenvale::backend

@@ -45,6 +45,7 @@ class SqliteStorage final : public IStorage {
   std::vector<std::string> ServedBalances() override;
   void AddServedBalance(const std::string& balance) override;
   std::string CheckIntegrity() override;
+  void Backup(const std::string& path) override;
   // Serving only: compares the files open with the ones at the database's path.
   std::string Gone() override;
 

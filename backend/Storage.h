@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/PlayerKeys.h"
@@ -75,6 +76,15 @@ class IStorage {
 
   // True when another process changed the store since the last call (the operator's commands).
   virtual bool ChangedElsewhere() = 0;
+  // The players another writer changed, found when WritePlayers refused rows written over them, as they
+  // now stand; each is given once. A store with one writer has none.
+  virtual std::vector<PlayerRow> TakeChangedPlayers() { return {}; }
+  // The version of a player's row as this connection last read or wrote it: raised by every write, so
+  // of two copies of a row the higher is the later; 0 in a store with one writer.
+  virtual std::int64_t RowVersion(const std::string& /*id*/) { return 0; }
+  // The country sums as the store keeps them, largest first (code, sum); nothing in a store that keeps
+  // none (the server then sums its players itself).
+  virtual std::vector<std::pair<std::string, std::string>> CountrySums() { return {}; }
   // The n best unflagged players, best first (the operator's export).
   virtual std::vector<PlayerRow> TopPlayers(std::size_t n) = 0;
   virtual std::vector<std::string> FlaggedIds() = 0;
@@ -83,6 +93,9 @@ class IStorage {
   // Every balance the server has ever served (BalanceResponse JSON), oldest first; and adds one.
   virtual std::vector<std::string> ServedBalances() = 0;
   virtual void AddServedBalance(const std::string& balance) = 0;
+  // Copies the whole store, consistent as of one moment, into a new file at path while it is in use;
+  // throws std::runtime_error with why not (a store that is no file is backed up by its own tools).
+  virtual void Backup(const std::string& path) = 0;
   // "ok", or what the store's own check found.
   virtual std::string CheckIntegrity() = 0;
   // Why what the store writes would no longer be found where it is kept (its file deleted or replaced

@@ -20,8 +20,9 @@
 #include "backend/Admin.h"
 #include "backend/GameServer.h"
 #include "backend/HttpServer.h"
+#include "backend/OpenStorage.h"
 #include "backend/Options.h"
-#include "backend/SqliteStorage.h"
+#include "backend/RedisRanks.h"
 #include "wire/WordLists.h"
 
 namespace {
@@ -100,8 +101,11 @@ int Serve(const ServerOptions& options, const char* argv0) {
                                ? options.threads
                                : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   boost::asio::io_context io(static_cast<int>(threads));
-  GameServer game(std::make_unique<SqliteStorage>(options.db, SqliteStorage::Use::kServing),
-                  options.integrity, check, clock, options.newIdentitiesPerHour);
+  std::unique_ptr<RedisRanks> shared;
+  if (!options.ranks.empty())
+    shared = std::make_unique<RedisRanks>(options.ranks);
+  GameServer game(OpenStorage(options.db.string(), true), options.integrity, check, clock,
+                  options.newIdentitiesPerHour, std::move(shared));
   const auto address =
       boost::asio::ip::make_address(options.host == "localhost" ? "127.0.0.1" : options.host);
   HttpLimits limits;
@@ -151,8 +155,8 @@ int Serve(const ServerOptions& options, const char* argv0) {
   std::fprintf(stderr,
                "serving %zu players from %s over %s with %u threads; at most %zu connections, %zu from one "
                "address (descriptor limit %zu)\n",
-               game.PlayerCount(), options.db.c_str(), tls ? "HTTPS" : "HTTP", threads, limits.maxConnections,
-               limits.maxConnectionsPerAddress, descriptors);
+               game.PlayerCount(), StorageForLog(options.db.string()).c_str(), tls ? "HTTPS" : "HTTP",
+               threads, limits.maxConnections, limits.maxConnectionsPerAddress, descriptors);
   std::printf("listening %s:%u\n", options.host.c_str(), server.Port());
   std::fflush(stdout);
 

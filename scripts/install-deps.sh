@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libglm-dev nlohmann-json3-dev
   libsqlite3-dev libsodium-dev
+  libpq-dev libhiredis-dev
   libcurl4-openssl-dev zlib1g-dev
   libboost-dev libssl-dev openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -11,7 +11,7 @@
 
 #include "ServerProcess.h"
 #include "backend/GameServer.h"
-#include "backend/SqliteStorage.h"
+#include "backend/OpenStorage.h"
 
 namespace quenvale::testing_backend {
 namespace {
@@ -22,13 +22,17 @@ using backend::PlayerRow;
 using backend::Reply;
 using backend::ServerClock;
 using backend::Settings;
-using backend::SqliteStorage;
+
+// The operator's own connection to the test's store, as the admin tool opens it.
+std::unique_ptr<IStorage> Store(const std::filesystem::path& db) {
+  return backend::OpenStorage(StoreFor(db), false);
+}
 
 // The server's store, which runs the operator's command armed by the test just before the writer's next
 // batch reaches it: after the writer has looked for the operator's changes, before it writes.
 class OperatorBeforeTheBatch final : public IStorage {
  public:
-  explicit OperatorBeforeTheBatch(const std::filesystem::path& db) : db_(db), inner_(db) {}
+  explicit OperatorBeforeTheBatch(const std::filesystem::path& db) : db_(db), inner_(Store(db)) {}
 
   void Arm(std::string id, bool flagged) {
     id_ = std::move(id);
@@ -36,27 +40,29 @@ class OperatorBeforeTheBatch final : public IStorage {
     armed_ = true;
   }
 
-  std::vector<PlayerRow> LoadPlayers() override { return inner_.LoadPlayers(); }
-  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_.LoadPlayer(id); }
+  std::vector<PlayerRow> LoadPlayers() override { return inner_->LoadPlayers(); }
+  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_->LoadPlayer(id); }
   bool WritePlayers(const std::vector<PlayerRow>& rows) override {
     if (armed_.exchange(false))
-      SqliteStorage(db_).SetFlagged(id_, flagged_);  // the operator's own connection, as the admin tool
-    return inner_.WritePlayers(rows);
+      Store(db_)->SetFlagged(id_, flagged_);
+    return inner_->WritePlayers(rows);
   }
-  void SetFlagged(const std::string& id, bool flagged) override { inner_.SetFlagged(id, flagged); }
-  Settings LoadSettings() override { return inner_.LoadSettings(); }
-  void SaveSettings(const Settings& settings) override { inner_.SaveSettings(settings); }
-  bool ChangedElsewhere() override { return inner_.ChangedElsewhere(); }
-  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
-  std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
-  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
-  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
-  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
-  std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
+  void SetFlagged(const std::string& id, bool flagged) override { inner_->SetFlagged(id, flagged); }
+  Settings LoadSettings() override { return inner_->LoadSettings(); }
+  void SaveSettings(const Settings& settings) override { inner_->SaveSettings(settings); }
+  bool ChangedElsewhere() override { return inner_->ChangedElsewhere(); }
+  std::vector<PlayerRow> TakeChangedPlayers() override { return inner_->TakeChangedPlayers(); }
+  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_->TopPlayers(n); }
+  std::vector<std::string> FlaggedIds() override { return inner_->FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_->FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
+  std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
+  void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
   std::filesystem::path db_;
-  SqliteStorage inner_;
+  std::unique_ptr<IStorage> inner_;
   std::string id_;
   bool flagged_ = false;
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
@@ -107,15 +113,15 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
     std::string key;
     Upload(game, Player(1, "100"), key);
     if (!flag) {
-      SqliteStorage(db).SetFlagged(id, true);
+      Store(db)->SetFlagged(id, true);
       ASSERT_TRUE(Eventually([&] { return GlobalRank(game, id) == -1; }));
     }
 
     store.Arm(id, flag);
     const GameStateResponse answer = Upload(game, Player(1, "200"), key);
     EXPECT_EQ(answer.IsInLoveWithUs, flag);
-    EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().flagged, flag);
-    EXPECT_EQ(SqliteStorage(db).LoadPlayer(id).value().total, "200");
+    EXPECT_EQ(Store(db)->LoadPlayer(id).value().flagged, flag);
+    EXPECT_EQ(Store(db)->LoadPlayer(id).value().total, "200");
     EXPECT_EQ(GlobalRank(game, id), flag ? -1 : 0);
   }
 }
@@ -126,7 +132,7 @@ class TroubledStore final : public IStorage {
  public:
   enum class Trouble { kNone, kWritesFail, kChangesAtEveryLook };
 
-  explicit TroubledStore(const std::filesystem::path& db) : inner_(db) {}
+  explicit TroubledStore(const std::filesystem::path& db) : inner_(Store(db)) {}
 
   void Make(Trouble trouble) {
     trouble_ = trouble;
@@ -134,31 +140,33 @@ class TroubledStore final : public IStorage {
   }
   int Writes() const { return writes_; }
 
-  std::vector<PlayerRow> LoadPlayers() override { return inner_.LoadPlayers(); }
-  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_.LoadPlayer(id); }
+  std::vector<PlayerRow> LoadPlayers() override { return inner_->LoadPlayers(); }
+  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_->LoadPlayer(id); }
   bool WritePlayers(const std::vector<PlayerRow>& rows) override {
     ++writes_;
     if (trouble_ == Trouble::kWritesFail)
       throw std::runtime_error("step: database or disk is full");
     if (trouble_ == Trouble::kChangesAtEveryLook)
       return false;
-    return inner_.WritePlayers(rows);
+    return inner_->WritePlayers(rows);
   }
-  void SetFlagged(const std::string& id, bool flagged) override { inner_.SetFlagged(id, flagged); }
-  Settings LoadSettings() override { return inner_.LoadSettings(); }
-  void SaveSettings(const Settings& settings) override { inner_.SaveSettings(settings); }
+  void SetFlagged(const std::string& id, bool flagged) override { inner_->SetFlagged(id, flagged); }
+  Settings LoadSettings() override { return inner_->LoadSettings(); }
+  void SaveSettings(const Settings& settings) override { inner_->SaveSettings(settings); }
   bool ChangedElsewhere() override {
-    return inner_.ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
+    return inner_->ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
   }
-  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_.TopPlayers(n); }
-  std::vector<std::string> FlaggedIds() override { return inner_.FlaggedIds(); }
-  std::vector<PlayerRow> FlaggedPlayers() override { return inner_.FlaggedPlayers(); }
-  std::vector<std::string> ServedBalances() override { return inner_.ServedBalances(); }
-  void AddServedBalance(const std::string& balance) override { inner_.AddServedBalance(balance); }
-  std::string CheckIntegrity() override { return inner_.CheckIntegrity(); }
+  std::vector<PlayerRow> TakeChangedPlayers() override { return inner_->TakeChangedPlayers(); }
+  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_->TopPlayers(n); }
+  std::vector<std::string> FlaggedIds() override { return inner_->FlaggedIds(); }
+  std::vector<PlayerRow> FlaggedPlayers() override { return inner_->FlaggedPlayers(); }
+  std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
+  void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
+  std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
+  void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
-  SqliteStorage inner_;
+  std::unique_ptr<IStorage> inner_;
   std::atomic<Trouble> trouble_{Trouble::kNone};
   std::atomic<int> writes_{0};
 };
@@ -202,7 +210,7 @@ TEST(GameServerWriter, FailingCommitsAreAnswered503AndRetriedWithABackOff) {
       const std::optional<Reply> reply = Answer(*game, Player(2, "200"), std::chrono::seconds(2));
       return reply && reply->status == 200;
     }));
-    EXPECT_EQ(SqliteStorage(db).LoadPlayer(PlayerId(2)).value().total, "200");
+    EXPECT_EQ(Store(db)->LoadPlayer(PlayerId(2)).value().total, "200");
 
     store.Make(trouble);
     EXPECT_EQ(Answer(*game, Player(2, "300"), std::chrono::seconds(2)).value_or(Reply{}).status, 503);

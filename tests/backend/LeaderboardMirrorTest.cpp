@@ -63,7 +63,7 @@ TEST(LeaderboardMirror, TheChangedPlayersKeepItEqualToAFreshCopy) {
   const std::filesystem::path dir = TestFolder();
   ServerClock clock;
   GameServer game(
-      std::make_unique<backend::SqliteStorage>(dir / "server.db"), BuildIntegrity(),
+      backend::OpenStorage(StoreFor(dir / "server.db"), false), BuildIntegrity(),
       [](std::string_view) { return false; }, clock);
   auto reader = std::make_unique<LeaderboardMirror>(game);
   auto second = std::make_unique<LeaderboardMirror>(game);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ServerProcess.h"
-#include "backend/SqliteStorage.h"
+#include "backend/OpenStorage.h"
 
 namespace quenvale::testing_backend {
 
@@ -64,11 +64,11 @@ inline backend::PlayerRow Row(unsigned n, std::string name, std::string total, s
 // Writes rows and settings into the database at db before a server opens it.
 inline void Seed(const std::filesystem::path& db, const std::vector<backend::PlayerRow>& rows,
                  const backend::Settings* settings = nullptr) {
-  backend::SqliteStorage storage(db);
-  storage.ChangedElsewhere();
+  const std::unique_ptr<backend::IStorage> storage = backend::OpenStorage(StoreFor(db), false);
+  storage->ChangedElsewhere();
   if (settings != nullptr)
-    storage.SaveSettings(*settings);
-  ASSERT_TRUE(storage.WritePlayers(rows));
+    storage->SaveSettings(*settings);
+  ASSERT_TRUE(storage->WritePlayers(rows));
 }
 
 inline std::int64_t NowMillis() {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -49,6 +52,68 @@ inline IntegrityConstants BuildIntegrity() {
   for (std::size_t i = 0; i < c.size(); ++i)
     c[i] = config::kIntegrityConstants[i];
   return c;
+}
+
+// The shared store's folder when CTest runs these tests a second time on PostgreSQL and Redis (set in
+// QUENVALE_TEST_SHARED by the run's fixture, which writes "PGPORT REDISPORT" to its ports file); else "".
+inline std::string SharedStoreFolder() {
+  const char* dir = std::getenv("QUENVALE_TEST_SHARED");
+  return dir == nullptr ? std::string() : std::string(dir);
+}
+
+inline bool OnSharedStore() {
+  return !SharedStoreFolder().empty();
+}
+
+inline std::pair<unsigned, unsigned> SharedStorePorts() {
+  std::ifstream in(SharedStoreFolder() + "/ports");
+  unsigned pg = 0, redis = 0;
+  if (!(in >> pg >> redis))
+    throw std::runtime_error("the shared store is not running: no ports in " + SharedStoreFolder());
+  return {pg, redis};
+}
+
+// What a test's database path stands for: the path itself, or on the shared store a PostgreSQL database
+// of its own named after the path (created at its first use).
+inline std::string StoreFor(const std::filesystem::path& db) {
+  if (!OnSharedStore())
+    return db.string();
+  char name[32];
+  std::snprintf(name, sizeof name, "t%016zx", std::hash<std::string>{}(db.string()));
+  const unsigned port = SharedStorePorts().first;
+  static std::mutex mutex;
+  static std::set<std::string> made;
+  std::lock_guard lock(mutex);
+  if (made.insert(name).second) {
+    const std::string command = "createdb -h 127.0.0.1 -p " + std::to_string(port) + " -U postgres " + name;
+    if (std::system(command.c_str()) != 0)
+      throw std::runtime_error("cannot create the database " + std::string(name));
+  }
+  return "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/" + name;
+}
+
+// The Redis database of a test's database path on the shared store: one of its own, handed out in turn
+// across the run's test processes (the counter file is locked while it is moved on).
+inline std::string RanksFor(const std::filesystem::path& db) {
+  static std::mutex mutex;
+  static std::map<std::string, int> given;
+  std::lock_guard lock(mutex);
+  auto [it, fresh] = given.try_emplace(db.string(), 0);
+  if (fresh) {
+    const std::string counter = SharedStoreFolder() + "/redis-databases";
+    const int fd = open(counter.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0)
+      throw std::runtime_error("cannot lock " + counter);
+    char text[16] = {};
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    const int next = (n > 0 ? std::atoi(text) : 0) + 1;
+    const std::string written = std::to_string(next);
+    if (pwrite(fd, written.data(), written.size(), 0) != static_cast<ssize_t>(written.size()))
+      throw std::runtime_error("cannot write " + counter);
+    close(fd);  // drops the lock
+    it->second = next;
+  }
+  return "redis://127.0.0.1:" + std::to_string(SharedStorePorts().second) + "/" + std::to_string(it->second);
 }
 
 struct HttpReply {
@@ -81,12 +146,16 @@ class ServerProcess {
       throw std::runtime_error("pipe");
     std::vector<std::string> args = launch_.wrapper;
     const std::vector<std::string> own = {QUENVALE_SERVER_EXECUTABLE, "--listen", "127.0.0.1:0", "--db",
-                                          db_.string(), "--threads", "4", "--word-lists",
+                                          StoreFor(db_), "--threads", "4", "--word-lists",
                                           QUENVALE_TEST_DATA_DIR "/word-lists",
                                           // Every test's players come from this one address; the tests
                                           // of the bound on new identities set one of their own after this.
                                           "--new-identities-per-hour", "0"};
     args.insert(args.end(), own.begin(), own.end());
+    if (OnSharedStore()) {
+      args.push_back("--ranks");
+      args.push_back(RanksFor(db_));
+    }
     args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -220,7 +289,7 @@ class ServerProcess {
   // Runs `quenvale-server admin --db DB args...`, under the command prefix when given; gives its exit
   // status and standard output.
   std::pair<int, std::string> Admin(std::vector<std::string> args, const std::string& prefix = "") const {
-    std::string command = prefix + QUENVALE_SERVER_EXECUTABLE + " admin --db '" + db_.string() + "'";
+    std::string command = prefix + QUENVALE_SERVER_EXECUTABLE + " admin --db '" + StoreFor(db_) + "'";
     for (const std::string& a : args)
       command += " '" + a + "'";
     command += " 2>&1";

@@ -349,3 +349,36 @@ TEST(ServerOptions, TheIdentityBoundAndTheTrustedProxiesAreReadAndChecked) {
 
 }  // namespace
 }  // namespace quenvale::testing_backend
+
+namespace quenvale::testing_backend {
+namespace {
+
+// GET /metrics in the Prometheus text format: requests by route and status, their latency, the commits
+// and the players, flagged or not.
+TEST_F(Server, MetricsCountRequestsCommitsAndPlayers) {
+  for (unsigned n = 1; n <= 3; ++n)
+    server.Upload(Player(n, "100"));
+  server.Upload(Player(4, "9" + std::string(60, '9')));  // beyond what the levels earn: flagged
+  server.List(kPlayersList, PlayerId(1));
+  EXPECT_EQ(server.Post("getleaderboard", "{").status, 400);
+
+  const HttpReply metrics = server.Send(http::verb::get, "/metrics", "");
+  ASSERT_EQ(metrics.status, 200);
+  for (const char* line :
+       {"quenvale_requests_total{route=\"uploadsave\",status=\"200\"} 4\n",
+        "quenvale_requests_total{route=\"getleaderboard\",status=\"200\"} 1\n",
+        "quenvale_requests_total{route=\"getleaderboard\",status=\"400\"} 1\n",
+        "quenvale_request_seconds_bucket{route=\"uploadsave\",le=\"+Inf\"} 4\n",
+        "quenvale_request_seconds_count{route=\"uploadsave\"} 4\n", "quenvale_commit_rows_sum 4\n",
+        "quenvale_players 4\n", "quenvale_flagged_players 1\n", "# TYPE quenvale_commit_seconds histogram\n"})
+    EXPECT_NE(metrics.body.find(line), std::string::npos) << line << metrics.body;
+  // This request's connection at least; those of the requests before may still be closing.
+  const std::string gauge = "\nquenvale_connections ";
+  const std::size_t connections = metrics.body.find(gauge);
+  ASSERT_NE(connections, std::string::npos);
+  EXPECT_GE(std::stoi(metrics.body.substr(connections + gauge.size())), 1);
+  EXPECT_EQ(server.Send(http::verb::post, "/metrics", "").status, 405);
+}
+
+}  // namespace
+}  // namespace quenvale::testing_backend

@@ -3,7 +3,7 @@
 // Upload load against the real server: players uploading ever larger totals from threads of their own,
 // with what each was last answered, and the totals a database holds afterwards.
 
-#include <sqlite3.h>
+#include <memory>
 
 #include <atomic>
 #include <map>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ServerProcess.h"
+#include "backend/OpenStorage.h"
 
 namespace quenvale::testing_backend {
 
@@ -74,26 +75,12 @@ class UploadLoad {
   std::vector<std::jthread> clients_;
 };
 
-// Every player's total in the database at db, by identifier.
+// Every player's total in the database at db (or the shared store's database standing for it), by
+// identifier.
 inline std::map<std::string, std::string> StoredTotals(const std::filesystem::path& db) {
   std::map<std::string, std::string> stored;
-  sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << db << ": " << sqlite3_errmsg(handle);
-    sqlite3_close(handle);
-    return stored;
-  }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(handle, "SELECT id, total FROM players", -1, &stmt, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      stored[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    }
-  } else {
-    ADD_FAILURE() << sqlite3_errmsg(handle);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(handle);
+  for (const backend::PlayerRow& row : backend::OpenStorage(StoreFor(db), false)->LoadPlayers())
+    stored[row.id] = row.total;
   return stored;
 }
 
