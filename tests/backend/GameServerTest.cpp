@@ -28,25 +28,15 @@ std::unique_ptr<IStorage> Store(const std::filesystem::path& db) {
   return backend::OpenStorage(StoreFor(db), false);
 }
 
-// The server's store, which runs the operator's command armed by the test just before the writer's next
-// batch reaches it: after the writer has looked for the operator's changes, before it writes.
-class OperatorBeforeTheBatch final : public IStorage {
+// The test's store as the server would open it, every call passed through; the test doubles below change
+// only the calls their trouble is about.
+class ForwardingStore : public IStorage {
  public:
-  explicit OperatorBeforeTheBatch(const std::filesystem::path& db) : db_(db), inner_(Store(db)) {}
-
-  void Arm(std::string id, bool flagged) {
-    id_ = std::move(id);
-    flagged_ = flagged;
-    armed_ = true;
-  }
+  explicit ForwardingStore(const std::filesystem::path& db) : inner_(Store(db)) {}
 
   std::vector<PlayerRow> LoadPlayers() override { return inner_->LoadPlayers(); }
   std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_->LoadPlayer(id); }
-  bool WritePlayers(const std::vector<PlayerRow>& rows) override {
-    if (armed_.exchange(false))
-      Store(db_)->SetFlagged(id_, flagged_);
-    return inner_->WritePlayers(rows);
-  }
+  bool WritePlayers(const std::vector<PlayerRow>& rows) override { return inner_->WritePlayers(rows); }
   void SetFlagged(const std::string& id, bool flagged) override { inner_->SetFlagged(id, flagged); }
   Settings LoadSettings() override { return inner_->LoadSettings(); }
   void SaveSettings(const Settings& settings) override { inner_->SaveSettings(settings); }
@@ -61,8 +51,29 @@ class OperatorBeforeTheBatch final : public IStorage {
   void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
-  std::filesystem::path db_;
   std::unique_ptr<IStorage> inner_;
+};
+
+// The server's store, which runs the operator's command armed by the test just before the writer's next
+// batch reaches it: after the writer has looked for the operator's changes, before it writes.
+class OperatorBeforeTheBatch final : public ForwardingStore {
+ public:
+  explicit OperatorBeforeTheBatch(const std::filesystem::path& db) : ForwardingStore(db), db_(db) {}
+
+  void Arm(std::string id, bool flagged) {
+    id_ = std::move(id);
+    flagged_ = flagged;
+    armed_ = true;
+  }
+
+  bool WritePlayers(const std::vector<PlayerRow>& rows) override {
+    if (armed_.exchange(false))
+      Store(db_)->SetFlagged(id_, flagged_);
+    return ForwardingStore::WritePlayers(rows);
+  }
+
+ private:
+  std::filesystem::path db_;
   std::string id_;
   bool flagged_ = false;
   std::atomic<bool> armed_{false};  // set before the upload is queued; read on the writer thread
@@ -128,11 +139,11 @@ TEST(GameServerWriter, AnOperatorsDecisionCommittedJustBeforeABatchIsNeverOverwr
 
 // The server's store in trouble, as the test makes it: writes that fail as on a full or read-only disk, or
 // a store that reports another process's change at every look, so no batch ever finds it still.
-class TroubledStore final : public IStorage {
+class TroubledStore final : public ForwardingStore {
  public:
   enum class Trouble { kNone, kWritesFail, kChangesAtEveryLook };
 
-  explicit TroubledStore(const std::filesystem::path& db) : inner_(Store(db)) {}
+  explicit TroubledStore(const std::filesystem::path& db) : ForwardingStore(db) {}
 
   void Make(Trouble trouble) {
     trouble_ = trouble;
@@ -140,33 +151,19 @@ class TroubledStore final : public IStorage {
   }
   int Writes() const { return writes_; }
 
-  std::vector<PlayerRow> LoadPlayers() override { return inner_->LoadPlayers(); }
-  std::optional<PlayerRow> LoadPlayer(const std::string& id) override { return inner_->LoadPlayer(id); }
   bool WritePlayers(const std::vector<PlayerRow>& rows) override {
     ++writes_;
     if (trouble_ == Trouble::kWritesFail)
       throw std::runtime_error("step: database or disk is full");
     if (trouble_ == Trouble::kChangesAtEveryLook)
       return false;
-    return inner_->WritePlayers(rows);
+    return ForwardingStore::WritePlayers(rows);
   }
-  void SetFlagged(const std::string& id, bool flagged) override { inner_->SetFlagged(id, flagged); }
-  Settings LoadSettings() override { return inner_->LoadSettings(); }
-  void SaveSettings(const Settings& settings) override { inner_->SaveSettings(settings); }
   bool ChangedElsewhere() override {
-    return inner_->ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
+    return ForwardingStore::ChangedElsewhere() || trouble_ == Trouble::kChangesAtEveryLook;
   }
-  std::vector<PlayerRow> TakeChangedPlayers() override { return inner_->TakeChangedPlayers(); }
-  std::vector<PlayerRow> TopPlayers(std::size_t n) override { return inner_->TopPlayers(n); }
-  std::vector<std::string> FlaggedIds() override { return inner_->FlaggedIds(); }
-  std::vector<PlayerRow> FlaggedPlayers() override { return inner_->FlaggedPlayers(); }
-  std::vector<std::string> ServedBalances() override { return inner_->ServedBalances(); }
-  void AddServedBalance(const std::string& balance) override { inner_->AddServedBalance(balance); }
-  std::string CheckIntegrity() override { return inner_->CheckIntegrity(); }
-  void Backup(const std::string& path) override { inner_->Backup(path); }
 
  private:
-  std::unique_ptr<IStorage> inner_;
   std::atomic<Trouble> trouble_{Trouble::kNone};
   std::atomic<int> writes_{0};
 };
